@@ -1,0 +1,225 @@
+#include "platform/keydecode.h"
+
+#include <cctype>
+
+#include "platform/cp437.h"
+#include "platform/keys.h"
+
+namespace veldran::platform {
+
+namespace {
+
+constexpr char kEscByte = '\x1b';
+
+// PC scan codes of the letters, for Alt+letter, which terminals send as Esc and the letter.
+constexpr int kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                 49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+
+Decoded extended(std::size_t used, int scan) {
+  return {used, {keys::kExtended, scan}};
+}
+Decoded plain(std::size_t used, int code) {
+  return {used, {code}};
+}
+Decoded need_more() {
+  return {};
+}
+
+// Alt with a letter or a digit, as terminals send it: Esc then the character.
+int alt_scan(unsigned char c) {
+  if (std::isalpha(c)) return kLetterScan[std::tolower(c) - 'a'];
+  if (c >= '1' && c <= '9') return 120 + (c - '1');  // Alt+1 is 120
+  if (c == '0') return 129;
+  if (c == '-') return 130;
+  if (c == '=') return 131;
+  return -1;
+}
+
+// The key of a complete CSI sequence, by its final byte and first parameter; modifiers such as
+// Ctrl or Shift (";5" and the like) are dropped, so Ctrl+Up is Up.
+int csi_scan(char final, int param) {
+  switch (final) {
+    case 'A':
+      return keys::kUp;
+    case 'B':
+      return keys::kDown;
+    case 'C':
+      return keys::kRight;
+    case 'D':
+      return keys::kLeft;
+    case 'H':
+      return keys::kHome;
+    case 'F':
+      return keys::kEnd;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return keys::kF1 + (final - 'P');
+    case '~':
+      break;
+    default:
+      return keys::kUnknown;
+  }
+  switch (param) {
+    case 1:
+    case 7:
+      return keys::kHome;
+    case 2:
+      return keys::kIns;
+    case 3:
+      return keys::kDel;
+    case 4:
+    case 8:
+      return keys::kEnd;
+    case 5:
+      return keys::kPgUp;
+    case 6:
+      return keys::kPgDn;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return keys::kF1 + (param - 11);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return keys::kF1 + 5 + (param - 17);
+    case 23:
+      return keys::kF11;
+    case 24:
+      return keys::kF12;
+    default:
+      return keys::kUnknown;
+  }
+}
+
+// ESC [ parameters intermediates final. `p` holds at least "ESC [".
+Decoded decode_csi(std::string_view p, bool expired) {
+  std::size_t i = 2;
+  int param = 0;
+  bool first = true;
+  while (i < p.size() && p[i] >= 0x30 && p[i] <= 0x3F) {
+    if (p[i] == ';') first = false;
+    if (first && std::isdigit(static_cast<unsigned char>(p[i])) && param < 1000)
+      param = param * 10 + (p[i] - '0');
+    ++i;
+  }
+  while (i < p.size() && p[i] >= 0x20 && p[i] <= 0x2F) ++i;
+  if (i < p.size() && p[i] >= 0x40 && p[i] <= 0x7E) return extended(i + 1, csi_scan(p[i], param));
+  if (i < p.size() || expired) return extended(i, keys::kUnknown);  // broken off: drop it
+  return need_more();
+}
+
+// ESC O and one byte: the cursor and function keys in application mode, and the keypad.
+Decoded decode_ss3(std::string_view p) {
+  const char c = p[2];
+  if (c == 'M') return plain(3, keys::kEnter);
+  if (c >= 'p' && c <= 'y') return plain(3, '0' + (c - 'p'));
+  switch (c) {
+    case 'j':
+      return plain(3, '*');
+    case 'k':
+      return plain(3, '+');
+    case 'l':
+      return plain(3, ',');
+    case 'm':
+      return plain(3, '-');
+    case 'n':
+      return plain(3, '.');
+    case 'o':
+      return plain(3, '/');
+    case 'X':
+      return plain(3, '=');
+    default:
+      return extended(3, csi_scan(c, 1));
+  }
+}
+
+Decoded decode_escape(std::string_view p, bool expired) {
+  if (p.size() == 1) return expired ? plain(1, keys::kEsc) : need_more();
+  const unsigned char second = static_cast<unsigned char>(p[1]);
+  if (second == '[') {
+    if (p.size() == 2) return expired ? extended(2, keys::kUnknown) : need_more();
+    // The Linux console's F1 to F5: ESC [ [ A to E.
+    if (p[2] == '[') {
+      if (p.size() == 3) return expired ? extended(3, keys::kUnknown) : need_more();
+      const char c = p[3];
+      return extended(4, c >= 'A' && c <= 'E' ? keys::kF1 + (c - 'A') : keys::kUnknown);
+    }
+    return decode_csi(p, expired);
+  }
+  if (second == 'O') {
+    if (p.size() == 2) return expired ? extended(2, alt_scan('O')) : need_more();
+    return decode_ss3(p);
+  }
+  const int scan = alt_scan(second);
+  if (scan >= 0) return extended(2, scan);
+  return plain(1, keys::kEsc);  // Esc, then whatever follows as a key of its own
+}
+
+// A UTF-8 character from a terminal in a UTF-8 locale: its code page 437 byte if it has one.
+Decoded decode_utf8(std::string_view p, bool expired) {
+  const unsigned char lead = static_cast<unsigned char>(p[0]);
+  const std::size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (len == 1 || lead > 0xF4) return plain(1, lead);
+  char32_t ch = lead & (0x7F >> len);
+  for (std::size_t i = 1; i < len; ++i) {
+    if (i >= p.size()) return expired ? plain(i, 0xFE) : need_more();
+    const unsigned char next = static_cast<unsigned char>(p[i]);
+    if ((next & 0xC0) != 0x80) return plain(i, 0xFE);
+    ch = (ch << 6) | (next & 0x3F);
+  }
+  const int byte = unicode_to_cp437(ch);
+  return plain(len, byte >= 0 ? byte : 0xFE);
+}
+
+}  // namespace
+
+std::vector<KeySequence> common_key_sequences() {
+  return {
+      {"\x1b[1~", keys::kHome},  {"\x1b[7~", keys::kHome},  {"\x1bOH", keys::kHome},
+      {"\x1b[H", keys::kHome},   {"\x1b[4~", keys::kEnd},   {"\x1b[8~", keys::kEnd},
+      {"\x1bOF", keys::kEnd},    {"\x1b[F", keys::kEnd},    {"\x1bOA", keys::kUp},
+      {"\x1bOB", keys::kDown},   {"\x1bOC", keys::kRight},  {"\x1bOD", keys::kLeft},
+      {"\x1bOP", keys::kF1},     {"\x1bOQ", keys::kF1 + 1}, {"\x1bOR", keys::kF1 + 2},
+      {"\x1bOS", keys::kF1 + 3},
+  };
+}
+
+Decoded decode_key(std::string_view pending, bool expired, const std::vector<KeySequence>& table) {
+  if (pending.empty()) return need_more();
+  const unsigned char first = static_cast<unsigned char>(pending[0]);
+
+  if (first == kEscByte) {
+    // The terminal's own sequences first: the longest complete one, unless a longer one may
+    // still be arriving.
+    std::size_t best = 0;
+    int scan = 0;
+    bool longer_possible = false;
+    for (const KeySequence& seq : table) {
+      if (seq.bytes.empty()) continue;
+      if (pending.substr(0, seq.bytes.size()) == seq.bytes) {
+        if (seq.bytes.size() > best) {
+          best = seq.bytes.size();
+          scan = seq.scan;
+        }
+      } else if (seq.bytes.size() > pending.size() &&
+                 std::string_view(seq.bytes).substr(0, pending.size()) == pending) {
+        longer_possible = true;
+      }
+    }
+    if (longer_possible && !expired) return need_more();
+    if (best > 0) return extended(best, scan);
+    return decode_escape(pending, expired);
+  }
+  if (first == 127 || first == keys::kBackspace) return plain(1, keys::kBackspace);
+  if (first == '\r' || first == '\n') return plain(1, keys::kEnter);
+  if (first >= 0x80) return decode_utf8(pending, expired);
+  return plain(1, first);
+}
+
+}  // namespace veldran::platform
