@@ -1,0 +1,102 @@
+#include "padcalc/circuit.h"
+
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <vector>
+
+namespace padcalc {
+
+namespace {
+
+// Looking into a ladder whose far end is terminated by z: series arms add, shunt arms go in
+// parallel, and a 0-ohm shunt makes it 0. The ladder is walked from the far end back.
+template <typename It>
+double impedance_into(It far_first, It far_last, double z) {
+  for (It e = far_first; e != far_last; ++e) {
+    if (!e->shunt) {
+      z += e->ohms;
+    } else if (e->ohms == 0.0) {
+      z = 0.0;
+    } else {
+      z = z * e->ohms / (z + e->ohms);
+    }
+  }
+  return z;
+}
+
+}  // namespace
+
+const char* pad_name(Pad pad) {
+  constexpr const char* kNames[] = {"T", "PI", "L", "H", "O", "U"};
+  return kNames[static_cast<int>(pad)];
+}
+
+std::vector<Resistor> pad_network(Pad pad, const std::array<double, 3>& r, bool equal_impedances) {
+  const double r1 = r[0], r2 = r[1], r3 = r[2];
+  switch (pad) {
+    case Pad::kT:
+      return {{"R1", false, r1}, {"R3", true, r3}, {"R2", false, r2}};
+    case Pad::kPi:
+      return {{"R1", true, r1}, {"R3", false, r3}, {"R2", true, r2}};
+    case Pad::kL:
+      return {{"R1", false, r1}, {"R2", true, r2}};
+    case Pad::kH:
+      return {{"R1", false, r1},
+              {"R1b", false, r1},
+              {"R3", true, r3},
+              {"R2", false, r2},
+              {"R2b", false, r2}};
+    case Pad::kO:
+      return {{"R1", true, r1}, {"R3", false, r3}, {"R3b", false, r3}, {"R2", true, r2}};
+    case Pad::kU:
+      if (equal_impedances) return {};
+      return {{"R1", false, r1}, {"R3", false, r3}, {"R2", true, r2}};
+  }
+  return {};
+}
+
+Behaviour analyse(const std::vector<Resistor>& network, double z_source, double z_load) {
+  Behaviour b;
+  b.z_in = impedance_into(network.rbegin(), network.rend(), z_load);
+  b.z_out = impedance_into(network.begin(), network.end(), z_source);
+
+  // The first short seen from the input takes all the current; nothing beyond it carries any.
+  std::size_t end = network.size();
+  for (std::size_t i = 0; i < network.size(); ++i)
+    if (network[i].shunt && network[i].ohms == 0.0) {
+      end = i;
+      b.shorted = true;
+      break;
+    }
+
+  // Walk back from the load (1 V across it) or from the short (1 A through it) to the input,
+  // collecting each resistor's power; only the ratios matter.
+  double v = b.shorted ? 0.0 : 1.0;
+  double i = b.shorted ? 1.0 : 1.0 / z_load;
+  const double load_power = b.shorted ? 0.0 : v * i;
+  std::vector<double> power(network.size(), 0.0);
+  for (std::size_t k = end; k-- > 0;) {
+    const Resistor& e = network[k];
+    if (e.shunt) {
+      power[k] = v * v / e.ohms;
+      i += v / e.ohms;
+    } else {
+      power[k] = i * i * e.ohms;
+      v += i * e.ohms;
+    }
+  }
+  const double input_power = v * i;
+  b.share.resize(network.size());
+  if (input_power > 0.0) {
+    for (std::size_t k = 0; k < network.size(); ++k) b.share[k] = power[k] / input_power;
+    b.load_share = load_power / input_power;
+  } else {
+    for (double& s : b.share) s = std::numeric_limits<double>::quiet_NaN();
+    b.load_share = std::numeric_limits<double>::quiet_NaN();
+  }
+  b.power_ratio = b.shorted ? std::numeric_limits<double>::infinity() : input_power / load_power;
+  return b;
+}
+
+}  // namespace padcalc

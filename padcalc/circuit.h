@@ -1,0 +1,44 @@
+// The six pads as circuits: their resistors from input to output, and how a pad built from
+// given values behaves between a source of Z(in) and a load of Z(out).
+#pragma once
+
+#include <array>
+#include <vector>
+
+namespace padcalc {
+
+enum class Pad { kT, kPi, kL, kH, kO, kU };
+
+inline constexpr std::array<Pad, 6> kPads = {Pad::kT, Pad::kPi, Pad::kL, Pad::kH, Pad::kO, Pad::kU};
+
+// "T", "PI", "L", "H", "O", "U".
+const char* pad_name(Pad pad);
+
+// One physical resistor. A balanced pad's series arm split between the two lines is two
+// resistors: "R1" in the upper line and "R1b" in the lower one.
+struct Resistor {
+  const char* name;  // "R1", "R1b", "R2", ...
+  bool shunt;        // across the line; otherwise in series with it
+  double ohms;
+};
+
+// The resistors of a pad from its R1 to R3, from the input side to the output side, in the
+// order a current meets them. Not every position is a resistor: the L pad has no R3, and the
+// U pad between equal impedances (all three values 0) is no pad at all, a straight connection,
+// so its network is empty. Any other 0 is a real 0-ohm part: a wire in series, a short across.
+std::vector<Resistor> pad_network(Pad pad, const std::array<double, 3>& r, bool equal_impedances);
+
+// A pad network fed from a source of z_source ohms and loaded by z_load ohms.
+struct Behaviour {
+  bool shorted = false;       // a 0-ohm shunt: no power reaches the load
+  double power_ratio = 1.0;   // power into the input over power into the load (inf if shorted)
+  double z_in = 0.0;          // at the input, the output loaded by z_load
+  double z_out = 0.0;         // at the output, the input terminated by z_source
+  double load_share = 1.0;    // the load's share of the input power
+  std::vector<double> share;  // each resistor's share of the input power, network order
+};
+
+// Shares are NaN where the input is a short (no finite input power exists).
+Behaviour analyse(const std::vector<Resistor>& network, double z_source, double z_load);
+
+}  // namespace padcalc

@@ -1,0 +1,132 @@
+#include "padcalc/series.h"
+
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/pads.h"
+
+namespace padcalc {
+
+namespace {
+
+constexpr std::array<int, 6> kE6 = {10, 15, 22, 33, 47, 68};
+constexpr std::array<int, 12> kE12 = {10, 12, 15, 18, 22, 27, 33, 39, 47, 56, 68, 82};
+constexpr std::array<int, 24> kE24 = {10, 11, 12, 13, 15, 16, 18, 20, 22, 24, 27, 30,
+                                      33, 36, 39, 43, 47, 51, 56, 62, 68, 75, 82, 91};
+constexpr std::array<int, 48> kE48 = {100, 105, 110, 115, 121, 127, 133, 140, 147, 154, 162, 169,
+                                      178, 187, 196, 205, 215, 226, 237, 249, 261, 274, 287, 301,
+                                      316, 332, 348, 365, 383, 402, 422, 442, 464, 487, 511, 536,
+                                      562, 590, 619, 649, 681, 715, 750, 787, 825, 866, 909, 953};
+constexpr std::array<int, 96> kE96 = {
+    100, 102, 105, 107, 110, 113, 115, 118, 121, 124, 127, 130, 133, 137, 140, 143,
+    147, 150, 154, 158, 162, 165, 169, 174, 178, 182, 187, 191, 196, 200, 205, 210,
+    215, 221, 226, 232, 237, 243, 249, 255, 261, 267, 274, 280, 287, 294, 301, 309,
+    316, 324, 332, 340, 348, 357, 365, 374, 383, 392, 402, 412, 422, 432, 442, 453,
+    464, 475, 487, 499, 511, 523, 536, 549, 562, 576, 590, 604, 619, 634, 649, 665,
+    681, 698, 715, 732, 750, 768, 787, 806, 825, 845, 866, 887, 909, 931, 953, 976};
+constexpr std::array<int, 192> kE192 = {
+    100, 101, 102, 104, 105, 106, 107, 109, 110, 111, 113, 114, 115, 117, 118, 120, 121, 123,
+    124, 126, 127, 129, 130, 132, 133, 135, 137, 138, 140, 142, 143, 145, 147, 149, 150, 152,
+    154, 156, 158, 160, 162, 164, 165, 167, 169, 172, 174, 176, 178, 180, 182, 184, 187, 189,
+    191, 193, 196, 198, 200, 203, 205, 208, 210, 213, 215, 218, 221, 223, 226, 229, 232, 234,
+    237, 240, 243, 246, 249, 252, 255, 258, 261, 264, 267, 271, 274, 277, 280, 284, 287, 291,
+    294, 298, 301, 305, 309, 312, 316, 320, 324, 328, 332, 336, 340, 344, 348, 352, 357, 361,
+    365, 370, 374, 379, 383, 388, 392, 397, 402, 407, 412, 417, 422, 427, 432, 437, 442, 448,
+    453, 459, 464, 470, 475, 481, 487, 493, 499, 505, 511, 517, 523, 530, 536, 542, 549, 556,
+    562, 569, 576, 583, 590, 597, 604, 612, 619, 626, 634, 642, 649, 657, 665, 673, 681, 690,
+    698, 706, 715, 723, 732, 741, 750, 759, 768, 777, 787, 796, 806, 816, 825, 835, 845, 856,
+    866, 876, 887, 898, 909, 920, 931, 942, 953, 965, 976, 988};
+
+constexpr SeriesTable kTables[] = {
+    {"E6", kE6, 2},   {"E12", kE12, 2}, {"E24", kE24, 2},
+    {"E48", kE48, 3}, {"E96", kE96, 3}, {"E192", kE192, 3},
+};
+
+// 10^n as an exact double, for n from 0 to 22.
+double exact_power_of_ten(int n) {
+  double p = 1.0;
+  for (int i = 0; i < n; ++i) p *= 10.0;
+  return p;
+}
+
+// The correctly rounded double of mantissa x 10^exponent.
+double decimal_value(int mantissa, int exponent) {
+  if (exponent >= 0) return mantissa * exact_power_of_ten(exponent);
+  return mantissa / exact_power_of_ten(-exponent);
+}
+
+// The double nearest to x written with the given number of significant digits.
+double round_to_digits(double x, int digits) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.*e", digits - 1, x);
+  return std::strtod(text, nullptr);
+}
+
+}  // namespace
+
+const SeriesTable& series_table(Series s) {
+  return kTables[static_cast<int>(s)];
+}
+
+std::optional<Series> series_from_name(std::string_view name) {
+  for (int i = 0; i < static_cast<int>(std::size(kTables)); ++i) {
+    const std::string_view candidate = kTables[i].name;
+    if (candidate.size() != name.size()) continue;
+    bool same = true;
+    for (std::size_t c = 0; c < name.size(); ++c)
+      same = same && std::toupper(static_cast<unsigned char>(name[c])) == candidate[c];
+    if (same) return static_cast<Series>(i);
+  }
+  return std::nullopt;
+}
+
+double nearest_in_series(double r, Series s) {
+  if (!std::isfinite(r)) return r;
+  const SeriesTable& t = series_table(s);
+  const double unit = exact_power_of_ten(t.digits - 1);  // 8.2 is stored as 82, 9.76 as 976
+  const auto entry = [&](int position) { return t.mantissas[position - 1] / unit; };
+  const int count = static_cast<int>(t.mantissas.size());
+
+  // Into the decade from 1 to 10; the next decade's first entry, 10, is the last one's upper
+  // neighbour. Values below 1 stay, with 0 as the lower neighbour of 1.
+  int decades = 0;
+  while (r >= 10.0) {
+    r = r / 10.0;
+    ++decades;
+  }
+  const auto value = [&](int position) {
+    if (position == 0) return 0.0;
+    if (position > count) return decimal_value(t.mantissas[0], decades + 1 - (t.digits - 1));
+    return decimal_value(t.mantissas[position - 1], decades - (t.digits - 1));
+  };
+  // Bisection over positions 1 to count; on a miss hi ends one below lo.
+  int lo = 1;
+  int hi = count;
+  while (lo <= hi) {
+    const int mid = (lo + hi) / 2;
+    if (entry(mid) > r) {
+      hi = mid - 1;
+    } else if (entry(mid) == r) {
+      return value(mid);
+    } else {
+      lo = mid + 1;
+    }
+  }
+  const double lower = hi == 0 ? 0.0 : entry(hi);
+  const double upper = lo > count ? 10.0 : entry(lo);
+  return upper - r >= r - lower ? value(hi) : value(lo);  // a tie goes down
+}
+
+double standard_value(double r, Series s) {
+  if (s != Series::kE24) return nearest_in_series(r, s);
+  const double v = veldran::std(r);
+  // std multiplies the mantissa by a power of ten in floating point (8.2 x 100 lies just below
+  // 820); the series value is the decimal with the table's two significant digits.
+  if (v == 0.0 || !std::isfinite(v)) return v;
+  return round_to_digits(v, series_table(s).digits);
+}
+
+}  // namespace padcalc

@@ -1,0 +1,117 @@
+// The preferred-value tables and the rounding to them.
+#include "padcalc/series.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/pads.h"
+
+namespace {
+
+using padcalc::nearest_in_series;
+using padcalc::Series;
+using padcalc::series_table;
+using padcalc::standard_value;
+
+constexpr Series kAll[] = {Series::kE6,  Series::kE12, Series::kE24,
+                           Series::kE48, Series::kE96, Series::kE192};
+
+// Each series has its count of distinct ascending entries; each one is every other entry of
+// the next finer series; and the three-digit ones are 10^(i/n) to three digits, except E192's
+// 9.20 (9.19 by the formula), the one listed exception of IEC 60063 there.
+TEST(SeriesTable, CountsNestingAndFormula) {
+  const int counts[] = {6, 12, 24, 48, 96, 192};
+  for (int s = 0; s < 6; ++s) {
+    const auto& t = series_table(kAll[s]);
+    ASSERT_EQ(static_cast<int>(t.mantissas.size()), counts[s]) << t.name;
+    for (std::size_t i = 1; i < t.mantissas.size(); ++i)
+      EXPECT_LT(t.mantissas[i - 1], t.mantissas[i]) << t.name << " at " << i;
+    if (s == 2) continue;  // E24 and E48 carry different digits
+    if (s + 1 < 6) {
+      const auto& finer = series_table(kAll[s + 1]);
+      for (std::size_t i = 0; i < t.mantissas.size(); ++i)
+        EXPECT_EQ(t.mantissas[i], finer.mantissas[2 * i]) << t.name << " at " << i;
+    }
+  }
+  for (int s = 3; s < 6; ++s) {
+    const auto& t = series_table(kAll[s]);
+    const int n = static_cast<int>(t.mantissas.size());
+    for (int i = 0; i < n; ++i) {
+      const int by_formula = static_cast<int>(std::lround(100.0 * std::pow(10.0, 1.0 * i / n)));
+      const int expected = (n == 192 && i == 185) ? 920 : by_formula;
+      EXPECT_EQ(t.mantissas[i], expected) << t.name << " at " << i;
+    }
+  }
+}
+
+TEST(SeriesTable, KnownMembersAndNames) {
+  const auto& e24 = series_table(Series::kE24);
+  EXPECT_EQ(std::vector<int>(e24.mantissas.begin(), e24.mantissas.end()),
+            (std::vector<int>{10, 11, 12, 13, 15, 16, 18, 20, 22, 24, 27, 30,
+                              33, 36, 39, 43, 47, 51, 56, 62, 68, 75, 82, 91}));
+  EXPECT_EQ(series_table(Series::kE6).mantissas.back(), 68);
+  EXPECT_EQ(series_table(Series::kE12).mantissas.back(), 82);
+  EXPECT_EQ(series_table(Series::kE48).mantissas.back(), 953);
+  EXPECT_EQ(series_table(Series::kE96).mantissas.back(), 976);
+  EXPECT_EQ(series_table(Series::kE192).mantissas.back(), 988);
+  EXPECT_EQ(series_table(Series::kE96).mantissas[1], 102);
+  EXPECT_EQ(series_table(Series::kE96).mantissas[2], 105);
+  EXPECT_EQ(padcalc::series_from_name("e96"), Series::kE96);
+  EXPECT_EQ(padcalc::series_from_name("E192"), Series::kE192);
+  EXPECT_FALSE(padcalc::series_from_name("E25").has_value());
+  EXPECT_FALSE(padcalc::series_from_name("E2").has_value());
+}
+
+struct RoundCase {
+  Series series;
+  double r;
+  double expected;  // compared with ==: the series' own decimal value
+};
+
+constexpr RoundCase kRoundCases[] = {
+    {Series::kE24, 853.8, 820.0},  // std's product lies just below 820
+    {Series::kE24, 311.7, 300.0},   {Series::kE24, 12345.0, 12000.0},
+    {Series::kE24, 125.0, 120.0},  // a tie goes down
+    {Series::kE24, 9.2, 10.0},     // above the last entry: the next decade's first
+    {Series::kE24, 910.0, 910.0},   {Series::kE24, 0.5, 0.0},
+    {Series::kE24, 0.7, 1.0},       {Series::kE24, 2.2, 2.2},
+    {Series::kE6, 125.0, 100.0},  // 1.25 lies exactly between 1.0 and 1.5
+    {Series::kE6, 5000.0, 4700.0},  {Series::kE6, 6.9, 6.8},
+    {Series::kE6, 7000.0, 6800.0},  {Series::kE6, 8500.0, 10000.0},
+    {Series::kE12, 8100.0, 8200.0}, {Series::kE12, 8300.0, 8200.0},
+    {Series::kE12, 9200.0, 10000.0},
+    {Series::kE48, 950.0, 953.0},   {Series::kE48, 1.12, 1.1},
+    {Series::kE96, 1234.0, 1240.0}, {Series::kE96, 976.0, 976.0},
+    {Series::kE96, 9.76, 9.76},     {Series::kE96, 0.0102, 0.0},
+    {Series::kE192, 9.19, 9.2},     {Series::kE192, 98800.0, 98800.0},
+    {Series::kE192, 9.9, 9.88},     {Series::kE192, 9.95, 10.0},     {Series::kE192, 1.0149, 1.01},
+    {Series::kE192, 263.0, 264.0},
+};
+
+TEST(StandardValue, CasesGiveTheDecimalSeriesValue) {
+  for (const RoundCase& c : kRoundCases) {
+    EXPECT_EQ(standard_value(c.r, c.series), c.expected)
+        << series_table(c.series).name << " " << c.r;
+  }
+}
+
+// E24 picks what the interactive program's own rounding picks, ties and decade edges included;
+// the general nearest-value rule agrees with it except just above 9.1 in a decade, where the
+// interactive rounding goes up to the next decade.
+TEST(StandardValue, E24AgreesWithTheEngine) {
+  for (double r = 0.05; r < 2.0e6; r *= 1.0007) {
+    ASSERT_NEAR(standard_value(r, Series::kE24), veldran::std(r), 1e-12 * r) << r;
+    const double mantissa = r / std::pow(10.0, std::floor(std::log10(r)));
+    if (r >= 1.0 && mantissa > 9.1 && mantissa < 9.55) {
+      EXPECT_EQ(nearest_in_series(r, Series::kE24), 9.1 * std::pow(10.0, std::floor(std::log10(r))))
+          << r;
+    } else if (r >= 1.0 && mantissa > 1.0001 && mantissa < 9.0999) {
+      ASSERT_EQ(nearest_in_series(r, Series::kE24), standard_value(r, Series::kE24)) << r;
+    }
+  }
+  for (double tie : {1.05, 4.5, 450.0, 650.0, 105.0, 1.15})
+    EXPECT_EQ(nearest_in_series(tie, Series::kE24), standard_value(tie, Series::kE24)) << tie;
+}
+
+}  // namespace
