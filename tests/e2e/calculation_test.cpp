@@ -1,0 +1,134 @@
+// Data entry and results as a user at a real terminal sees them, with the terminal's own keys.
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tmux_harness.h"
+
+namespace veldran::e2e {
+namespace {
+
+using Runs = std::vector<std::pair<int, int>>;
+using CalculationTest = VeldranTerminalTest;
+
+// The rows of the demonstration screen that the calculation fills in (trailing blanks trimmed).
+const std::pair<int, const char*> kDemoRows[] = {
+    {10, "    +++ Z(in) >= Z(out) +++      MINIMUM PAD LOSS:   0.00"},
+    {11, ""},
+    {12, "Z(in): 600.0          TYPE: Power/dBm        LOSS:  10.00     Z(out): 600.0"},
+    {13, ""},
+    {14, "[EXACT]"},
+    {15, "R1 =     311.7      1155.0       410.3       155.8      1155.0         0.0"},
+    {16, "R2 =     311.7      1155.0       277.5       155.8      1155.0         0.0"},
+    {17, "R3 =     421.6       853.8         0.0       421.6       426.9         0.0"},
+    {18, ""},
+    {19, "[STD]"},
+    {20, "R1 =     300.0      1200.0       430.0       160.0      1200.0         0.0"},
+    {21, "R2 =     300.0      1200.0       270.0       160.0      1200.0         0.0"},
+    {22, "R3 =     430.0       820.0         0.0       430.0       430.0         0.0"},
+};
+
+TEST_F(CalculationTest, DemonstrationCaseShowsTheDemonstrationScreen) {
+  EnterDemoCase();
+  if (HasFatalFailure()) return;
+  const PaneGrid grid = tmux().wait_stable();
+  for (const auto& [row, text] : kDemoRows)
+    EXPECT_EQ(grid.row_trimmed(row), text) << "row " << row << grid.describe();
+  // The values stand inside the reverse-video bars, which keep their places.
+  EXPECT_EQ(grid.reverse_runs(10), (Runs{{52, 57}}));
+  EXPECT_EQ(grid.reverse_runs(12), (Runs{{8, 16}, {29, 40}, {52, 57}, {71, 79}}));
+  for (int row = 14; row <= 22; ++row) EXPECT_TRUE(grid.reverse_runs(row).empty()) << row;
+}
+
+TEST_F(CalculationTest, RefusedZoutShowsItsMessageThenThePromptAgain) {
+  Enter("i", "5");
+  if (HasFatalFailure()) return;
+  tmux().send_literal("o");
+  ASSERT_TRUE(RowStartsWith(25, "ENTER OUTPUT IMPEDANCE"));
+  tmux().send_literal("600");
+  tmux().send_keys({"Enter"});
+
+  const std::string message =
+      "** Z(out) must be GREATER THAN 1.0, LESS THAN 10000, and LESS THAN Z(in) **";
+  ASSERT_TRUE(RowBecomes(25, message));
+  PaneGrid grid = tmux().capture_grid();
+  EXPECT_EQ(grid.reverse_runs(25), (Runs{{1, 75}})) << grid.describe();
+  EXPECT_EQ(grid.row_text(12).substr(7, 9), "5.0      ");   // Z(in) kept
+  EXPECT_EQ(grid.row_text(12).substr(70, 9), "         ");  // Z(out) blanked
+  EXPECT_EQ(grid.reverse_runs(12), (Runs{{8, 16}, {29, 40}, {52, 57}, {71, 79}}));
+
+  // A key typed during the pause is thrown away at the next prompt.
+  tmux().send_literal("i");
+  ASSERT_TRUE(AtPrompt(milliseconds(6000)));
+  grid = tmux().wait_stable();
+  EXPECT_EQ(grid.row_trimmed(25), kPrompt) << grid.describe();
+}
+
+// Backspace as the terminal sends it (127) and as Ctrl-H (8) both take back the last digit.
+TEST_F(CalculationTest, BackspaceKeysEditTheEntry) {
+  struct Case {
+    const char* key;
+    const char* typed;
+    const char* field;
+  };
+  const Case kCases[] = {{"BSpace", "6001", "600.0    "}, {"C-h", "7002", "700.0    "}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.key);
+    tmux().send_literal("i");
+    ASSERT_TRUE(RowStartsWith(25, "ENTER INPUT IMPEDANCE"));
+    tmux().send_literal(c.typed);
+    tmux().send_keys({c.key});
+    tmux().send_keys({"Enter"});
+    ASSERT_TRUE(AtPrompt());
+    PaneGrid grid;
+    EXPECT_TRUE(
+        tmux().wait_grid([&](const PaneGrid& g) { return g.row_text(12).substr(7, 9) == c.field; },
+                         milliseconds(2000), &grid))
+        << grid.describe();
+  }
+}
+
+// A lone Esc is a key of its own at once; it does not wait for a sequence to follow.
+TEST_F(CalculationTest, LoneEscapeAsksToQuitAndNoReturns) {
+  const auto sent = Clock::now();
+  tmux().send_keys({"Escape"});
+  ASSERT_TRUE(RowBecomes(25, kQuitQuestion));
+  // Well under a second: a program that waited the curses default of 1 s for more bytes fails.
+  EXPECT_LT(std::chrono::duration_cast<milliseconds>(Clock::now() - sent).count(), 750);
+  tmux().send_literal("n");
+  EXPECT_TRUE(AtPrompt());
+}
+
+// Cursor and function keys at the prompt ring the bell and prompt again; none of their bytes
+// is taken as a key of its own (an Esc would ask to quit, an "O" would ask for Z(out)).
+TEST_F(CalculationTest, ExtendedKeysAtThePromptOnlyRing) {
+  const char* const kKeys[] = {"Up",    "Down",  "Left", "Right", "Home", "End",
+                               "NPage", "PPage", "F1",   "F11",   "DC",   "IC"};
+  const std::size_t start = tmux().output_log().size();
+  for (const char* key : kKeys) {
+    SCOPED_TRACE(key);
+    const std::size_t from = tmux().output_log().size();
+    tmux().send_keys({key});
+    std::string added;
+    ASSERT_TRUE(wait_until(
+        [&] {
+          added = tmux().output_log().substr(from);
+          return added.find('\a') != std::string::npos;
+        },
+        milliseconds(2000)))
+        << "no bell";
+    ASSERT_TRUE(AtPrompt());
+    EXPECT_EQ(added.find("DO YOU REALLY"), std::string::npos);
+    EXPECT_EQ(added.find("ENTER "), std::string::npos);
+  }
+  // No stray byte of a sequence rang a bell of its own afterwards.
+  tmux().wait_stable();
+  const std::string all = tmux().output_log().substr(start);
+  EXPECT_EQ(std::count(all.begin(), all.end(), '\a'), std::ssize(kKeys));
+  EXPECT_EQ(tmux().capture_grid().row_trimmed(25), kPrompt);
+}
+
+}  // namespace
+}  // namespace veldran::e2e
