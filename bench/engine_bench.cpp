@@ -143,7 +143,7 @@ void BM_Std(benchmark::State& state) {
                      d.o3, d.u1, d.u2})
       values.push_back(v);
   }
-  const std::size_t mask = 1024 - 1;  // 16 values per design, 256 designs: use the first 1024
+  const std::size_t mask = values.size() - 1;  // 16 values per design, 256 designs: 4096
   std::size_t i = 0;
   for (auto _ : state) {
     double v = values[i++ & mask];
@@ -176,15 +176,16 @@ BENCHMARK(BM_PadsPrintable);
 
 // The floor: only the operations the formulas cannot do without, on the same inputs. One exp
 // (the loss ratio), one log (the minimum pad loss; log(10) is a constant), ten square roots and
-// fifteen divisions, each on a distinct value so that none is shared or folded away. Nothing
-// else: no stores into a design, no branches.
+// fourteen divisions (as many as the compiled min_pad_loss and exact_pads hold), each on a
+// distinct value so that none is shared or folded away. Nothing else: no stores into a design,
+// no branches.
 void BM_ArithmeticFloor(benchmark::State& state) {
   const std::vector<Inputs>& in = inputs();
   std::size_t i = 0;
   for (auto _ : state) {
     Inputs x = in[i++ & (kSpread - 1)];
     benchmark::DoNotOptimize(x);
-    const double r = x.z1 / x.z2;  // 1 division
+    const double r = x.z1 / x.z2;                                  // 1 division
     const double e = std::exp(2.302585092994046 * x.loss / x.db);  // exp, 1 division
     const double l = std::log(x.z1 + r) / x.db;                    // log, 1 division
     // Ten square roots.
@@ -198,7 +199,7 @@ void BM_ArithmeticFloor(benchmark::State& state) {
     const double s7 = std::sqrt(x.z1 + 1.0);
     const double s8 = std::sqrt(x.z2 + 1.0);
     const double s9 = std::sqrt(e + r);
-    // Twelve more divisions.
+    // Eleven more divisions.
     const double d0 = s1 / e;
     const double d1 = x.z1 / s0;
     const double d2 = x.z2 / s2;
@@ -210,8 +211,7 @@ void BM_ArithmeticFloor(benchmark::State& state) {
     const double d8 = s9 / x.z2;
     const double d9 = x.z2 / x.z1;
     const double d10 = e / x.z1;
-    const double d11 = l / s9;
-    double sum = d0 + d1 + d2 + d3 + d4 + d5 + d6 + d7 + d8 + d9 + d10 + d11;
+    double sum = d0 + d1 + d2 + d3 + d4 + d5 + d6 + d7 + d8 + d9 + d10 + l;
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations());

@@ -1,6 +1,5 @@
 #include "platform/scripted.h"
 
-#include <cstring>
 
 namespace veldran::platform {
 
