@@ -110,6 +110,8 @@ bool pads_printable(const PadDesign& d) {
     for (double PadDesign::*value : row) {
       const double v = d.*value;
       if (!std::isfinite(v) || std::signbit(v)) return false;
+      if (v < 9999999.9) continue;  // prints in nine characters or fewer
+      if (v >= 1e7) return false;
       char text[32];
       if (std::snprintf(text, sizeof text, "%9.1f", v) > 9) return false;
     }

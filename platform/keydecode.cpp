@@ -216,6 +216,9 @@ Decoded decode_key(std::string_view pending, bool expired, const std::vector<Key
     if (best > 0) return extended(best, scan);
     return decode_escape(pending, expired);
   }
+  // Ctrl+Space (or Ctrl+@) sends a NUL byte; as a lone 0 it would swallow the next key as a
+  // scan code, so it is the whole extended key it is on a PC keyboard.
+  if (first == 0) return extended(1, keys::kCtrlAt);
   if (first == 127 || first == keys::kBackspace) return plain(1, keys::kBackspace);
   if (first == '\r' || first == '\n') return plain(1, keys::kEnter);
   if (first >= 0x80) return decode_utf8(pending, expired);

@@ -162,6 +162,9 @@ bool TerminalBackend::open(std::string& error) {
   keypad(stdscr, FALSE);  // keys are read and decoded here, not by curses
   scrollok(stdscr, FALSE);
   leaveok(stdscr, FALSE);
+  // Until its first endwin this curses sends every cursor movement in a write of its own; one
+  // round through endwin now makes each update one write. The first refresh takes it back.
+  endwin();
 
   g_reset_len = 0;
   append_cap("sgr0");

@@ -60,6 +60,7 @@ const Case kCases[] = {
     {"keypad digit", "\x1bOq", false, 3, {'1'}},
     {"letter", "a", false, 1, {'a'}},
     {"tab", "\t", false, 1, {9}},
+    {"ctrl space", std::string("\0", 1), false, 1, {0, 3}},
     // Esc alone, and Esc with a letter (Alt).
     {"lone esc waits", "\x1b", false, 0, {}},
     {"lone esc after the delay", "\x1b", true, 1, {27}},
