@@ -11,7 +11,7 @@ inline constexpr int kEsc = 27;
 
 // Scan codes, the second code of an extended key.
 inline constexpr int kCtrlAt = 3;  // Ctrl+@ and Ctrl+Space, the NUL character
-inline constexpr int kF1 = 59;  // F1 to F10 are 59 to 68
+inline constexpr int kF1 = 59;     // F1 to F10 are 59 to 68
 inline constexpr int kF10 = 68;
 inline constexpr int kHome = 71;
 inline constexpr int kUp = 72;

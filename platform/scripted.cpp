@@ -1,6 +1,5 @@
 #include "platform/scripted.h"
 
-
 namespace veldran::platform {
 
 void ScriptedBackend::type(std::vector<int> keys) {

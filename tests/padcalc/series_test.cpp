@@ -71,21 +71,21 @@ struct RoundCase {
 
 constexpr RoundCase kRoundCases[] = {
     {Series::kE24, 853.8, 820.0},  // std's product lies just below 820
-    {Series::kE24, 311.7, 300.0},   {Series::kE24, 12345.0, 12000.0},
+    {Series::kE24, 311.7, 300.0},      {Series::kE24, 12345.0, 12000.0},
     {Series::kE24, 125.0, 120.0},  // a tie goes down
     {Series::kE24, 9.2, 10.0},     // above the last entry: the next decade's first
-    {Series::kE24, 910.0, 910.0},   {Series::kE24, 0.5, 0.0},
-    {Series::kE24, 0.7, 1.0},       {Series::kE24, 2.2, 2.2},
+    {Series::kE24, 910.0, 910.0},      {Series::kE24, 0.5, 0.0},
+    {Series::kE24, 0.7, 1.0},          {Series::kE24, 2.2, 2.2},
     {Series::kE6, 125.0, 100.0},  // 1.25 lies exactly between 1.0 and 1.5
-    {Series::kE6, 5000.0, 4700.0},  {Series::kE6, 6.9, 6.8},
-    {Series::kE6, 7000.0, 6800.0},  {Series::kE6, 8500.0, 10000.0},
-    {Series::kE12, 8100.0, 8200.0}, {Series::kE12, 8300.0, 8200.0},
-    {Series::kE12, 9200.0, 10000.0},
-    {Series::kE48, 950.0, 953.0},   {Series::kE48, 1.12, 1.1},
-    {Series::kE96, 1234.0, 1240.0}, {Series::kE96, 976.0, 976.0},
-    {Series::kE96, 9.76, 9.76},     {Series::kE96, 0.0102, 0.0},
-    {Series::kE192, 9.19, 9.2},     {Series::kE192, 98800.0, 98800.0},
-    {Series::kE192, 9.9, 9.88},     {Series::kE192, 9.95, 10.0},     {Series::kE192, 1.0149, 1.01},
+    {Series::kE6, 5000.0, 4700.0},     {Series::kE6, 6.9, 6.8},
+    {Series::kE6, 7000.0, 6800.0},     {Series::kE6, 8500.0, 10000.0},
+    {Series::kE12, 8100.0, 8200.0},    {Series::kE12, 8300.0, 8200.0},
+    {Series::kE12, 9200.0, 10000.0},   {Series::kE48, 950.0, 953.0},
+    {Series::kE48, 1.12, 1.1},         {Series::kE96, 1234.0, 1240.0},
+    {Series::kE96, 976.0, 976.0},      {Series::kE96, 9.76, 9.76},
+    {Series::kE96, 0.0102, 0.0},       {Series::kE192, 9.19, 9.2},
+    {Series::kE192, 98800.0, 98800.0}, {Series::kE192, 9.9, 9.88},
+    {Series::kE192, 9.95, 10.0},       {Series::kE192, 1.0149, 1.01},
     {Series::kE192, 263.0, 264.0},
 };
 
