@@ -73,6 +73,16 @@ constexpr StdCase kStdCases[] = {
     {820.0, 100 * 8.2, "    820.0"},
 };
 
+// A design with only its four inputs set.
+PadDesign Inputs(double z1, double z2, double loss, double db) {
+  PadDesign d;
+  d.z1 = z1;
+  d.z2 = z2;
+  d.loss = loss;
+  d.db = db;
+  return d;
+}
+
 TEST(StdTest, RoundsToTheNearerSeriesValueTiesDown) {
   for (const StdCase& c : kStdCases) {
     SCOPED_TRACE(testing::Message() << "std(" << c.r << ")");
@@ -114,10 +124,7 @@ constexpr MinLossCase kMinLossCases[] = {
 TEST(EngineTest, MinimumPadLoss) {
   for (const MinLossCase& c : kMinLossCases) {
     SCOPED_TRACE(testing::Message() << c.z1 << "/" << c.z2 << " db " << c.db);
-    PadDesign d;
-    d.z1 = c.z1;
-    d.z2 = c.z2;
-    d.db = c.db;
+    PadDesign d = Inputs(c.z1, c.z2, 0.0, c.db);
     min_pad_loss(d);
     if (c.tol == 0.0) {
       EXPECT_EQ(d.lmin, 0.0);
@@ -193,11 +200,7 @@ double HalfUnit(const char* text) {
 TEST(EngineTest, ExactPadsOfTheWorkedDesigns) {
   for (const DesignCase& c : kDesignCases) {
     SCOPED_TRACE(testing::Message() << c.z1 << "/" << c.z2 << " loss " << c.loss << " db " << c.db);
-    PadDesign d;
-    d.z1 = c.z1;
-    d.z2 = c.z2;
-    d.loss = c.loss;
-    d.db = c.db;
+    PadDesign d = Inputs(c.z1, c.z2, c.loss, c.db);
     exact_pads(d);
     for (int f = 0; f < kFieldCount; ++f) {
       if (c.want[f] == nullptr) continue;
@@ -222,10 +225,7 @@ constexpr double kDbs[] = {10, 20};
 
 // lmin for an impedance pair and pad kind.
 double MinLoss(double z1, double z2, double db) {
-  PadDesign d;
-  d.z1 = z1;
-  d.z2 = z2;
-  d.db = db;
+  PadDesign d = Inputs(z1, z2, 0.0, db);
   min_pad_loss(d);
   return d.lmin;
 }
@@ -243,11 +243,7 @@ TEST(EngineTest, RelationsBetweenThePadsHoldOnEveryDesign) {
       for (double loss : kLosses) {
         if (loss <= MinLoss(z.z1, z.z2, db)) continue;
         SCOPED_TRACE(testing::Message() << z.z1 << "/" << z.z2 << " loss " << loss << " db " << db);
-        PadDesign d;
-        d.z1 = z.z1;
-        d.z2 = z.z2;
-        d.loss = loss;
-        d.db = db;
+        PadDesign d = Inputs(z.z1, z.z2, loss, db);
         exact_pads(d);
         EXPECT_EQ(d.h1, d.t1 / 2);
         EXPECT_EQ(d.h2, d.t2 / 2);
@@ -283,21 +279,14 @@ TEST(EngineTest, RelationsBetweenThePadsHoldOnEveryDesign) {
 
 TEST(EngineTest, OrdinaryDesignsArePrintable) {
   for (const DesignCase& c : kDesignCases) {
-    PadDesign d;
-    d.z1 = c.z1;
-    d.z2 = c.z2;
-    d.loss = c.loss;
-    d.db = c.db;
+    PadDesign d = Inputs(c.z1, c.z2, c.loss, c.db);
     exact_pads(d);
     EXPECT_TRUE(pads_printable(d)) << c.z1 << "/" << c.z2 << " loss " << c.loss;
   }
 }
 
 TEST(EngineTest, LossJustAboveTheMinimumIsNotPrintable) {
-  PadDesign d;
-  d.z1 = 600;
-  d.z2 = 150;
-  d.db = 10;
+  PadDesign d = Inputs(600, 150, 0.0, 10);
   min_pad_loss(d);
   d.loss = d.lmin + 1e-6;
   exact_pads(d);
@@ -309,10 +298,7 @@ TEST(EngineTest, LossJustAboveTheMinimumIsNotPrintable) {
 // minimum only within rounding. Whatever lmin comes out as, the design of a loss of 10 must not
 // reach the screen.
 TEST(EngineTest, LossAtARoundMinimumIsNeverPrintable) {
-  PadDesign d;
-  d.z1 = 121;
-  d.z2 = 40;
-  d.db = 10;
+  PadDesign d = Inputs(121, 40, 0.0, 10);
   min_pad_loss(d);
   EXPECT_NEAR(d.lmin, 10.0, 1e-12);
   EXPECT_NEAR(d.kmin, 10.0, 1e-12);
