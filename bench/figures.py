@@ -570,6 +570,15 @@ def spawn_baseline(term, quiet):
     return None if last is None else (last - s.spawned_at) * 1000.0
 
 
+def measure_idle(s, fig, label, idle_s):
+    """CPU ticks and bytes the program uses while it waits, untouched, for idle_s seconds."""
+    t0, b0 = s.cpu_ticks(), s.total_bytes
+    time.sleep(idle_s)
+    s.read_some(0)
+    s.flush()
+    fig.idle[label] = (idle_s, s.cpu_ticks() - t0, s.total_bytes - b0)
+
+
 def one_run(binary, term, fig, quiet, idle_s, repeats):
     s = Session(binary, term)
     try:
@@ -605,11 +614,7 @@ def one_run(binary, term, fig, quiet, idle_s, repeats):
             add_update(fig, "loss re-entry, new table  l 20 Enter", steps + [enter])
 
         if idle_s:
-            t0, b0 = s.cpu_ticks(), s.total_bytes
-            time.sleep(idle_s)
-            s.read_some(0)
-            s.flush()
-            fig.idle["idle at the prompt"] = (idle_s, s.cpu_ticks() - t0, s.total_bytes - b0)
+            measure_idle(s, fig, "idle at the prompt", idle_s)
 
         # The viewer: open it, one page on, back to the main screen.
         main_screen = s.emu.snapshot()
@@ -618,11 +623,7 @@ def one_run(binary, term, fig, quiet, idle_s, repeats):
         if "SCRN# 1 of 7" not in s.emu.row(ROWS - 1):
             fig.checks.append("viewer footer reads %r" % s.emu.row(ROWS - 1).rstrip())
         if idle_s:
-            t0, b0 = s.cpu_ticks(), s.total_bytes
-            time.sleep(idle_s)
-            s.read_some(0)
-            s.flush()
-            fig.idle["idle in the viewer"] = (idle_s, s.cpu_ticks() - t0, s.total_bytes - b0)
+            measure_idle(s, fig, "idle in the viewer", idle_s)
         step = s.key(b"\r", pager_page(2), quiet)
         add_update(fig, "viewer: next page  Enter", [step])
         step = s.key(b"\x1b", table_shown, quiet)

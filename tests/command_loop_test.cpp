@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/veldran.h"
+#include "demo_rows.h"
 #include "headless.h"
 #include "platform/console.h"
 #include "platform/keys.h"
@@ -32,24 +33,8 @@ std::string min_loss_message(std::string_view loss, std::string_view lmin) {
          std::string(lmin) + "> **";
 }
 
-// Rows 10, 12 and 14 to 22 of the demonstration screen of the information text.
-struct ShownRow {
-  int row;
-  std::string_view text;
-};
-constexpr ShownRow kDemoRows[] = {
-    {10, "    +++ Z(in) >= Z(out) +++      MINIMUM PAD LOSS:   0.00"},
-    {12, "Z(in): 600.0          TYPE: Power/dBm        LOSS:  10.00     Z(out): 600.0"},
-    {14, "[EXACT]"},
-    {15, "R1 =     311.7      1155.0       410.3       155.8      1155.0         0.0"},
-    {16, "R2 =     311.7      1155.0       277.5       155.8      1155.0         0.0"},
-    {17, "R3 =     421.6       853.8         0.0       421.6       426.9         0.0"},
-    {18, ""},
-    {19, "[STD]"},
-    {20, "R1 =     300.0      1200.0       430.0       160.0      1200.0         0.0"},
-    {21, "R2 =     300.0      1200.0       270.0       160.0      1200.0         0.0"},
-    {22, "R3 =     430.0       820.0         0.0       430.0       430.0         0.0"},
-};
+using testing_support::kDemoRows;
+using testing_support::ShownRow;
 
 // Field places on the screen.
 constexpr int kMinCol = 52, kMinRow = 10, kZinCol = 8, kTypeCol = 29, kLossCol = 52, kZoutCol = 71,
