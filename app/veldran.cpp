@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "console/console.h"
-#include "engine/pads.h"
+#include "engine/calc_pads.h"
 #include "info/helpmsg.h"
 #include "info/pads_info.h"
 #include "platform/console.h"

@@ -155,24 +155,20 @@ void BM_Std(benchmark::State& state) {
 }
 BENCHMARK(BM_Std);
 
-// The check calc_pads makes before it shows a table (18 values formatted with "%9.1f").
-void BM_PadsPrintable(benchmark::State& state) {
-  std::vector<veldran::PadDesign> exact;
-  for (const Inputs& one : inputs()) {
-    veldran::PadDesign d = design_for(one);
-    veldran::min_pad_loss(d);
-    veldran::exact_pads(d);
-    exact.push_back(d);
-  }
+// The whole decision calc_pads makes before it shows a table: the minimum, the exact values and
+// the check that every row fits (36 values formatted with "%9.1f", 18 standard values).
+void BM_DecideDesign(benchmark::State& state) {
+  std::vector<veldran::PadDesign> fresh;
+  for (const Inputs& one : inputs()) fresh.push_back(design_for(one));
   std::size_t i = 0;
   for (auto _ : state) {
-    const veldran::PadDesign& d = exact[i++ & (kSpread - 1)];
-    bool ok = veldran::pads_printable(d);
-    benchmark::DoNotOptimize(ok);
+    veldran::PadDesign d = fresh[i++ & (kSpread - 1)];
+    const veldran::Verdict v = veldran::decide_design(d);
+    benchmark::DoNotOptimize(v);
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_PadsPrintable);
+BENCHMARK(BM_DecideDesign);
 
 // The floor: only the operations the formulas cannot do without, on the same inputs. One exp
 // (the loss ratio), one log (the minimum pad loss; log(10) is a constant), ten square roots and

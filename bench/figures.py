@@ -654,7 +654,7 @@ def engine_figures(bench, quick):
             "--benchmark_report_aggregates_only=true",
             "--benchmark_min_time=%s" % ("0.05" if quick else "0.3"),
             "--benchmark_min_warmup_time=%s" % ("0.05" if quick else "0.2"),  # the clock settles
-            "--benchmark_filter=BM_(PadDesign|Formulas|RoundRows|Std|PadsPrintable|"
+            "--benchmark_filter=BM_(PadDesign|Formulas|RoundRows|Std|DecideDesign|"
             "ArithmeticFloor|Exp|Log|PowTen)$"]
     out = subprocess.run(args, check=True, capture_output=True, text=True).stdout
     medians = {}
@@ -701,7 +701,7 @@ def print_engine(bench, quick):
                     row("  std::pow(10.0, i), one call", "BM_PowTen", False),
                     row("  exp, one call", "BM_Exp", False),
                     row("  log, one call", "BM_Log", False),
-                    row("pads_printable (calc_pads' check, 18 snprintf)", "BM_PadsPrintable"),
+                    row("decide_design (calc_pads' decision, 36 snprintf)", "BM_DecideDesign"),
                 ])
 
 

@@ -1,5 +1,4 @@
-#include <cmath>
-#include <cstdio>
+#include "engine/calc_pads.h"
 
 #include "app/veldran.h"
 #include "console/console.h"
@@ -12,25 +11,10 @@ namespace {
 
 using platform::con;
 
-// The resistor values of the table, by row (R1 to R3) and pad column (T, PI, L, H, O, U).
-double PadDesign::*const kTable[3][6] = {
-    {&PadDesign::t1, &PadDesign::p1, &PadDesign::l1, &PadDesign::h1, &PadDesign::o1,
-     &PadDesign::u1},
-    {&PadDesign::t2, &PadDesign::p2, &PadDesign::l2, &PadDesign::h2, &PadDesign::o2,
-     &PadDesign::u2},
-    {&PadDesign::t3, &PadDesign::p3, &PadDesign::l3, &PadDesign::h3, &PadDesign::o3,
-     &PadDesign::u3},
-};
-
-constexpr const char* kRowFormat[3] = {
-    "R1 = %9.1f   %9.1f   %9.1f   %9.1f   %9.1f   %9.1f\n",
-    "R2 = %9.1f   %9.1f   %9.1f   %9.1f   %9.1f   %9.1f\n",
-    "R3 = %9.1f   %9.1f   %9.1f   %9.1f   %9.1f   %9.1f\n",
-};
-
+// Writes one value row of the table through standard output, with its line end.
 void print_row(const PadDesign& d, int row) {
-  const auto& v = kTable[row - 1];
-  con().std_printf(kRowFormat[row - 1], d.*v[0], d.*v[1], d.*v[2], d.*v[3], d.*v[4], d.*v[5]);
+  con().std_write(table_row(d, row));
+  con().std_write("\n");
 }
 
 // The exact block, then the standard block, each row rounded just before it is printed.
@@ -65,87 +49,28 @@ void refuse_loss(PadDesign& d) {
 
 }  // namespace
 
-void min_pad_loss(PadDesign& d) {
-  d.kmin = 2.0 * std::sqrt((d.z1 / d.z2) * (d.z1 / d.z2 - 1.0)) + (2.0 * d.z1 / d.z2 - 1.0);
-  d.lmin = std::log(d.kmin) * d.db / std::log(10.0);
-}
-
-void exact_pads(PadDesign& d) {
-  d.k = std::exp(std::log(10.0) * d.loss / d.db);
-  d.kk = 2.0 * std::sqrt(d.k * d.z1 * d.z2);
-  d.k0 = d.k - 1.0;
-  d.k1 = d.k + 1.0;
-
-  d.t3 = d.kk / d.k0;
-  d.h3 = d.t3;
-  d.t1 = (d.z1 * d.k1 - d.kk) / d.k0;
-  d.h1 = d.t1 / 2.0;
-  d.t2 = (d.z2 * d.k1 - d.kk) / d.k0;
-  d.h2 = d.t2 / 2.0;
-
-  d.p1 = (std::sqrt(d.z2) * (d.k0 * d.z1)) / (std::sqrt(d.z2) * d.k1 - 2.0 * std::sqrt(d.k * d.z1));
-  d.p2 = (std::sqrt(d.z1) * (d.k0 * d.z2)) / (std::sqrt(d.z1) * d.k1 - 2.0 * std::sqrt(d.k * d.z2));
-  d.p3 = std::sqrt(d.z1 * d.z2 / d.k) * d.k0 / 2.0;
-  d.o1 = d.p1;
-  d.o2 = d.p2;
-  d.o3 = d.p3 / 2.0;
-
-  d.zz = std::sqrt(d.z1 / d.z2);
-  d.k = std::sqrt(d.k);  // from here on the square root of the loss ratio
-  d.l1 = (d.z1 / d.zz) * (d.k * d.zz - 1.0) / d.k;
-  d.l2 = (d.z1 / d.zz) / (d.k - d.zz);
-  d.l3 = 0.0;
-
-  d.u1 = d.u2 = d.u3 = 0.0;
-  d.ru = d.z2 / d.z1;
-  if (d.ru < 1.0) {
-    d.u1 = std::sqrt(1.0 - d.ru) / 2.0 * d.z1;
-    d.u2 = d.ru / std::sqrt(1.0 - d.ru) * d.z1;
-    d.u3 = d.u1;
-  }
-}
-
-bool pads_printable(const PadDesign& d) {
-  for (const auto& row : kTable)
-    for (double PadDesign::*value : row) {
-      const double v = d.*value;
-      if (!std::isfinite(v) || std::signbit(v)) return false;
-      if (v < 9999999.9) continue;  // prints in nine characters or fewer
-      if (v >= 1e7) return false;
-      char text[32];
-      if (std::snprintf(text, sizeof text, "%9.1f", v) > 9) return false;
-    }
-  return true;
-}
-
-void round_row(PadDesign& d, int row) {
-  for (double PadDesign::*value : kTable[row - 1]) d.*value = std(d.*value);
-}
-
 void calc_pads() {
   PadDesign& d = pd;
+  const Verdict verdict = decide_design(d);
   con().go_to(52, 10);
   if (d.z1 > 0.0 && d.z2 > 0.0) {
-    min_pad_loss(d);
     con().std_printf("%6.2f", d.lmin);
   } else {
     con().std_write("      ");
   }
-
-  if (d.z1 == 0.0) return;
-  if (d.z2 == 0.0) return;
-  if (d.loss == 0.0) return;
-  if (d.z2 > d.z1) return;
-  if (d.loss > d.lmin) {
-    exact_pads(d);
-    // A loss above the minimum only by a hair gives values that cannot be built or shown;
-    // it is refused like a loss at the minimum.
-    if (pads_printable(d)) {
+  switch (verdict) {
+    case Verdict::kIncomplete:
+      return;
+    case Verdict::kShown:
       show_results(d);
       return;
-    }
+    case Verdict::kBelowMinimum:
+    case Verdict::kNotShowable:
+      // A loss above the minimum only by a hair can give values that are infinite, negative
+      // or too wide for a screen row: such a design is refused like a loss at the minimum.
+      refuse_loss(d);
+      return;
   }
-  refuse_loss(d);
 }
 
 }  // namespace veldran

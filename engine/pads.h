@@ -1,6 +1,9 @@
-// The pad design engine: minimum pad loss, the exact resistor values of the six pads, their
-// standard E24 values, and calc_pads, which runs it all from the stored design and shows it.
+// The pad engine: minimum pad loss, the exact resistor values of the six pads, their standard
+// E24 values, and the decision whether a design can be computed and shown. Pure arithmetic on
+// a PadDesign; nothing here touches the screen.
 #pragma once
+
+#include <string>
 
 #include "engine/pad_design.h"
 
@@ -13,22 +16,42 @@ extern const double ohms[24];
 // A value that is not finite comes back unchanged.
 double std(double r);
 
+// The 18 resistor values by row (R1 to R3) and pad column (T, PI, L, H, O, U).
+inline constexpr int kPadCount = 6;
+inline constexpr int kValueRows = 3;
+inline constexpr double PadDesign::*kPadValues[kValueRows][kPadCount] = {
+    {&PadDesign::t1, &PadDesign::p1, &PadDesign::l1, &PadDesign::h1, &PadDesign::o1,
+     &PadDesign::u1},
+    {&PadDesign::t2, &PadDesign::p2, &PadDesign::l2, &PadDesign::h2, &PadDesign::o2,
+     &PadDesign::u2},
+    {&PadDesign::t3, &PadDesign::p3, &PadDesign::l3, &PadDesign::h3, &PadDesign::o3,
+     &PadDesign::u3},
+};
+
 // Sets kmin and lmin from z1, z2 and db; both impedances must be above 0.
 void min_pad_loss(PadDesign& d);
 
 // Sets k, kk, k0, k1, zz, ru and the 18 exact resistor values from z1, z2, loss and db.
 void exact_pads(PadDesign& d);
 
-// Whether all 18 resistor values are finite, not negative and narrow enough for their
-// nine-column cells. Near the minimum pad loss between unequal impedances some values grow
-// without bound, and at it they are infinite or negative: such a design cannot be shown.
-bool pads_printable(const PadDesign& d);
-
 // Replaces the six values of one row (1 to 3) by their standard values, T to U.
 void round_row(PadDesign& d, int row);
 
-// Recalculates from the program's design values: the minimum pad loss field, and the result
-// table when all inputs are there and the loss is above the minimum. Refuses a loss that is not.
-void calc_pads();
+// The text of one value row (1 to 3) of the result table, as it is printed: "R1 = " and the
+// six values of the row in "%9.1f" cells three blanks apart, without the line end.
+std::string table_row(const PadDesign& d, int row);
+
+// What a design's four inputs allow.
+enum class Verdict {
+  kIncomplete,    // an input is missing (or Z(out) exceeds Z(in)): nothing to compute
+  kBelowMinimum,  // the loss is not above the minimum pad loss
+  kNotShowable,   // computed, but some value is not finite or negative, or a row of the
+                  // table (exact or standard) would not fit on one screen row
+  kShown,         // computed, and the table can be shown
+};
+
+// Decides a design from z1, z2, loss and db: sets kmin and lmin whenever both impedances are
+// there, and the derived terms and the 18 exact values whenever the loss is above the minimum.
+Verdict decide_design(PadDesign& d);
 
 }  // namespace veldran

@@ -476,10 +476,11 @@ class CheckedBackend : public platform::Backend {
       const auto& v = rows[r];
       std::snprintf(want, sizeof want, "R%d = %9.1f   %9.1f   %9.1f   %9.1f   %9.1f   %9.1f", r + 1,
                     d.*v[0], d.*v[1], d.*v[2], d.*v[3], d.*v[4], d.*v[5]);
-      // A standard value may print wider than its nine columns (10,000,000 takes ten); rows are
-      // not blanked first, so a longer row printed earlier may leave digits behind this one.
+      // A value may print wider than its nine columns, and its row grows, but a shown row always
+      // fits on its own screen row; rows are not blanked first, so a longer row printed earlier
+      // may leave digits behind this one.
       const int len = static_cast<int>(std::strlen(want));
-      if (len > platform::kCols || s.text(20 + r, 1, len) != want)
+      if (len >= platform::kCols || s.text(20 + r, 1, len) != want)
         return fail(where("the standard block does not show the stored values", 1, 20 + r));
       for (const char c : s.text(20 + r, len + 1, platform::kCols - len))
         if (c != ' ' && c != '.' && (c < '0' || c > '9'))

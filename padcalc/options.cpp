@@ -189,22 +189,21 @@ ParsedArgs parse_args(const std::vector<std::string_view>& args) {
   Request r;
   if (std::string error = check_values(raw, r); !error.empty()) return fail(error);
 
-  // The same gate as the interactive program: strictly above the minimum, and far enough
-  // above it that every resistor value is finite and below ten megohms.
+  // The same decision as the interactive program: strictly above the minimum, and every
+  // resistor value finite and not negative.
   veldran::PadDesign d;
   d.z1 = r.z_in;
   d.z2 = r.z_out;
   d.loss = r.loss;
   d.db = r.db;
-  veldran::min_pad_loss(d);
+  const veldran::Verdict verdict = veldran::decide_design(d);
   const std::string loss_text(*raw.loss);
-  if (!(d.loss > d.lmin))
+  if (verdict == veldran::Verdict::kBelowMinimum)
     return fail("--loss " + loss_text + " is not above the minimum pad loss of " +
                 two_decimals(d.lmin) + " dB");
-  veldran::exact_pads(d);
-  if (!veldran::pads_printable(d))
+  if (verdict == veldran::Verdict::kNotShowable)
     return fail("--loss " + loss_text + " is too close to the minimum pad loss of " +
-                two_decimals(d.lmin) + " dB: the pads would need resistors of 10 megohms or more");
+                two_decimals(d.lmin) + " dB: the resistor values would be too large to build");
 
   ParsedArgs p;
   p.action = Action::kRun;

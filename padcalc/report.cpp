@@ -18,16 +18,6 @@ namespace {
 
 using veldran::PadDesign;
 
-// R1 to R3 of each pad in the design, in the order of kPads.
-constexpr double PadDesign::*kValues[6][3] = {
-    {&PadDesign::t1, &PadDesign::t2, &PadDesign::t3},
-    {&PadDesign::p1, &PadDesign::p2, &PadDesign::p3},
-    {&PadDesign::l1, &PadDesign::l2, &PadDesign::l3},
-    {&PadDesign::h1, &PadDesign::h2, &PadDesign::h3},
-    {&PadDesign::o1, &PadDesign::o2, &PadDesign::o3},
-    {&PadDesign::u1, &PadDesign::u2, &PadDesign::u3},
-};
-
 // The dissipation columns of csv and text: every resistor name a network can hold.
 constexpr const char* kResistorNames[] = {"R1", "R1b", "R2", "R2b", "R3", "R3b"};
 
@@ -204,7 +194,7 @@ Report make_report(const Request& request) {
     PadReport& p = rep.pads[i];
     p.pad = kPads[i];
     for (int k = 0; k < 3; ++k) {
-      p.exact[k] = d.*kValues[i][k];
+      p.exact[k] = d.*veldran::kPadValues[k][i];
       p.standard[k] = standard_value(p.exact[k], request.series);
     }
     p.no_pad = p.pad == Pad::kU && equal_impedances;

@@ -235,10 +235,10 @@ const MinLossRefusal kMinLossRefusals[] = {
      "Power/dBm   "},
     // At the minimum itself (121/40 gives exactly 10 dB) the resistor values blow up.
     {"LossAtMinimum", {{'I', "121"}, {'O', "40"}}, {'L', "10"}, " 10.00", " 10.00", "Power/dBm   "},
-    // A hair above the minimum some values would need far more than their nine columns.
+    // So close to the minimum that the values would not fit on their screen rows.
     {"LossHairAboveMinimum",
      {{'I', "600"}, {'O', "150"}},
-     {'L', "11.439"},
+     {'L', "11.438952"},
      " 11.44",
      " 11.44",
      "Power/dBm   "},
@@ -287,6 +287,20 @@ TEST_F(CommandLoopTest, LossJustAboveTheHairShowsResults) {
   EXPECT_EQ(screen().row_trimmed(19), "[STD]");
   EXPECT_TRUE(blank_rows(screen(), 23, 24));
   EXPECT_FALSE(shows_non_number(screen()));
+}
+
+// Values wider than their nine columns are printed in full; the rest of the row moves right.
+TEST_F(CommandLoopTest, WideValuesAreShownInFull) {
+  enter_all({{'I', "600"}, {'O', "150"}, {'L', "11.439"}});
+  ASSERT_FALSE(run());
+  EXPECT_TRUE(pauses().empty());
+  EXPECT_EQ(screen().row_trimmed(15),
+            "R1 =     519.6   106251206.2       519.6       259.8   106251206.2       259.8");
+  EXPECT_EQ(screen().row_trimmed(20),
+            "R1 =     510.0   110000000.0       510.0       270.0   110000000.0       270.0");
+  EXPECT_EQ(screen().row_trimmed(19), "[STD]");
+  EXPECT_TRUE(blank_rows(screen(), 23, 24));
+  EXPECT_TRUE(command_line_is(screen(), kCommandPrompt));
 }
 
 TEST_F(CommandLoopTest, NewZinAfterARefusedLossShowsTheMinimumButNoResults) {

@@ -1,8 +1,9 @@
 // The pad design engine on its own: standard-value rounding, the minimum pad loss, the exact
-// resistor values of the worked designs, the relations between the pads, and the gate that keeps
-// unprintable designs off the screen.
+// resistor values of the worked designs, the relations between the pads, and the decision that
+// keeps designs that cannot be shown off the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "app/veldran.h"
+#include "engine/calc_pads.h"
 #include "engine/pad_design.h"
 #include "engine/pads.h"
 #include "platform/console.h"
@@ -275,37 +277,69 @@ TEST(EngineTest, RelationsBetweenThePadsHoldOnEveryDesign) {
   }
 }
 
-// --- The printable gate --------------------------------------------------------------------
+// --- The decision ---------------------------------------------------------------------------
 
-TEST(EngineTest, OrdinaryDesignsArePrintable) {
+TEST(EngineTest, OrdinaryDesignsAreShown) {
   for (const DesignCase& c : kDesignCases) {
     PadDesign d = Inputs(c.z1, c.z2, c.loss, c.db);
-    exact_pads(d);
-    EXPECT_TRUE(pads_printable(d)) << c.z1 << "/" << c.z2 << " loss " << c.loss;
+    EXPECT_EQ(decide_design(d), Verdict::kShown) << c.z1 << "/" << c.z2 << " loss " << c.loss;
   }
 }
 
-TEST(EngineTest, LossJustAboveTheMinimumIsNotPrintable) {
-  PadDesign d = Inputs(600, 150, 0.0, 10);
-  min_pad_loss(d);
-  d.loss = d.lmin + 1e-6;
-  exact_pads(d);
-  EXPECT_GT(Printed("%9.1f", d.p1).size(), 9u) << "p1 = " << d.p1;
-  EXPECT_FALSE(pads_printable(d));
+struct VerdictCase {
+  const char* name;
+  double z1, z2, loss, db;
+  Verdict want;
+};
+
+constexpr VerdictCase kVerdictCases[] = {
+    {"NoZin", 0, 150, 20, 10, Verdict::kIncomplete},
+    {"NoZout", 600, 0, 20, 10, Verdict::kIncomplete},
+    {"NoLoss", 600, 150, 0, 10, Verdict::kIncomplete},
+    {"ZoutAboveZin", 150, 600, 20, 10, Verdict::kIncomplete},
+    {"BelowMinimum", 600, 150, 10, 10, Verdict::kBelowMinimum},
+    {"VoltageMinimumIsTwice", 600, 150, 20, 20, Verdict::kBelowMinimum},
+    // Values of a hundred megohms still fit their rows, which grow by the excess.
+    {"WideValuesFit", 600, 150, 11.439, 10, Verdict::kShown},
+    {"WideVoltageValuesFit", 10000, 9524, 3.86, 20, Verdict::kShown},
+};
+
+TEST(EngineTest, DecidesEachDesign) {
+  for (const VerdictCase& c : kVerdictCases) {
+    PadDesign d = Inputs(c.z1, c.z2, c.loss, c.db);
+    EXPECT_EQ(decide_design(d), c.want) << c.name;
+  }
+}
+
+// The rows of a design just above the minimum between 600 and 150 ohms grow with the exact
+// values; they are shown while each fits on its own screen row (79 characters: the 80th would
+// move the cursor on), and refused beyond.
+TEST(EngineTest, RowsThatFitAreShownAndWiderOnesRefused) {
+  PadDesign d = Inputs(600, 150, 11.439, 10);
+  ASSERT_EQ(decide_design(d), Verdict::kShown);
+  EXPECT_EQ(table_row(d, 1),
+            "R1 =     519.6   106251206.2       519.6       259.8   106251206.2       259.8");
+  for (const double above_db : {1e-6, 1e-9, 1e-12}) {
+    PadDesign near = Inputs(600, 150, 0.0, 10);
+    min_pad_loss(near);
+    near.loss = near.lmin + above_db;
+    EXPECT_EQ(decide_design(near), Verdict::kNotShowable) << above_db;
+    std::size_t widest = 0;
+    for (int row = 1; row <= 3; ++row) widest = std::max(widest, table_row(near, row).size());
+    EXPECT_GT(widest, 79u) << above_db;
+  }
 }
 
 // Z(in) 121, Z(out) 40 make the minimum exactly 10 dB in theory; a loss of 10 then meets the
 // minimum only within rounding. Whatever lmin comes out as, the design of a loss of 10 must not
 // reach the screen.
-TEST(EngineTest, LossAtARoundMinimumIsNeverPrintable) {
-  PadDesign d = Inputs(121, 40, 0.0, 10);
-  min_pad_loss(d);
+TEST(EngineTest, LossAtARoundMinimumIsNeverShown) {
+  PadDesign d = Inputs(121, 40, 10, 10);
+  const Verdict v = decide_design(d);
   EXPECT_NEAR(d.lmin, 10.0, 1e-12);
   EXPECT_NEAR(d.kmin, 10.0, 1e-12);
-  d.loss = 10;
-  exact_pads(d);
-  EXPECT_FALSE(pads_printable(d)) << "lmin = " << Printed("%.17g", d.lmin) << ", p1 = " << d.p1
-                                  << ", t2 = " << d.t2;
+  EXPECT_NE(v, Verdict::kShown) << "lmin = " << Printed("%.17g", d.lmin) << ", p1 = " << d.p1
+                                << ", t2 = " << d.t2;
 }
 
 // The same design through calc_pads: the loss is refused and no inf or nan reaches the screen.

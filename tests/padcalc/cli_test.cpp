@@ -46,9 +46,9 @@ const BadCase kBadCases[] = {
      "--loss 20 is not above the minimum pad loss of 22.88 dB"},
     {{"--zin", "10000", "--zout", "1", "--loss", "46.0203"},  // 46.020383 by the formula
      "--loss 46.0203 is not above the minimum pad loss of 46.02 dB"},
-    {{"--zin", "600", "--zout", "150", "--loss", "11.43896"},  // 11.438951...: a hair above
-     "--loss 11.43896 is too close to the minimum pad loss of 11.44 dB: the pads would need "
-     "resistors of 10 megohms or more"},
+    {{"--zin", "600", "--zout", "150", "--loss", "11.438952"},  // 11.438951...: a hair above
+     "--loss 11.438952 is too close to the minimum pad loss of 11.44 dB: the resistor values "
+     "would be too large to build"},
     {{"--zin", "600ohms", "--zout", "150", "--loss", "20"},
      "--zin needs a number, not \"600ohms\""},
     {{"--zin", "600", "--zout", "abc", "--loss", "20"}, "--zout needs a number, not \"abc\""},
