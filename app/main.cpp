@@ -47,9 +47,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "veldran: %s\n", error.c_str());
     return 1;
   }
-  veldran::platform::Console& con = veldran::platform::con();
-  con.reset();
-  con.attach(&terminal);
+  const veldran::platform::ConsoleScope scope(terminal);
   try {
     veldran::run_veldran();
   } catch (const veldran::platform::TerminalLost&) {

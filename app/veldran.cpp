@@ -3,11 +3,14 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "engine/calc_pads.h"
 #include "info/helpmsg.h"
 #include "info/pads_info.h"
+#include "info/screen_art.h"
 #include "platform/console.h"
 
 namespace veldran {
@@ -20,20 +23,10 @@ namespace {
 
 using platform::con;
 
-// Rows 1 to 10 and row 12 of the main screen, 80 columns each.
-constexpr const char* kTemplate[] = {
-    "VELDRAN.C01       +++ AUDIO FREQUENCY PADS & ATTENUATORS +++        VELDRAN TEAM",
-    "                                                                                ",
-    "   <----------- UNBALANCED ----------->  <----------  BALANCED  ----------->    ",
-    "      < T >       < PI >      < L >        < H >       < O >       < U >        ",
-    "   *-R1-+-R2-*  *-+-R3-+-*  *---R1-+--*  *-R1-+-R2-* *-+-R3-+-*  *---R1-+--*    ",
-    "        |         |    |           |          |        |    |           |       ",
-    " Z(in)  R3        R1  R2          R2          R3       R1  R2          R2 Z(out)",
-    "        |         |    |           |          |        |    |           |       ",
-    "   *----+----*  *-+----+-*  *------+--*  *-R1-+-R2-* *-+-R3-+-*  *---R3-+--*    ",
-    "    +++ Z(in) >= Z(out) +++      MINIMUM PAD LOSS:                              ",
-};
-constexpr const char kStatusLine[] =
+// Rows 10 and 12 of the main screen, 80 columns each; rows 1 to 9 are the title and the pads.
+constexpr std::string_view kReminderRow =
+    "    +++ Z(in) >= Z(out) +++      MINIMUM PAD LOSS:                              ";
+constexpr std::string_view kStatusLine =
     "Z(in):                TYPE:                  LOSS:            Z(out):           ";
 
 constexpr const char kCommandPrompt[] =
@@ -41,15 +34,25 @@ constexpr const char kCommandPrompt[] =
 constexpr const char kQuitPrompt[] = "DO YOU REALLY WANT TO QUIT <Y>es or <N>o? < >\b\b";
 constexpr const char kTypePrompt[] = "ENTER PAD/ATTENUATOR TYPE <E, I, or P>:";
 
+// The TYPE field's two texts, as wide as the field.
+constexpr const char kPowerType[] = "Power/dBm   ";
+constexpr const char kVoltageType[] = "Volt/Current";
+
 constexpr int kLastInfoPage = kInfoPages - 1;
+
+void show_impedance(double z_ohms) {
+  con().std_printf("%-9.1f", z_ohms);
+}
+void show_loss(double loss_db) {
+  con().std_printf("%6.2f", loss_db);
+}
 
 // One of the three numeric inputs: where it goes, how it shows and when it is refused.
 struct NumberItem {
   const char* prompt;
   double PadDesign::*value;
-  int col;
-  const char* format;
-  const char* blanks;  // as wide as the field
+  Field field;
+  void (*show)(double value);  // writes the value at the cursor, as wide as the field
   const char* message[2];
   int pause_ms;
   bool (*refused)(const PadDesign&);
@@ -69,29 +72,36 @@ bool loss_refused(const PadDesign& d) {
 const NumberItem kZin = {
     "ENTER INPUT IMPEDANCE <ohms>:",
     &PadDesign::z1,
-    8,
-    "%-9.1f",
-    "         ",
+    kZinField,
+    show_impedance,
     {"** Z(in) must be GREATER THAN 1.0, ", "LESS THAN 10000, and GREATER THAN Z(out) **"},
     4000,
     zin_refused};
 const NumberItem kZout = {
     "ENTER OUTPUT IMPEDANCE <ohms>:",
     &PadDesign::z2,
-    71,
-    "%-9.1f",
-    "         ",
+    kZoutField,
+    show_impedance,
     {"** Z(out) must be GREATER THAN 1.0, ", "LESS THAN 10000, and LESS THAN Z(in) **"},
     3000,
     zout_refused};
 const NumberItem kLoss = {"ENTER LOSS/ATTENUATION <dBs>:",
                           &PadDesign::loss,
-                          52,
-                          "%6.2f",
-                          "      ",
+                          kLossField,
+                          show_loss,
                           {"** LOSS must be GREATER THAN 0.5 dB ", "and LESS THAN 60.0 dB **"},
                           3000,
                           loss_refused};
+
+void go_to(const Field& field) {
+  con().go_to(field.col, field.row);
+}
+
+// Paints a field at start: its text in reverse video, which the field's cells then keep.
+void paint_field(const Field& field, const std::string& text) {
+  go_to(field);
+  rev_printf(text.c_str());
+}
 
 // Prompts on the command line; one normal blank then separates the prompt from the answer.
 void prompt_for(const char* prompt) {
@@ -108,14 +118,14 @@ void enter_number(const NumberItem& item, char* inputs) {
     return;
   }
   pd.*item.value = std::strtod(inputs, nullptr);
-  con().go_to(item.col, 12);
+  go_to(item.field);
   if (!item.refused(pd)) {
-    con().std_printf(item.format, pd.*item.value);
+    item.show(pd.*item.value);
     calc_pads();
     return;
   }
   pd.*item.value = 0.0;
-  con().std_write(item.blanks);
+  con().std_write(blanks(item.field));
   beep();
   clr_pads();
   clr_cmd_line();
@@ -131,13 +141,13 @@ void enter_type(char* inputs) {
     beep();
     return;
   }
-  con().go_to(29, 12);
+  go_to(kTypeField);
   if (std::toupper(static_cast<unsigned char>(inputs[0])) == 'P') {
     pd.db = 10.0;
-    con().std_write("Power/dBm   ");
+    con().std_write(kPowerType);
   } else {
     pd.db = 20.0;
-    con().std_write("Volt/Current");
+    con().std_write(kVoltageType);
   }
   calc_pads();
 }
@@ -169,7 +179,7 @@ bool confirm_quit() {
 }  // namespace
 
 int clr_pads() {
-  for (int row = 14; row <= 22; ++row) {
+  for (int row = kFirstResultRow; row <= kLastResultRow; ++row) {
     con().go_to(1, row);
     con().clear_to_eol();
   }
@@ -179,21 +189,17 @@ int clr_pads() {
 void paint_main_screen() {
   con().clear_screen();
   beep();
-  for (const char* row : kTemplate) con().std_write(row);
+  for (std::string_view row : art::kTopRows) con().std_write(row);
+  con().std_write(kReminderRow);
   con().std_write("\n");
   con().std_write(kStatusLine);
 
-  con().go_to(52, 10);
-  rev_printf("      ");
-  con().go_to(8, 12);
-  rev_printf("         ");
-  con().go_to(29, 12);
+  paint_field(kMinLossField, blanks(kMinLossField));
+  paint_field(kZinField, blanks(kZinField));
   pd.db = 10.0;
-  rev_printf("Power/dBm   ");
-  con().go_to(52, 12);
-  rev_printf("      ");
-  con().go_to(71, 12);
-  rev_printf("         ");
+  paint_field(kTypeField, kPowerType);
+  paint_field(kLossField, blanks(kLossField));
+  paint_field(kZoutField, blanks(kZoutField));
 }
 
 void command_loop() {

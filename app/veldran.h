@@ -1,15 +1,9 @@
 // The main screen and the command loop.
 #pragma once
 
-#include "engine/pad_design.h"
+#include "app/main_screen.h"
 
 namespace veldran {
-
-// The program's design values.
-extern PadDesign pd;
-
-// Clears the result area, rows 14 to 22.
-int clr_pads();
 
 // Clears the screen, rings the bell and paints the main screen with its five value fields.
 void paint_main_screen();

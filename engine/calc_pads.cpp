@@ -1,6 +1,8 @@
 #include "engine/calc_pads.h"
 
-#include "app/veldran.h"
+#include <string>
+
+#include "app/main_screen.h"
 #include "console/console.h"
 #include "engine/pads.h"
 #include "platform/console.h"
@@ -11,6 +13,9 @@ namespace {
 
 using platform::con;
 
+// The refusal message is 65 columns: both losses print six wide within their ranges.
+constexpr std::size_t kRefusalWidth = 65;
+
 // Writes one value row of the table through standard output, with its line end.
 void print_row(const PadDesign& d, int row) {
   con().std_write(table_row(d, row));
@@ -19,7 +24,7 @@ void print_row(const PadDesign& d, int row) {
 
 // The exact block, then the standard block, each row rounded just before it is printed.
 void show_results(PadDesign& d) {
-  con().go_to(1, 14);
+  con().go_to(1, kFirstResultRow);
   con().std_write("[EXACT]\n");
   for (int row = 1; row <= 3; ++row) print_row(d, row);
   con().std_write("\n");
@@ -36,12 +41,12 @@ void refuse_loss(PadDesign& d) {
   beep();
   const double refused = d.loss;
   d.loss = 0.0;
-  con().go_to(52, 12);
-  con().std_write("      ");
+  con().go_to(kLossField.col, kLossField.row);
+  con().std_write(blanks(kLossField));
   clr_pads();
   clr_cmd_line();
-  rev_printf("                                                                 ");
-  con().go_to(1, 25);
+  rev_printf(std::string(kRefusalWidth, ' ').c_str());
+  con().go_to(1, kCommandRow);
   con().std_printf("** LOSS <%6.2f> is less than the MINIMUM PAD LOSS of <%6.2f> **", refused,
                    d.lmin);
   con().pause(3000);
@@ -52,11 +57,11 @@ void refuse_loss(PadDesign& d) {
 void calc_pads() {
   PadDesign& d = pd;
   const Verdict verdict = decide_design(d);
-  con().go_to(52, 10);
+  con().go_to(kMinLossField.col, kMinLossField.row);
   if (d.z1 > 0.0 && d.z2 > 0.0) {
     con().std_printf("%6.2f", d.lmin);
   } else {
-    con().std_write("      ");
+    con().std_write(blanks(kMinLossField));
   }
   switch (verdict) {
     case Verdict::kIncomplete:

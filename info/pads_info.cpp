@@ -5,7 +5,10 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string_view>
+
+#include "info/screen_art.h"
 
 namespace veldran {
 namespace {
@@ -13,38 +16,22 @@ namespace {
 constexpr std::size_t kTextWidth = kInfoLineBytes - 1;  // visible characters per line
 
 // One page, one literal per screen row. The pages below are declared without a size; the
-// pointers in kPages only accept arrays of exactly kInfoLines lines, so a page with a line too
-// many or too few does not compile.
+// pointers in kPages only accept arrays of exactly kInfoLines lines (or, for the two pages that
+// start with the top rows of the main screen, exactly the lines below those), so a page with a
+// line too many or too few does not compile.
 using Page = std::string_view[kInfoLines];
+using PageBelowTop = std::string_view[kInfoLines - art::kTopRowCount];
 
-// The first nine lines of the main screen: the title and the six pad diagrams. Both the first
-// page and the demonstration screen start with them.
-constexpr std::string_view kTitle =
-    "VELDRAN.C01       +++ AUDIO FREQUENCY PADS & ATTENUATORS +++        VELDRAN TEAM";
-constexpr std::string_view kPadsRow1 =
-    "   <----------- UNBALANCED ----------->  <----------  BALANCED  ----------->";
-constexpr std::string_view kPadsRow2 =
-    "      < T >       < PI >      < L >        < H >       < O >       < U >";
-constexpr std::string_view kPadsRow3 =
-    "   *-R1-+-R2-*  *-+-R3-+-*  *---R1-+--*  *-R1-+-R2-* *-+-R3-+-*  *---R1-+--*";
-constexpr std::string_view kPadsLegs =
-    "        |         |    |           |          |        |    |           |";
-constexpr std::string_view kPadsRow5 =
-    " Z(in)  R3        R1  R2          R2          R3       R1  R2          R2 Z(out)";
-constexpr std::string_view kPadsRow7 =
-    "   *----+----*  *-+----+-*  *------+--*  *-R1-+-R2-* *-+-R3-+-*  *---R3-+--*";
+// A page as the viewer shows it: the main screen's top rows first, or not, then its own lines.
+struct PageText {
+  bool starts_with_top;
+  std::span<const std::string_view> lines;
+  constexpr PageText(const Page* page) : starts_with_top(false), lines(*page) {}
+  constexpr PageText(const PageBelowTop* page) : starts_with_top(true), lines(*page) {}
+};
 
 // clang-format off
 constexpr std::string_view kIntroPage[] = {
-    kTitle,
-    "",
-    kPadsRow1,
-    kPadsRow2,
-    kPadsRow3,
-    kPadsLegs,
-    kPadsRow5,
-    kPadsLegs,
-    kPadsRow7,
     "",
     "",
     "Most of a broadcast engineer's working day goes into connecting equipment that",
@@ -119,15 +106,6 @@ constexpr std::string_view kUsingPage[] = {
 // The main screen as it looks after the inputs Z(in) 600, TYPE Power/dBm, LOSS 10 and
 // Z(out) 600. The prompt of the live screen's row 25 stands on the last line here.
 constexpr std::string_view kDemoPage[] = {
-    kTitle,
-    "",
-    kPadsRow1,
-    kPadsRow2,
-    kPadsRow3,
-    kPadsLegs,
-    kPadsRow5,
-    kPadsLegs,
-    kPadsRow7,
     "    +++ Z(in) >= Z(out) +++      MINIMUM PAD LOSS:   0.00",
     "",
     "Z(in): 600.0          TYPE: Power/dBm        LOSS:  10.00     Z(out): 600.0",
@@ -227,8 +205,8 @@ constexpr std::string_view kReadingPage[] = {
 };
 // clang-format on
 
-constexpr const Page* kPages[] = {&kIntroPage,      &kAboutPage,    &kUsingPage,  &kDemoPage,
-                                  &kBackgroundPage, &kApplyingPage, &kReadingPage};
+constexpr PageText kPages[] = {&kIntroPage,      &kAboutPage,    &kUsingPage,  &kDemoPage,
+                               &kBackgroundPage, &kApplyingPage, &kReadingPage};
 static_assert(std::size(kPages) == kInfoPages);
 
 // A line fits its screen row if it is no wider than the row and holds only printable ASCII;
@@ -242,8 +220,8 @@ constexpr bool fits_row(std::string_view line) {
 }
 
 constexpr bool all_lines_fit() {
-  for (const Page* page : kPages) {
-    for (std::string_view line : *page) {
+  for (const PageText& page : kPages) {
+    for (std::string_view line : page.lines) {
       if (!fits_row(line)) return false;
     }
   }
@@ -251,53 +229,33 @@ constexpr bool all_lines_fit() {
 }
 static_assert(all_lines_fit(), "an information line is wider than 80 columns or not printable");
 
-constexpr std::size_t kTableBytes = std::size_t{kInfoPages} * kInfoLines * kInfoLineBytes;
+// The whole text as fixed 81-byte lines: the text, blanks up to column 80, a zero byte.
+struct InfoTable {
+  char bytes[kInfoPages * kInfoLines * kInfoLineBytes];
+};
 
-// Lays the pages out as fixed 81-byte lines: the text, blanks up to column 80, a zero byte.
-consteval std::array<char, kTableBytes> build_table() {
-  std::array<char, kTableBytes> table{};
+consteval InfoTable build_table() {
+  InfoTable table{};
   std::size_t at = 0;
-  for (const Page* page : kPages) {
-    for (std::string_view line : *page) {
-      for (std::size_t col = 0; col < kTextWidth; ++col) {
-        table[at + col] = col < line.size() ? line[col] : ' ';
-      }
-      table[at + kTextWidth] = '\0';
-      at += kInfoLineBytes;
+  const auto put_line = [&table, &at](std::string_view line) {
+    for (std::size_t col = 0; col < kTextWidth; ++col) {
+      table.bytes[at + col] = col < line.size() ? line[col] : ' ';
     }
+    table.bytes[at + kTextWidth] = '\0';
+    at += kInfoLineBytes;
+  };
+  for (const PageText& page : kPages) {
+    if (page.starts_with_top)
+      for (std::string_view line : art::kTopRows) put_line(line);
+    for (std::string_view line : page.lines) put_line(line);
   }
   return table;
 }
 
-constexpr std::array<char, kTableBytes> kTable = build_table();
+constexpr InfoTable kTable = build_table();
 
 }  // namespace
 
-// A plain array can only be initialized element by element, and outside a template there is no
-// way to spread a constexpr table into such a list, so these macros spell out the element list
-// kTable[0], kTable[1], ... kTable[13607]. The counts below are tied to the table's shape.
-static_assert(kInfoPages == 7 && kInfoLines == 24 && kInfoLineBytes == 81,
-              "the element list below must be regrown to match the table's shape");
-#define VELDRAN_AT3(n) kTable[n], kTable[(n) + 1], kTable[(n) + 2]
-#define VELDRAN_AT9(n) VELDRAN_AT3(n), VELDRAN_AT3((n) + 3), VELDRAN_AT3((n) + 6)
-#define VELDRAN_AT27(n) VELDRAN_AT9(n), VELDRAN_AT9((n) + 9), VELDRAN_AT9((n) + 18)
-#define VELDRAN_LINE(n) VELDRAN_AT27(n), VELDRAN_AT27((n) + 27), VELDRAN_AT27((n) + 54)
-#define VELDRAN_LINES8(n)                                                                    \
-  VELDRAN_LINE(n), VELDRAN_LINE((n) + 81), VELDRAN_LINE((n) + 162), VELDRAN_LINE((n) + 243), \
-      VELDRAN_LINE((n) + 324), VELDRAN_LINE((n) + 405), VELDRAN_LINE((n) + 486),             \
-      VELDRAN_LINE((n) + 567)
-#define VELDRAN_PAGE(n) VELDRAN_LINES8(n), VELDRAN_LINES8((n) + 648), VELDRAN_LINES8((n) + 1296)
-
-const char pads_info[kInfoPages * kInfoLines * kInfoLineBytes] = {
-    VELDRAN_PAGE(0),    VELDRAN_PAGE(1944), VELDRAN_PAGE(3888),  VELDRAN_PAGE(5832),
-    VELDRAN_PAGE(7776), VELDRAN_PAGE(9720), VELDRAN_PAGE(11664),
-};
-
-#undef VELDRAN_PAGE
-#undef VELDRAN_LINES8
-#undef VELDRAN_LINE
-#undef VELDRAN_AT27
-#undef VELDRAN_AT9
-#undef VELDRAN_AT3
+const char (&pads_info)[kInfoPages * kInfoLines * kInfoLineBytes] = kTable.bytes;
 
 }  // namespace veldran

@@ -8,6 +8,6 @@ namespace veldran {
 // kInfoLines * kInfoLineBytes * p + kInfoLineBytes * i, that is 1944 * p + 81 * i.
 inline constexpr int kInfoPages = 7, kInfoLines = 24, kInfoLineBytes = 81;
 
-extern const char pads_info[kInfoPages * kInfoLines * kInfoLineBytes];
+extern const char (&pads_info)[kInfoPages * kInfoLines * kInfoLineBytes];
 
 }  // namespace veldran

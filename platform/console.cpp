@@ -2,13 +2,34 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace veldran::platform {
 
+namespace {
+
+Console* g_current = nullptr;
+
+// A broken precondition of the program itself: says which, and stops.
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "veldran: %s\n", what);
+  std::abort();
+}
+
+}  // namespace
+
+ConsoleScope::ConsoleScope(Backend& backend) : console_(backend), previous_(g_current) {
+  g_current = &console_;
+}
+
+ConsoleScope::~ConsoleScope() {
+  g_current = previous_;
+}
+
 Console& con() {
-  static Console console;
-  return console;
+  if (g_current == nullptr) fail("no console is current: open a ConsoleScope first");
+  return *g_current;
 }
 
 void Console::reset() {
@@ -83,7 +104,7 @@ void Console::std_newline() {
 void Console::std_put(char c) {
   switch (c) {
     case '\a':
-      if (backend_ != nullptr) backend_->bell();
+      backend_->bell();
       return;
     case '\b':
       if (col_ > 1) --col_;
@@ -127,7 +148,7 @@ void Console::std_printf(const char* format, ...) {
 void Console::con_put(char c) {
   switch (c) {
     case '\a':
-      if (backend_ != nullptr) backend_->bell();
+      backend_->bell();
       return;
     case '\b':
       if (col_ > win_.left) --col_;
@@ -159,7 +180,7 @@ void Console::con_write(std::string_view text) {
 }
 
 bool Console::key_waiting() {
-  if (keys_.empty() && backend_ != nullptr) backend_->poll_keys(keys_);
+  if (keys_.empty()) backend_->poll_keys(keys_);
   return !keys_.empty();
 }
 

@@ -48,10 +48,15 @@ inline constexpr int kSavedBytes = kCells * 2;  // character byte and attribute 
 
 class Console {
  public:
-  // Back to the state of a console in its usual state: a blank normal screen, the cursor home
-  // and visible, the whole screen as the window, normal attribute, no keys waiting.
+  // A console in its usual state (a blank normal screen, the cursor home and visible, the whole
+  // screen as the window, normal attribute, no keys waiting) on the given back end, which
+  // must outlive it.
+  explicit Console(Backend& backend) : backend_(&backend) {}
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  // Back to the usual state, on the same back end.
   void reset();
-  void attach(Backend* backend) { backend_ = backend; }
 
   const Screen& screen() const { return screen_; }
   Screen& screen() { return screen_; }
@@ -108,10 +113,28 @@ class Console {
   Window win_;
   CursorShape shape_;
   std::deque<int> keys_;
-  Backend* backend_ = nullptr;
+  Backend* backend_;
 };
 
-// The program's one console.
+// Makes a fresh console on the given back end the program's current one for as long as the
+// scope lives, and restores the one that was current before. main and every test set up the
+// program's console this way.
+class ConsoleScope {
+ public:
+  explicit ConsoleScope(Backend& backend);
+  ~ConsoleScope();
+  ConsoleScope(const ConsoleScope&) = delete;
+  ConsoleScope& operator=(const ConsoleScope&) = delete;
+
+  Console& console() { return console_; }
+  const Console& console() const { return console_; }
+
+ private:
+  Console console_;
+  Console* previous_;
+};
+
+// The program's current console; stops the program with a message when no scope is open.
 Console& con();
 
 }  // namespace veldran::platform

@@ -1,5 +1,7 @@
 #include "platform/screen.h"
 
+#include <cstddef>
+
 namespace veldran::platform {
 
 void Screen::fill(std::uint8_t attr) {
@@ -8,7 +10,8 @@ void Screen::fill(std::uint8_t attr) {
 
 std::string Screen::row_text(int row) const {
   std::string text(kCols, ' ');
-  for (int col = 1; col <= kCols; ++col) text[col - 1] = static_cast<char>(at(col, row).ch);
+  for (int col = 1; col <= kCols; ++col)
+    text[static_cast<std::size_t>(col - 1)] = static_cast<char>(at(col, row).ch);
   return text;
 }
 

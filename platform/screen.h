@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -39,7 +40,9 @@ class Screen {
   friend bool operator==(const Screen&, const Screen&) = default;
 
  private:
-  static int index(int col, int row) { return (row - 1) * kCols + (col - 1); }
+  static std::size_t index(int col, int row) {
+    return static_cast<std::size_t>((row - 1) * kCols + (col - 1));
+  }
   std::array<Cell, kCells> cells_{};
 };
 

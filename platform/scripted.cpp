@@ -1,5 +1,7 @@
 #include "platform/scripted.h"
 
+#include <utility>
+
 namespace veldran::platform {
 
 void ScriptedBackend::type(std::vector<int> keys) {
@@ -23,7 +25,7 @@ std::size_t ScriptedBackend::keys_left() const {
 }
 
 void ScriptedBackend::present(const Console& con) {
-  con_ = &con;
+  if (record_screens_) shown_ = con.screen();
   ++presents_;
 }
 
@@ -40,16 +42,18 @@ void ScriptedBackend::wait_keys(std::deque<int>& keys) {
   release(keys);
   if (!keys.empty()) return;
   if (script_.empty()) throw ScriptEnd();
-  const Batch batch = std::move(script_.front());
+  last_batch_ = std::move(script_.front().keys);
   script_.pop_front();
-  keys.insert(keys.end(), batch.keys.begin(), batch.keys.end());
+  delivered_ += last_batch_.size();
+  keys.insert(keys.end(), last_batch_.begin(), last_batch_.end());
 }
 
 void ScriptedBackend::pause(int ms) {
-  pauses_.push_back({ms, con_ != nullptr ? con_->screen() : Screen{}});
+  pauses_.push_back({ms, record_screens_ ? shown_ : Screen{}});
   if (!script_.empty() && script_.front().during_pause) {
     const Batch batch = std::move(script_.front());
     script_.pop_front();
+    delivered_ += batch.keys.size();
     arrived_.insert(arrived_.end(), batch.keys.begin(), batch.keys.end());
   }
 }

@@ -19,7 +19,7 @@ class ScriptedBackend : public Backend {
  public:
   struct Pause {
     int ms;
-    Screen screen;  // what the screen showed during the pause
+    Screen screen;  // what the screen showed during the pause (blank when not recorded)
   };
 
   // Keys the user types once the program waits for one: they arrive together, so the
@@ -35,6 +35,13 @@ class ScriptedBackend : public Backend {
   int presents() const { return presents_; }
   // Key codes still unread by the program, waiting ones and scripted ones.
   std::size_t keys_left() const;
+  // Key codes handed to the program so far, and the last batch handed over at a wait.
+  std::size_t keys_delivered() const { return delivered_; }
+  const std::vector<int>& last_batch() const { return last_batch_; }
+  // Key codes a pause released that the program has not polled yet.
+  std::size_t keys_arrived() const { return arrived_.size(); }
+  // Whether each pause keeps a copy of the screen it showed (on by default).
+  void record_screens(bool on) { record_screens_ = on; }
 
   void present(const Console& con) override;
   void poll_keys(std::deque<int>& keys) override;
@@ -51,8 +58,11 @@ class ScriptedBackend : public Backend {
 
   std::deque<Batch> script_;
   std::deque<int> arrived_;  // released by a pause, not yet handed to the console
-  const Console* con_ = nullptr;
+  Screen shown_;             // the screen as last presented
   std::vector<Pause> pauses_;
+  std::vector<int> last_batch_;
+  std::size_t delivered_ = 0;
+  bool record_screens_ = true;
   int bells_ = 0;
   int presents_ = 0;
 };

@@ -17,14 +17,11 @@ using platform::kReverse;
 
 class ConsoleTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    con().reset();
-    con().attach(&backend_);
-  }
   static std::uint8_t attr(int col, int row) { return con().screen().at(col, row).attr; }
   static std::string row(int r) { return con().screen().row_trimmed(r); }
 
   platform::ScriptedBackend backend_;
+  platform::ConsoleScope scope_{backend_};
 };
 
 TEST_F(ConsoleTest, StandardOutputKeepsEachCellsAttribute) {

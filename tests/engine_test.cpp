@@ -11,12 +11,13 @@
 #include <limits>
 #include <string>
 
-#include "app/veldran.h"
+#include "app/main_screen.h"
 #include "engine/calc_pads.h"
 #include "engine/pad_design.h"
 #include "engine/pads.h"
 #include "platform/console.h"
 #include "platform/scripted.h"
+#include "tests/support/scripted_run.h"
 
 namespace veldran {
 namespace {
@@ -345,21 +346,18 @@ TEST(EngineTest, LossAtARoundMinimumIsNeverShown) {
 // The same design through calc_pads: the loss is refused and no inf or nan reaches the screen.
 TEST(EngineTest, CalcPadsRefusesALossAtARoundMinimum) {
   platform::ScriptedBackend b;
-  platform::con().reset();
-  platform::con().attach(&b);
-  pd = PadDesign{};
+  const support::ScriptedRun run(b);
   pd.db = 10;
   pd.z1 = 121;
   pd.z2 = 40;
   pd.loss = 10;
   calc_pads();
-  const std::string screen = platform::con().screen().to_text();
+  const std::string screen = run.screen().to_text();
   EXPECT_EQ(pd.loss, 0.0);
   EXPECT_EQ(b.bells(), 1);
-  EXPECT_EQ(platform::con().screen().row_trimmed(15), "");
+  EXPECT_EQ(run.screen().row_trimmed(15), "");
   EXPECT_EQ(screen.find("inf"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("nan"), std::string::npos) << screen;
-  platform::con().attach(nullptr);
 }
 
 }  // namespace

@@ -63,8 +63,7 @@ class GetKybrdTest : public ::testing::TestWithParam<Case> {};
 TEST_P(GetKybrdTest, Entry) {
   const Case& c = GetParam();
   platform::ScriptedBackend backend;
-  con().reset();
-  con().attach(&backend);
+  const platform::ConsoleScope scope(backend);
   con().go_to(10, 25);
   backend.type(c.keys);
 
@@ -89,8 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GetKybrdTest, ::testing::ValuesIn(kCases),
 
 TEST(GetKybrd, EchoKeepsTheAttributeOfTheCells) {
   platform::ScriptedBackend backend;
-  con().reset();
-  con().attach(&backend);
+  const platform::ConsoleScope scope(backend);
   con().go_to(1, 25);
   rev_printf("    ");
   con().go_to(1, 25);

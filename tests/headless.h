@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "platform/console.h"
 #include "platform/screen.h"
 #include "platform/scripted.h"
+#include "tests/support/scripted_run.h"
 
 namespace veldran::headless {
 
@@ -61,14 +63,12 @@ inline const std::vector<Entry> kDemoEntries = {
 class Headless : public ::testing::Test {
  protected:
   Headless() { restart(); }
-  ~Headless() override { platform::con().attach(nullptr); }
 
   // A fresh start: a new console, design and script, for tests that run the program again.
   void restart() {
+    run_.reset();
     backend_ = std::make_unique<RecordingBackend>();
-    platform::con().reset();
-    platform::con().attach(backend_.get());
-    pd = PadDesign{};
+    run_.emplace(*backend_);
   }
 
   // One batch of key codes, or of plain text, arriving when the program next waits for a key.
@@ -86,22 +86,16 @@ class Headless : public ::testing::Test {
   }
 
   // Runs the program until the script is used up. True when it returned by itself (a quit).
-  bool run() {
-    try {
-      run_veldran();
-      return true;
-    } catch (const platform::ScriptEnd&) {
-      return false;
-    }
-  }
+  bool run() { return run_->run(); }
 
-  const Screen& screen() const { return platform::con().screen(); }
+  const Screen& screen() const { return run_->screen(); }
   RecordingBackend& backend() { return *backend_; }
   int bells() const { return backend_->bells(); }
   const std::vector<platform::ScriptedBackend::Pause>& pauses() const { return backend_->pauses(); }
 
  private:
   std::unique_ptr<RecordingBackend> backend_;
+  std::optional<support::ScriptedRun> run_;
 };
 
 // Names a parameterized case by the `name` member of its parameter.

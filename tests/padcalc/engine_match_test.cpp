@@ -12,6 +12,7 @@
 #include "padcalc/report.h"
 #include "platform/console.h"
 #include "platform/scripted.h"
+#include "tests/support/scripted_run.h"
 
 namespace {
 
@@ -40,18 +41,13 @@ padcalc::Report report_of(const Case& c) {
 // The interactive program run on the scripted console with these inputs; its final screen.
 veldran::platform::Screen interactive_screen(const Case& c) {
   veldran::platform::ScriptedBackend b;
-  veldran::platform::con().reset();
-  veldran::platform::con().attach(&b);
-  veldran::pd = veldran::PadDesign{};
+  veldran::support::ScriptedRun run(b);
   b.type((std::string("i") + c.z_in + "\r").c_str());
   b.type((std::string("o") + c.z_out + "\r").c_str());
   if (c.voltage) b.type("te\r");
   b.type((std::string("l") + c.loss + "\r").c_str());
-  try {
-    veldran::run_veldran();
-  } catch (const veldran::platform::ScriptEnd&) {
-  }
-  return veldran::platform::con().screen();
+  run.run();
+  return run.screen();
 }
 
 // One result row as the interactive program prints it: "R1 = " and six "%9.1f" values.
