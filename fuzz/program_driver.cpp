@@ -25,10 +25,13 @@
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "platform/scripted.h"
+#include "tests/support/screen_map.h"
 #include "tests/support/scripted_run.h"
 
 namespace veldran::fuzzing {
 namespace {
+
+namespace map = testing_support::screen_map;
 
 // What one table entry does with the byte stream.
 enum class Kind : std::uint8_t {
@@ -404,10 +407,10 @@ class CheckedBackend : public platform::ScriptedBackend {
       if (s.attr(col, platform::kRows) != (col <= 77 ? platform::kReverse : platform::kNormal))
         return fail(where("the prompt's attributes are wrong", col, platform::kRows));
     const PadDesign& d = pd;
-    expect_field(s, 8, 9, d.z1 == 0.0 ? "         " : impedance_text(d.z1), "Z(in)");
-    expect_field(s, 71, 9, d.z2 == 0.0 ? "         " : impedance_text(d.z2), "Z(out)");
-    expect_field(s, 52, 6, d.loss == 0.0 ? "      " : loss_text(d.loss), "LOSS");
-    expect_field(s, 29, 12, d.db == 10.0 ? "Power/dBm   " : "Volt/Current", "TYPE");
+    expect_field(s, map::kZin, d.z1 == 0.0 ? "         " : impedance_text(d.z1), "Z(in)");
+    expect_field(s, map::kZout, d.z2 == 0.0 ? "         " : impedance_text(d.z2), "Z(out)");
+    expect_field(s, map::kLoss, d.loss == 0.0 ? "      " : loss_text(d.loss), "LOSS");
+    expect_field(s, map::kType, d.db == 10.0 ? "Power/dBm   " : "Volt/Current", "TYPE");
     for (int row : {11, 13, 23, 24})
       if (!s.blank(row)) fail(where("a row that stays blank is not", 1, row));
     check_results(s);
@@ -424,8 +427,9 @@ class CheckedBackend : public platform::ScriptedBackend {
     return text;
   }
 
-  void expect_field(const Cells& s, int col, int width, const std::string& want, const char* name) {
-    const std::string got = s.text(12, col, width);
+  void expect_field(const Cells& s, const map::Field& field, const std::string& want,
+                    const char* name) {
+    const std::string got = s.text(field.row, field.col, field.width);
     if (got != want)
       fail(std::string("the ") + name + " field shows \"" + got + "\", not \"" + want +
            "\" for the stored value");
@@ -444,7 +448,8 @@ class CheckedBackend : public platform::ScriptedBackend {
   // of the E24 series.
   void check_results(const Cells& s) {
     bool blank = true;
-    for (int row = 14; row <= 22 && blank; ++row) blank = s.blank(row);
+    for (int row = map::kFirstResultRow; row <= map::kLastResultRow && blank; ++row)
+      blank = s.blank(row);
     if (blank) return;
     const PadDesign& d = pd;
     if (d.z1 == 0.0 || d.z2 == 0.0 || d.loss == 0.0)

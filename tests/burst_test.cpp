@@ -11,6 +11,7 @@
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "test_names.h"
+#include "tests/support/screen_map.h"
 
 namespace veldran {
 namespace {
@@ -42,6 +43,8 @@ std::string burst_of(const std::string& head, char fill) {
   return text;
 }
 
+namespace map = testing_support::screen_map;
+
 struct EntryBurst {
   const char* name;
   char key;
@@ -56,10 +59,14 @@ struct EntryBurst {
 class EntryBurstTest : public Headless, public ::testing::WithParamInterface<EntryBurst> {};
 
 const EntryBurst kEntryBursts[] = {
-    {"Zin accepted", 'I', burst_of("0000000600", '7'), &PadDesign::z1, 600.0, 8, "600.0    ", 0},
-    {"Zin refused", 'I', burst_of("1234567890", '5'), &PadDesign::z1, 0.0, 8, "         ", 1},
-    {"loss accepted", 'L', burst_of("0000012.50", '9'), &PadDesign::loss, 12.5, 52, " 12.50", 0},
-    {"loss refused", 'L', burst_of("0000000061", '1'), &PadDesign::loss, 0.0, 52, "      ", 1},
+    {"Zin accepted", 'I', burst_of("0000000600", '7'), &PadDesign::z1, 600.0, map::kZin.col,
+     "600.0    ", 0},
+    {"Zin refused", 'I', burst_of("1234567890", '5'), &PadDesign::z1, 0.0, map::kZin.col,
+     "         ", 1},
+    {"loss accepted", 'L', burst_of("0000012.50", '9'), &PadDesign::loss, 12.5, map::kLoss.col,
+     " 12.50", 0},
+    {"loss refused", 'L', burst_of("0000000061", '1'), &PadDesign::loss, 0.0, map::kLoss.col,
+     "      ", 1},
 };
 
 // The command key, the thousand characters and Enter in one batch: the entry takes ten, each of

@@ -12,6 +12,7 @@
 #include "headless.h"
 #include "platform/console.h"
 #include "platform/keys.h"
+#include "tests/support/screen_map.h"
 
 namespace veldran::headless {
 namespace {
@@ -36,9 +37,7 @@ std::string min_loss_message(std::string_view loss, std::string_view lmin) {
 using testing_support::kDemoRows;
 using testing_support::ShownRow;
 
-// Field places on the screen.
-constexpr int kMinCol = 52, kMinRow = 10, kZinCol = 8, kTypeCol = 29, kLossCol = 52, kZoutCol = 71,
-              kStatusRow = 12;
+namespace map = testing_support::screen_map;
 
 // Whether a field shows `text` and is a reverse-video bar over its whole width.
 ::testing::AssertionResult field_is(const Screen& s, int row, int col, std::string_view text) {
@@ -62,11 +61,11 @@ TEST_F(CommandLoopTest, DemonstrationInputsGiveTheDemonstrationScreen) {
   ASSERT_FALSE(run());
   const Screen& s = screen();
   for (const ShownRow& r : kDemoRows) EXPECT_TRUE(row_is(s, r.row, r.text));
-  EXPECT_TRUE(field_is(s, kMinRow, kMinCol, "  0.00"));
-  EXPECT_TRUE(field_is(s, kStatusRow, kZinCol, "600.0    "));
-  EXPECT_TRUE(field_is(s, kStatusRow, kTypeCol, "Power/dBm   "));
-  EXPECT_TRUE(field_is(s, kStatusRow, kLossCol, " 10.00"));
-  EXPECT_TRUE(field_is(s, kStatusRow, kZoutCol, "600.0    "));
+  EXPECT_TRUE(field_is(s, map::kMinLoss.row, map::kMinLoss.col, "  0.00"));
+  EXPECT_TRUE(field_is(s, map::kStatusRow, map::kZin.col, "600.0    "));
+  EXPECT_TRUE(field_is(s, map::kStatusRow, map::kType.col, "Power/dBm   "));
+  EXPECT_TRUE(field_is(s, map::kStatusRow, map::kLoss.col, " 10.00"));
+  EXPECT_TRUE(field_is(s, map::kStatusRow, map::kZout.col, "600.0    "));
   for (int row = 14; row <= 22; ++row) EXPECT_TRUE(attr_run(s, row, 1, 80, kNormal));
   EXPECT_TRUE(command_line_is(s, kCommandPrompt));
   EXPECT_EQ(bells(), 1);
@@ -95,7 +94,7 @@ const Refusal kRefusals[] = {
     {"ZinBelowOne",
      kDemoEntries,
      {'I', "0.99"},
-     kZinCol,
+     map::kZin.col,
      9,
      &PadDesign::z1,
      kZinMessage,
@@ -104,7 +103,7 @@ const Refusal kRefusals[] = {
     {"ZinAboveTenThousand",
      kDemoEntries,
      {'I', "10000.01"},
-     kZinCol,
+     map::kZin.col,
      9,
      &PadDesign::z1,
      kZinMessage,
@@ -113,7 +112,7 @@ const Refusal kRefusals[] = {
     {"ZinText",
      kDemoEntries,
      {'I', "abc"},
-     kZinCol,
+     map::kZin.col,
      9,
      &PadDesign::z1,
      kZinMessage,
@@ -122,17 +121,25 @@ const Refusal kRefusals[] = {
     {"ZinNotANumber",
      kDemoEntries,
      {'I', "nan"},
-     kZinCol,
+     map::kZin.col,
      9,
      &PadDesign::z1,
      kZinMessage,
      4000,
      "  0.00"},
-    {"ZoutWithoutZin", {}, {'O', "600"}, kZoutCol, 9, &PadDesign::z2, kZoutMessage, 3000, "      "},
+    {"ZoutWithoutZin",
+     {},
+     {'O', "600"},
+     map::kZout.col,
+     9,
+     &PadDesign::z2,
+     kZoutMessage,
+     3000,
+     "      "},
     {"ZoutBelowOne",
      kDemoEntries,
      {'O', "0.99"},
-     kZoutCol,
+     map::kZout.col,
      9,
      &PadDesign::z2,
      kZoutMessage,
@@ -141,7 +148,7 @@ const Refusal kRefusals[] = {
     {"ZoutNotANumber",
      kDemoEntries,
      {'O', "nan"},
-     kZoutCol,
+     map::kZout.col,
      9,
      &PadDesign::z2,
      kZoutMessage,
@@ -150,7 +157,7 @@ const Refusal kRefusals[] = {
     {"LossBelowHalf",
      kDemoEntries,
      {'L', "0.49"},
-     kLossCol,
+     map::kLoss.col,
      6,
      &PadDesign::loss,
      kLossMessage,
@@ -159,7 +166,7 @@ const Refusal kRefusals[] = {
     {"LossAboveSixty",
      kDemoEntries,
      {'L', "60.01"},
-     kLossCol,
+     map::kLoss.col,
      6,
      &PadDesign::loss,
      kLossMessage,
@@ -168,7 +175,7 @@ const Refusal kRefusals[] = {
     {"LossNotANumber",
      kDemoEntries,
      {'L', "nan"},
-     kLossCol,
+     map::kLoss.col,
      6,
      &PadDesign::loss,
      kLossMessage,
@@ -193,8 +200,8 @@ TEST_P(RefusalTest, BlanksTheFieldAndShowsTheMessage) {
   EXPECT_EQ(pauses()[0].ms, c.pause_ms);
   const std::string blanks(static_cast<std::size_t>(c.width), ' ');
   for (const Screen* s : {&pauses()[0].screen, &screen()}) {
-    EXPECT_TRUE(field_is(*s, kStatusRow, c.col, blanks));
-    EXPECT_TRUE(field_is(*s, kMinRow, kMinCol, c.min_field));
+    EXPECT_TRUE(field_is(*s, map::kStatusRow, c.col, blanks));
+    EXPECT_TRUE(field_is(*s, map::kMinLoss.row, map::kMinLoss.col, c.min_field));
     EXPECT_TRUE(blank_rows(*s, 14, 24));
   }
   EXPECT_TRUE(command_line_is(pauses()[0].screen, c.message));
@@ -263,9 +270,9 @@ TEST_P(MinLossRefusalTest, RefusesTheLossWithItsMessage) {
   ASSERT_EQ(message.size(), 65u);
   EXPECT_TRUE(command_line_is(pauses()[0].screen, message));
   for (const Screen* s : {&pauses()[0].screen, &screen()}) {
-    EXPECT_TRUE(field_is(*s, kStatusRow, kLossCol, "      "));
-    EXPECT_TRUE(field_is(*s, kMinRow, kMinCol, c.lmin_shown));
-    EXPECT_TRUE(field_is(*s, kStatusRow, kTypeCol, c.type_field));
+    EXPECT_TRUE(field_is(*s, map::kStatusRow, map::kLoss.col, "      "));
+    EXPECT_TRUE(field_is(*s, map::kMinLoss.row, map::kMinLoss.col, c.lmin_shown));
+    EXPECT_TRUE(field_is(*s, map::kStatusRow, map::kType.col, c.type_field));
     EXPECT_TRUE(blank_rows(*s, 14, 24));
     EXPECT_TRUE(row_is(*s, 1,
                        std::string("VELDRAN.C01       +++ AUDIO FREQUENCY PADS & "
@@ -307,9 +314,9 @@ TEST_F(CommandLoopTest, NewZinAfterARefusedLossShowsTheMinimumButNoResults) {
   enter_all({{'I', "600"}, {'O', "150"}, {'L', "10"}, {'I', "1000"}});
   ASSERT_FALSE(run());
   ASSERT_EQ(pauses().size(), 1u);  // the refused loss only
-  EXPECT_TRUE(field_is(screen(), kMinRow, kMinCol, " 13.91"));
-  EXPECT_TRUE(field_is(screen(), kStatusRow, kZinCol, "1000.0   "));
-  EXPECT_TRUE(field_is(screen(), kStatusRow, kLossCol, "      "));
+  EXPECT_TRUE(field_is(screen(), map::kMinLoss.row, map::kMinLoss.col, " 13.91"));
+  EXPECT_TRUE(field_is(screen(), map::kStatusRow, map::kZin.col, "1000.0   "));
+  EXPECT_TRUE(field_is(screen(), map::kStatusRow, map::kLoss.col, "      "));
   EXPECT_TRUE(blank_rows(screen(), 14, 24));
   EXPECT_EQ(pd.loss, 0.0);
   EXPECT_EQ(bells(), 2);
@@ -327,19 +334,19 @@ struct Accepted {
 };
 
 const Accepted kAccepted[] = {
-    {"ZinOne", {}, {'I', "1"}, kZinCol, "1.0      ", &PadDesign::z1, 1.0},
-    {"ZinTenThousand", {}, {'I', "10000"}, kZinCol, "10000.0  ", &PadDesign::z1, 10000.0},
-    {"ZinWithUnit", {}, {'I', "600 ohms"}, kZinCol, "600.0    ", &PadDesign::z1, 600.0},
-    {"ZoutOne", {{'I', "10000"}}, {'O', "1"}, kZoutCol, "1.0      ", &PadDesign::z2, 1.0},
+    {"ZinOne", {}, {'I', "1"}, map::kZin.col, "1.0      ", &PadDesign::z1, 1.0},
+    {"ZinTenThousand", {}, {'I', "10000"}, map::kZin.col, "10000.0  ", &PadDesign::z1, 10000.0},
+    {"ZinWithUnit", {}, {'I', "600 ohms"}, map::kZin.col, "600.0    ", &PadDesign::z1, 600.0},
+    {"ZoutOne", {{'I', "10000"}}, {'O', "1"}, map::kZout.col, "1.0      ", &PadDesign::z2, 1.0},
     {"ZoutEqualToZin",
      {{'I', "10000"}},
      {'O', "10000"},
-     kZoutCol,
+     map::kZout.col,
      "10000.0  ",
      &PadDesign::z2,
      10000.0},
-    {"LossHalf", {}, {'L', "0.5"}, kLossCol, "  0.50", &PadDesign::loss, 0.5},
-    {"LossSixty", {}, {'L', "60"}, kLossCol, " 60.00", &PadDesign::loss, 60.0},
+    {"LossHalf", {}, {'L', "0.5"}, map::kLoss.col, "  0.50", &PadDesign::loss, 0.5},
+    {"LossSixty", {}, {'L', "60"}, map::kLoss.col, " 60.00", &PadDesign::loss, 60.0},
 };
 
 void PrintTo(const Accepted& c, std::ostream* os) {
@@ -354,7 +361,7 @@ TEST_P(AcceptedTest, StoresAndShowsTheValue) {
   enter(c.entry);
   ASSERT_FALSE(run());
   EXPECT_EQ(pd.*c.value, c.stored);
-  EXPECT_TRUE(field_is(screen(), kStatusRow, c.col, c.field));
+  EXPECT_TRUE(field_is(screen(), map::kStatusRow, c.col, c.field));
   EXPECT_EQ(bells(), 1);
   EXPECT_TRUE(pauses().empty());
   EXPECT_TRUE(command_line_is(screen(), kCommandPrompt));
@@ -367,7 +374,7 @@ TEST_F(CommandLoopTest, TenThousandToOneGivesTheLargestMinimum) {
     restart();
     enter_all({{'I', "10000"}, {'O', "1"}, {'T', type}});
     ASSERT_FALSE(run());
-    EXPECT_TRUE(field_is(screen(), kMinRow, kMinCol, minimum));
+    EXPECT_TRUE(field_is(screen(), map::kMinLoss.row, map::kMinLoss.col, minimum));
   }
 }
 
@@ -379,9 +386,9 @@ TEST_F(CommandLoopTest, ZinBelowZoutIsRefused) {
   EXPECT_EQ(pd.z2, 150.0);
   ASSERT_EQ(pauses().size(), 1u);
   EXPECT_TRUE(command_line_is(pauses()[0].screen, kZinMessage));
-  EXPECT_TRUE(field_is(screen(), kStatusRow, kZinCol, "         "));
-  EXPECT_TRUE(field_is(screen(), kStatusRow, kZoutCol, "150.0    "));
-  EXPECT_TRUE(field_is(screen(), kMinRow, kMinCol, " 11.44"));
+  EXPECT_TRUE(field_is(screen(), map::kStatusRow, map::kZin.col, "         "));
+  EXPECT_TRUE(field_is(screen(), map::kStatusRow, map::kZout.col, "150.0    "));
+  EXPECT_TRUE(field_is(screen(), map::kMinLoss.row, map::kMinLoss.col, " 11.44"));
   EXPECT_TRUE(blank_rows(screen(), 14, 24));
   EXPECT_EQ(bells(), 2);
 }
@@ -394,7 +401,7 @@ TEST_F(CommandLoopTest, ZoutAfterARefusedZinIsRefused) {
   ASSERT_EQ(pauses().size(), 2u);
   EXPECT_TRUE(command_line_is(pauses()[1].screen, kZoutMessage));
   EXPECT_EQ(pauses()[1].ms, 3000);
-  EXPECT_TRUE(field_is(screen(), kStatusRow, kZoutCol, "         "));
+  EXPECT_TRUE(field_is(screen(), map::kStatusRow, map::kZout.col, "         "));
 }
 
 // Nothing entered (a leading blank, Enter alone, Esc): the bell, and nothing changes.
@@ -460,8 +467,9 @@ TEST_P(TypeTest, SelectsThePadKind) {
   enter('T', c.text);
   ASSERT_FALSE(run());
   EXPECT_EQ(pd.db, c.db);
-  EXPECT_TRUE(field_is(screen(), kStatusRow, kTypeCol, c.field));
-  EXPECT_TRUE(field_is(screen(), kMinRow, kMinCol, c.db == 10.0 ? " 11.44" : " 22.88"));
+  EXPECT_TRUE(field_is(screen(), map::kStatusRow, map::kType.col, c.field));
+  EXPECT_TRUE(
+      field_is(screen(), map::kMinLoss.row, map::kMinLoss.col, c.db == 10.0 ? " 11.44" : " 22.88"));
   EXPECT_EQ(bells(), 1);
 }
 

@@ -6,6 +6,7 @@
 #include "app/veldran.h"
 #include "headless.h"
 #include "platform/console.h"
+#include "tests/support/screen_map.h"
 
 namespace veldran::headless {
 namespace {
@@ -29,20 +30,10 @@ constexpr std::string_view kTemplate[] = {
 constexpr std::string_view kStatusRow =
     "Z(in):                TYPE:                  LOSS:            Z(out):           ";
 
-// The five value fields: row, first column, width.
-struct Field {
-  int row, col, width;
-};
-constexpr Field kFields[] = {
-    {10, 52, 6},   // minimum pad loss
-    {12, 8, 9},    // Z(in)
-    {12, 29, 12},  // TYPE
-    {12, 52, 6},   // LOSS
-    {12, 71, 9},   // Z(out)
-};
+namespace map = testing_support::screen_map;
 
 bool in_field(int col, int row) {
-  for (const Field& f : kFields)
+  for (const map::Field& f : map::kFields)
     if (row == f.row && col >= f.col && col < f.col + f.width) return true;
   return false;
 }
