@@ -172,5 +172,25 @@ TEST_F(ConsoleTest, ClrKybrdDiscardsBothHalvesOfAnExtendedKey) {
   EXPECT_EQ(backend_.keys_left(), 0u);
 }
 
+// A scope makes its console current and gives the previous one back; with none open, using the
+// console stops the program with a message instead of reaching through a stale pointer.
+TEST(ConsoleScopeTest, NestsAndRestoresThePreviousConsole) {
+  platform::ScriptedBackend outer_backend, inner_backend;
+  const platform::ConsoleScope outer(outer_backend);
+  {
+    const platform::ConsoleScope inner(inner_backend);
+    EXPECT_EQ(&con(), &inner.console());
+    beep();
+  }
+  EXPECT_EQ(&con(), &outer.console());
+  beep();
+  EXPECT_EQ(inner_backend.bells(), 1);
+  EXPECT_EQ(outer_backend.bells(), 1);
+}
+
+TEST(ConsoleScopeDeathTest, NoScopeIsAnAssertionWithAMessage) {
+  EXPECT_DEATH(beep(), "no console is current");
+}
+
 }  // namespace
 }  // namespace veldran
