@@ -32,16 +32,6 @@ Console& con() {
   return *g_current;
 }
 
-void Console::reset() {
-  screen_.fill(kNormal);
-  col_ = 1;
-  row_ = 1;
-  attr_ = kNormal;
-  win_ = Window{};
-  shape_ = CursorShape{};
-  keys_.clear();
-}
-
 void Console::clear_screen() {
   for (int row = win_.top; row <= win_.bottom; ++row)
     for (int col = win_.left; col <= win_.right; ++col) screen_.at(col, row) = Cell{' ', attr_};

@@ -55,9 +55,6 @@ class Console {
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
-  // Back to the usual state, on the same back end.
-  void reset();
-
   const Screen& screen() const { return screen_; }
   Screen& screen() { return screen_; }
   int cursor_col() const { return col_; }  // screen position, from 1
