@@ -32,6 +32,9 @@ inline constexpr int kFirstResultRow = 14;
 inline constexpr int kLastResultRow = 22;
 inline constexpr int kCommandRow = 25;
 
+// Moves the cursor to the field's first cell.
+void go_to_field(const Field& field);
+
 // As many blanks as the field is wide: what an empty field shows.
 inline std::string blanks(const Field& field) {
   return std::string(static_cast<std::size_t>(field.width), ' ');

@@ -93,13 +93,9 @@ const NumberItem kLoss = {"ENTER LOSS/ATTENUATION <dBs>:",
                           3000,
                           loss_refused};
 
-void go_to(const Field& field) {
-  con().go_to(field.col, field.row);
-}
-
 // Paints a field at start: its text in reverse video, which the field's cells then keep.
 void paint_field(const Field& field, const std::string& text) {
-  go_to(field);
+  go_to_field(field);
   rev_printf(text.c_str());
 }
 
@@ -118,7 +114,7 @@ void enter_number(const NumberItem& item, char* inputs) {
     return;
   }
   pd.*item.value = std::strtod(inputs, nullptr);
-  go_to(item.field);
+  go_to_field(item.field);
   if (!item.refused(pd)) {
     item.show(pd.*item.value);
     calc_pads();
@@ -141,7 +137,7 @@ void enter_type(char* inputs) {
     beep();
     return;
   }
-  go_to(kTypeField);
+  go_to_field(kTypeField);
   if (std::toupper(static_cast<unsigned char>(inputs[0])) == 'P') {
     pd.db = 10.0;
     con().std_write(kPowerType);
@@ -177,6 +173,10 @@ bool confirm_quit() {
 }
 
 }  // namespace
+
+void go_to_field(const Field& field) {
+  con().go_to(field.col, field.row);
+}
 
 int clr_pads() {
   for (int row = kFirstResultRow; row <= kLastResultRow; ++row) {

@@ -1,5 +1,6 @@
 #include "engine/calc_pads.h"
 
+#include <cstddef>
 #include <string>
 
 #include "app/main_screen.h"
@@ -41,7 +42,7 @@ void refuse_loss(PadDesign& d) {
   beep();
   const double refused = d.loss;
   d.loss = 0.0;
-  con().go_to(kLossField.col, kLossField.row);
+  go_to_field(kLossField);
   con().std_write(blanks(kLossField));
   clr_pads();
   clr_cmd_line();
@@ -57,7 +58,7 @@ void refuse_loss(PadDesign& d) {
 void calc_pads() {
   PadDesign& d = pd;
   const Verdict verdict = decide_design(d);
-  con().go_to(kMinLossField.col, kMinLossField.row);
+  go_to_field(kMinLossField);
   if (d.z1 > 0.0 && d.z2 > 0.0) {
     con().std_printf("%6.2f", d.lmin);
   } else {

@@ -1,4 +1,3 @@
-
 #include "fuzz/program_driver.h"
 
 #include <stdlib.h>  // mkdtemp
