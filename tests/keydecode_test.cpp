@@ -128,7 +128,7 @@ TEST(KeyDecode, StreamOfMixedKeys) {
     pending.erase(0, d.used);
     codes.insert(codes.end(), d.codes.begin(), d.codes.end());
   }
-  EXPECT_EQ(codes, (std::vector<int>{'i', '6', '0', '0', 8, 13, 0, 81, 0, 80, 27}));
+  EXPECT_EQ(codes, (std::vector<int>{'i', '6', '0', '0', 8, 13, 0, 81, 0, 0, 0, 80, 27}));
 }
 
 }  // namespace
