@@ -110,17 +110,6 @@ void append_reset(const char* name) {
   g_reset_len += len;
 }
 
-// Writes bytes straight to the terminal, for the moments when curses is no longer in charge.
-void write_all(const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
-}
-
 // The terminal's own key sequences, from terminfo; the decoder's rules cover the rest.
 std::vector<KeySequence> terminal_sequences() {
   struct Cap {
@@ -284,8 +273,6 @@ bool TerminalBackend::open(std::string& error) {
   append_reset("sgr0");
   append_reset("cnorm");
   append_reset("rmcup");
-  const char* clear = cap("clear");
-  clear_ = clear != nullptr ? clear : "";
   sequences_ = terminal_sequences();
   acs_ = acs_letters();
 
@@ -306,7 +293,10 @@ void TerminalBackend::close_cleared() {
   if (!open_) return;
   close();
   // Where there is no alternate screen, what was drawn would stay behind.
-  if (!alt_screen_) write_all(clear_);
+  if (!alt_screen_ && cap("clear") != nullptr) {
+    putp(cap("clear"));  // with its padding, if it has any
+    std::fflush(stdout);
+  }
 }
 
 void TerminalBackend::draw_cell(int col, int row, Cell cell) {

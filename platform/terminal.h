@@ -59,8 +59,7 @@ class TerminalBackend : public Backend {
   int bells_ = 0;
   std::string input_;  // bytes read but not yet decoded
   std::vector<KeySequence> sequences_;
-  std::string acs_;    // the line-drawing glyphs the terminal has, by their VT100 letters
-  std::string clear_;  // the terminal's clear-screen sequence
+  std::string acs_;  // the line-drawing glyphs the terminal has, by their VT100 letters
 
   // The console as last presented: what every redraw shows.
   Screen model_;

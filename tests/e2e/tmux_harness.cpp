@@ -152,6 +152,21 @@ void apply_sgr(std::string_view params, bool& reverse) {
   }
 }
 
+// A character of the VT100 line-drawing set, as the glyph it shows.
+char32_t line_drawing(char32_t letter) {
+  static constexpr struct {
+    char letter;
+    char32_t glyph;
+  } kGlyphs[] = {
+      {'a', U'▒'}, {'h', U'░'}, {'0', U'█'}, {'-', U'↑'}, {'.', U'↓'}, {'+', U'→'}, {',', U'←'},
+      {'q', U'─'}, {'x', U'│'}, {'l', U'┌'}, {'k', U'┐'}, {'m', U'└'}, {'j', U'┘'}, {'t', U'├'},
+      {'u', U'┤'}, {'w', U'┬'}, {'v', U'┴'}, {'n', U'┼'}, {'f', U'°'}, {'g', U'±'},
+  };
+  for (const auto& g : kGlyphs)
+    if (static_cast<char32_t>(g.letter) == letter) return g.glyph;
+  return letter;
+}
+
 }  // namespace
 }  // namespace detail
 
@@ -203,6 +218,11 @@ long write_calls(pid_t pid) {
   return -1;
 }
 
+std::string program_under_test() {
+  const char* other = std::getenv("VELDRAN_E2E_BINARY");
+  return other != nullptr && *other != '\0' ? other : VELDRAN_BINARY;
+}
+
 std::string pager_footer(int n) {
   return "[SCRN# " + std::to_string(n) +
          " of 7]▒PRESS:▒<ENTER>▒<↓>▒<Pg Dn>▒<↑>▒<Pg Up>▒▒+++ <Esc> to EXIT +++▒";
@@ -214,6 +234,7 @@ std::string pager_footer(int n) {
 PaneGrid PaneGrid::parse(std::string_view capture) {
   PaneGrid grid;
   bool reverse = false;
+  bool line_drawing = false;
   int row = 1;
   int col = 1;
   std::size_t i = 0;
@@ -238,7 +259,13 @@ PaneGrid PaneGrid::parse(std::string_view capture) {
       ++i;
       continue;
     }
-    const char32_t cp = detail::next_utf8(capture, i);
+    if (c == '\x0e' || c == '\x0f') {  // shift out to the line-drawing set, and back in
+      line_drawing = c == '\x0e';
+      ++i;
+      continue;
+    }
+    char32_t cp = detail::next_utf8(capture, i);
+    if (line_drawing) cp = detail::line_drawing(cp);
     if (row <= kRows && col <= kCols) grid.cells_[index(col, row)] = PaneCell{cp, reverse};
     ++col;
   }
@@ -457,15 +484,10 @@ std::string TmuxSession::read_file(const std::string& name) const {
 // ---------------------------------------------------------------------------------------------
 // VeldranTerminalTest
 
-std::string VeldranTerminalTest::program() {
-  const char* other = std::getenv("VELDRAN_E2E_BINARY");
-  return other != nullptr && *other != '\0' ? other : VELDRAN_BINARY;
-}
-
 void VeldranTerminalTest::SetUp() {
   if (!TmuxSession::tmux_available())
     GTEST_SKIP() << "tmux is not installed; end-to-end tests skipped";
-  session_ = std::make_unique<TmuxSession>(program(), options());
+  session_ = std::make_unique<TmuxSession>(program_under_test(), options());
   ASSERT_TRUE(session_->started()) << "could not start a tmux server";
   ASSERT_TRUE(AtPrompt(milliseconds(5000)));
   ASSERT_GT(tmux().program_pid(), 0) << "no program process under the pane's shell";

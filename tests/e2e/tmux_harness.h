@@ -55,6 +55,9 @@ long cpu_ticks(pid_t pid);
 // The number of write calls a process has made (syscw in /proc/<pid>/io), or -1.
 long write_calls(pid_t pid);
 
+// The program under test: VELDRAN_E2E_BINARY runs the same tests against another build.
+std::string program_under_test();
+
 // The pager's footer on page n of 7 as a UTF-8 terminal shows it.
 std::string pager_footer(int n);
 
@@ -74,8 +77,9 @@ class PaneGrid {
   static constexpr int kCols = 80;
   static constexpr int kRows = 25;
 
-  // Parses the capture as one stream: the SGR state carries across lines, and cells that were
-  // never written are missing from the capture (they stay blank, normal video).
+  // Parses the capture as one stream: the SGR state and the line-drawing set (shift out and
+  // in) carry across lines, and cells that were never written are missing from the capture
+  // (they stay blank, normal video). Line-drawing characters come out as the glyphs shown.
   static PaneGrid parse(std::string_view capture);
 
   const PaneCell& at(int col, int row) const { return cells_[index(col, row)]; }
@@ -199,8 +203,6 @@ class VeldranTerminalTest : public ::testing::Test {
       "SELECT: Z<i>n, Z<o>ut, <L>oss & <T>ype, <S>ave Scrn, <?> for Info, <Q>uit < >";
   static constexpr const char* kQuitQuestion = "DO YOU REALLY WANT TO QUIT <Y>es or <N>o? < >";
 
-  // The program under test: VELDRAN_E2E_BINARY runs the same tests against another build.
-  static std::string program();
   // How the pane starts the program; a fixture overrides it for other terminals or limits.
   virtual SessionOptions options() const { return {}; }
 
