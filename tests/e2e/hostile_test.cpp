@@ -194,6 +194,17 @@ TEST_F(TerminalTest, ContinueFromOutsideRestoresModesAndScreen) {
   EXPECT_NE(modes.find("-ixon"), std::string::npos) << modes;
 }
 
+// SIGPIPE and SIGXFSZ only make a write fail; sent from outside, they change nothing.
+TEST_F(TerminalTest, SignalsOfFailedWritesDoNotEndTheProgram) {
+  const pid_t pid = tmux().program_pid();
+  ASSERT_GT(pid, 0);
+  kill(pid, SIGPIPE);
+  kill(pid, SIGXFSZ);
+  Enter("i", "600");
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(process_alive(pid));
+}
+
 // Ctrl-L repaints the whole terminal from the program's screen, and still rings at the prompt.
 TEST_F(TerminalTest, CtrlLRepaintsWhatOthersWroteOver) {
   EnterDemoCase();
