@@ -54,6 +54,6 @@ int main(int argc, char** argv) {
     terminal.close();
     return 1;
   }
-  terminal.close();
+  terminal.close_cleared();  // the quit has cleared the screen: the terminal shows it so
   return 0;
 }

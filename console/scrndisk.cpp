@@ -1,3 +1,7 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -30,6 +34,24 @@ bool copy_rows(std::FILE* file) {
   return true;
 }
 
+// Opens the file for writing as fopen's "w" does, but without waiting: a FIFO that nobody reads
+// fails at once (ENXIO) instead of blocking for good. Writes then block as usual.
+std::FILE* open_without_waiting(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  const int flags = fcntl(fd, F_GETFL);
+  std::FILE* file =
+      flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0 ? nullptr : fdopen(fd, "w");
+  if (file == nullptr) ::close(fd);
+  return file;
+}
+
+// A copy to a terminal (the program's own, "/dev/tty", above all) has written over the screen:
+// the terminal back end repaints the whole of it on SIGWINCH, as after a resize.
+void repaint_after_terminal_copy(bool to_terminal) {
+  if (to_terminal) std::raise(SIGWINCH);
+}
+
 // A message framed by "!!", with the bell, left readable for a moment.
 void report(const char* text) {
   platform::con().std_write(text);
@@ -54,7 +76,7 @@ int save_scrn_to_disk() {
   // The name as typed, less the blanks that line entry filled in; no shell sees it.
   std::string path(name);
   path.erase(path.find_last_not_of(' ') + 1);
-  std::FILE* file = std::fopen(path.c_str(), "w");
+  std::FILE* file = open_without_waiting(path);
   if (file == nullptr) {
     c.go_to(1, row);
     c.std_printf("!! CANNOT SAVE TO: %s !!", name);
@@ -64,12 +86,16 @@ int save_scrn_to_disk() {
   }
   // Unbuffered, so that a failing write is seen at the cell that it belongs to.
   std::setvbuf(file, nullptr, _IONBF, 0);
+  const bool to_terminal = isatty(fileno(file)) != 0;
   if (!copy_rows(file)) {
     std::fclose(file);
+    repaint_after_terminal_copy(to_terminal);
     report("!! FILE/DEVICE ERROR !! ");
     return 0;
   }
-  if (std::fclose(file) != 0) {
+  const bool closed = std::fclose(file) == 0;
+  repaint_after_terminal_copy(to_terminal);
+  if (!closed) {
     // Only the close found the failure: say so where the prompt was.
     c.go_to(1, row);
     report("!! FILE/DEVICE ERROR !! ");

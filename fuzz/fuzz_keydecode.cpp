@@ -28,8 +28,8 @@ namespace keys = veldran::keys;
   std::abort();
 }
 
-// The common table, or the common table behind sequences such as terminfo gives for a few
-// terminals (linux, rxvt, screen, xterm with modifiers), including one that is a prefix of others.
+// No table (the built-in rules alone), or sequences such as terminfo gives for a few terminals
+// (linux, rxvt, screen, xterm with modifiers), including one that is a prefix of others.
 std::vector<KeySequence> table(int which) {
   std::vector<KeySequence> seqs;
   if (which == 1) {
@@ -39,7 +39,6 @@ std::vector<KeySequence> table(int which) {
             {"\x1b[1;2A", keys::kUp}, {"\x1b[21~", keys::kF10}, {"\x1b[23~", keys::kF11},
             {"\x1b[2", keys::kIns}};
   }
-  for (KeySequence& seq : veldran::platform::common_key_sequences()) seqs.push_back(seq);
   return seqs;
 }
 

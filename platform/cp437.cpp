@@ -59,6 +59,54 @@ char cp437_to_ascii(std::uint8_t byte) {
   }
 }
 
+char cp437_to_acs(std::uint8_t byte) {
+  switch (byte) {
+    case 0xB0:
+      return 'h';  // light shade: board of squares
+    case 0xB1:
+    case 0xB2:
+      return 'a';  // medium and dark shade: checker board
+    case 0xDB:
+      return '0';  // full block
+    case 0x18:
+      return '-';  // arrows: up, down, right, left
+    case 0x19:
+      return '.';
+    case 0x1A:
+      return '+';
+    case 0x1B:
+      return ',';
+    case 0xC4:
+      return 'q';  // single box lines and corners
+    case 0xB3:
+      return 'x';
+    case 0xDA:
+      return 'l';
+    case 0xBF:
+      return 'k';
+    case 0xC0:
+      return 'm';
+    case 0xD9:
+      return 'j';
+    case 0xC3:
+      return 't';
+    case 0xB4:
+      return 'u';
+    case 0xC2:
+      return 'w';
+    case 0xC1:
+      return 'v';
+    case 0xC5:
+      return 'n';
+    case 0xF8:
+      return 'f';  // degree
+    case 0xF1:
+      return 'g';  // plus or minus
+    default:
+      return 0;
+  }
+}
+
 int unicode_to_cp437(char32_t ch) {
   for (int byte = 127; byte < 256; ++byte)
     if (kHigh[byte - 127] == ch) return byte;

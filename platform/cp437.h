@@ -9,6 +9,9 @@ namespace veldran::platform {
 char32_t cp437_to_unicode(std::uint8_t byte);
 // A plain ASCII look-alike, for terminals that cannot show Unicode.
 char cp437_to_ascii(std::uint8_t byte);
+// The VT100 line-drawing letter (terminfo's acsc) of a code page 437 shade, block, arrow or box
+// line, or 0 when it has none.
+char cp437_to_acs(std::uint8_t byte);
 // The code page 437 byte of a Unicode character from 128 up, or -1 when it has none.
 int unicode_to_cp437(char32_t ch);
 

@@ -10,6 +10,7 @@ namespace veldran::platform {
 namespace {
 
 constexpr char kEscByte = '\x1b';
+constexpr std::size_t kMouseReportBytes = 6;  // ESC [ M, button, column, row
 
 // PC scan codes of the letters, for Alt+letter, which terminals send as Esc and the letter.
 constexpr int kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
@@ -150,6 +151,11 @@ Decoded decode_escape(std::string_view p, bool expired) {
       const char c = p[3];
       return extended(4, c >= 'A' && c <= 'E' ? keys::kF1 + (c - 'A') : keys::kUnknown);
     }
+    // An old-style (X10) mouse report: ESC [ M and exactly three bytes, any values. Dropped.
+    if (p[2] == 'M') {
+      if (p.size() >= kMouseReportBytes) return extended(kMouseReportBytes, keys::kUnknown);
+      return expired ? extended(p.size(), keys::kUnknown) : need_more();
+    }
     return decode_csi(p, expired);
   }
   if (second == 'O') {
@@ -178,17 +184,6 @@ Decoded decode_utf8(std::string_view p, bool expired) {
 }
 
 }  // namespace
-
-std::vector<KeySequence> common_key_sequences() {
-  return {
-      {"\x1b[1~", keys::kHome},  {"\x1b[7~", keys::kHome},  {"\x1bOH", keys::kHome},
-      {"\x1b[H", keys::kHome},   {"\x1b[4~", keys::kEnd},   {"\x1b[8~", keys::kEnd},
-      {"\x1bOF", keys::kEnd},    {"\x1b[F", keys::kEnd},    {"\x1bOA", keys::kUp},
-      {"\x1bOB", keys::kDown},   {"\x1bOC", keys::kRight},  {"\x1bOD", keys::kLeft},
-      {"\x1bOP", keys::kF1},     {"\x1bOQ", keys::kF1 + 1}, {"\x1bOR", keys::kF1 + 2},
-      {"\x1bOS", keys::kF1 + 3},
-  };
-}
 
 Decoded decode_key(std::string_view pending, bool expired, const std::vector<KeySequence>& table) {
   if (pending.empty()) return need_more();

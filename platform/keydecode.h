@@ -14,10 +14,6 @@ struct KeySequence {
   int scan;
 };
 
-// The sequences of the common terminals (xterm, tmux, screen, the Linux console, vt100/220)
-// that the generic escape-sequence rules below do not already cover.
-std::vector<KeySequence> common_key_sequences();
-
 struct Decoded {
   std::size_t used = 0;    // bytes taken; 0 when more bytes are needed to decide
   std::vector<int> codes;  // the key codes they make, in order (may be empty)
@@ -26,7 +22,9 @@ struct Decoded {
 // Decodes the first key at the start of `pending`. When the bytes so far could be the start of a
 // longer sequence (a lone Esc, above all) and `expired` is false, it takes nothing: the caller
 // waits up to the Esc delay for more bytes and calls again, with `expired` true if none came.
-// `table` holds the sequences known for the terminal; they take precedence over the rules.
+// `table` holds the sequences known for the terminal (from terminfo); they take precedence over
+// the built-in rules, which on their own decode the keys of the common terminals (xterm, tmux,
+// screen, rxvt, the Linux console, vt100/220) in all their usual forms.
 Decoded decode_key(std::string_view pending, bool expired, const std::vector<KeySequence>& table);
 
 }  // namespace veldran::platform

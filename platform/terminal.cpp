@@ -30,9 +30,13 @@ namespace veldran::platform {
 
 namespace {
 
+constexpr char kUnusableTerminal[] = "cannot use this terminal (is TERM set right?)";
+constexpr int kRepaintKey = 12;  // Ctrl-L
+
 // What the signal handlers share with the waits.
 volatile std::sig_atomic_t g_end_signal = 0;  // a signal that ends the program
 volatile std::sig_atomic_t g_resized = 0;
+volatile std::sig_atomic_t g_continued = 0;
 int g_wake[2] = {-1, -1};  // written by the handlers so that a wait returns at once
 
 // What a crash handler needs to give the terminal back without curses.
@@ -41,13 +45,23 @@ bool g_have_tty = false;
 char g_reset[256];
 std::size_t g_reset_len = 0;
 
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Signals whose default action ends the process, handled when the program next waits: the
+// terminal is given back, then the program dies of the same signal. The real-time signals
+// are added to these at run time.
+constexpr int kEndSignals[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGUSR1,   SIGUSR2, SIGALRM,
+                               SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR,  SIGSTKFLT, SIGIO};
+// Signals that mean the program itself went wrong: handled at once, in the handler.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+// Signals that would end the program for a failed write: ignored, so that the write fails
+// (EPIPE, EFBIG) and the program reports it and goes on.
+constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 
 void on_signal(int sig) {
   const int saved = errno;
   if (sig == SIGWINCH) {
     g_resized = 1;
+  } else if (sig == SIGCONT) {
+    g_continued = 1;
   } else {
     g_end_signal = sig;
   }
@@ -72,16 +86,31 @@ void set_handler(int sig, void (*handler)(int)) {
   sigaction(sig, &sa, nullptr);
 }
 
-void append_cap(const char* name) {
-  const char* cap = tigetstr(name);
-  if (cap == nullptr || cap == reinterpret_cast<const char*>(-1)) return;
-  const std::size_t len = std::strlen(cap);
+void install_handlers() {
+  for (int sig : kEndSignals) set_handler(sig, on_signal);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) set_handler(sig, on_signal);
+  for (int sig : kCrashSignals) set_handler(sig, on_crash);
+  for (int sig : kIgnoredSignals) set_handler(sig, SIG_IGN);
+  set_handler(SIGWINCH, on_signal);
+  set_handler(SIGCONT, on_signal);
+}
+
+// A terminfo string capability, or nullptr when the terminal has none.
+const char* cap(const char* name) {
+  const char* s = tigetstr(name);
+  return s == reinterpret_cast<const char*>(-1) ? nullptr : s;
+}
+
+void append_reset(const char* name) {
+  const char* s = cap(name);
+  if (s == nullptr) return;
+  const std::size_t len = std::strlen(s);
   if (g_reset_len + len >= sizeof g_reset) return;
-  std::memcpy(g_reset + g_reset_len, cap, len);
+  std::memcpy(g_reset + g_reset_len, s, len);
   g_reset_len += len;
 }
 
-// The terminal's own key sequences, from terminfo, ahead of the common ones.
+// The terminal's own key sequences, from terminfo; the decoder's rules cover the rest.
 std::vector<KeySequence> terminal_sequences() {
   struct Cap {
     const char* name;
@@ -98,13 +127,21 @@ std::vector<KeySequence> terminal_sequences() {
       {"kf12", keys::kF12},
   };
   std::vector<KeySequence> seqs;
-  for (const Cap& cap : kCaps) {
-    const char* s = tigetstr(cap.name);
-    if (s != nullptr && s != reinterpret_cast<const char*>(-1) && s[0] == '\x1b')
-      seqs.push_back({s, cap.scan});
+  for (const Cap& c : kCaps) {
+    const char* s = cap(c.name);
+    if (s != nullptr && s[0] == '\x1b') seqs.push_back({s, c.scan});
   }
-  for (KeySequence& seq : common_key_sequences()) seqs.push_back(std::move(seq));
   return seqs;
+}
+
+// The VT100 letters of the line-drawing glyphs the terminal can show (the first of each pair
+// in its acsc capability).
+std::string acs_letters() {
+  std::string letters;
+  const char* acsc = cap("acsc");
+  if (acsc == nullptr) return letters;
+  for (std::size_t i = 0; acsc[i] != '\0' && acsc[i + 1] != '\0'; i += 2) letters += acsc[i];
+  return letters;
 }
 
 int esc_delay_from_env() {
@@ -130,6 +167,74 @@ long long now_ms() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Why the terminal could not be set up: a process that cannot open files (too many open, no
+// memory) fails to read its terminal description too, and that is the reason worth telling.
+std::string setup_failure() {
+  const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::string("cannot open the terminal: ") + std::strerror(errno);
+  ::close(fd);
+  return kUnusableTerminal;
+}
+
+// Reads the terminal's description for the checks that come before curses takes over: false,
+// with a reason, if it is unknown or cannot address the cursor (a dumb terminal).
+bool check_terminal(std::string& error, bool& alt_screen) {
+  int status = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) {
+    error = setup_failure();
+    return false;
+  }
+  const bool addressable = cap("cup") != nullptr;
+  alt_screen = cap("smcup") != nullptr;
+  del_curterm(cur_term);
+  if (!addressable) error = kUnusableTerminal;
+  return addressable;
+}
+
+// Flow control off, so that Ctrl-S and Ctrl-Q are keys and never freeze the output; curses
+// then keeps these modes as the program's own and puts them back after a suspension.
+void stop_flow_control() {
+  termios tty;
+  if (tcgetattr(STDIN_FILENO, &tty) != 0) return;
+  tty.c_iflag &= ~static_cast<tcflag_t>(IXON);
+  tcsetattr(STDIN_FILENO, TCSANOW, &tty);
+  def_prog_mode();
+}
+
+// Silences a capability for as long as it lives, by emptying curses' own copy of it in place.
+class MutedCap {
+ public:
+  explicit MutedCap(const char* name) : text_(tigetstr(name)) {
+    if (text_ == reinterpret_cast<char*>(-1) || text_ == nullptr || *text_ == '\0') {
+      text_ = nullptr;
+      return;
+    }
+    first_ = *text_;
+    *text_ = '\0';
+  }
+  ~MutedCap() {
+    if (text_ != nullptr) *text_ = first_;
+  }
+  MutedCap(const MutedCap&) = delete;
+  MutedCap& operator=(const MutedCap&) = delete;
+
+ private:
+  char* text_;
+  char first_ = 0;
+};
+
+// Curses sends every cursor movement in a write of its own until it has been through endwin
+// once; after that it writes each update at once. The round is made here without leaving the
+// alternate screen that curses entered at its start, nor entering it a second time.
+void make_first_round() {
+  {
+    const MutedCap exit_alt("rmcup");
+    endwin();
+  }
+  const MutedCap enter_alt("smcup");
+  doupdate();  // back in the program's modes, on a cleared screen
+}
+
 }  // namespace
 
 bool TerminalBackend::open(std::string& error) {
@@ -143,15 +248,14 @@ bool TerminalBackend::open(std::string& error) {
     error = std::string("cannot create a pipe: ") + std::strerror(errno);
     return false;
   }
+  if (!check_terminal(error, alt_screen_)) return false;
   g_have_tty = tcgetattr(STDIN_FILENO, &g_saved_tty) == 0;
 
   // Ours before curses starts, so that curses leaves them alone; it keeps Ctrl-Z for itself.
-  for (int sig : kEndSignals) set_handler(sig, on_signal);
-  set_handler(SIGWINCH, on_signal);
-  for (int sig : kCrashSignals) set_handler(sig, on_crash);
+  install_handlers();
 
   if (newterm(nullptr, stdout, stdin) == nullptr) {
-    error = "cannot use this terminal (is TERM set right?)";
+    error = setup_failure();
     return false;
   }
   open_ = true;
@@ -162,15 +266,15 @@ bool TerminalBackend::open(std::string& error) {
   keypad(stdscr, FALSE);  // keys are read and decoded here, not by curses
   scrollok(stdscr, FALSE);
   leaveok(stdscr, FALSE);
-  // Until its first endwin this curses sends every cursor movement in a write of its own; one
-  // round through endwin now makes each update one write. The first refresh takes it back.
-  endwin();
+  stop_flow_control();
+  make_first_round();
 
   g_reset_len = 0;
-  append_cap("sgr0");
-  append_cap("cnorm");
-  append_cap("rmcup");
+  append_reset("sgr0");
+  append_reset("cnorm");
+  append_reset("rmcup");
   sequences_ = terminal_sequences();
+  acs_ = acs_letters();
 
   too_small_ = LINES < kRows || COLS < kCols;
   redraw_all_ = true;
@@ -185,8 +289,35 @@ void TerminalBackend::close() {
   std::fflush(stdout);
 }
 
+void TerminalBackend::close_cleared() {
+  if (!open_) return;
+  close();
+  // Where there is no alternate screen, what was drawn would stay behind.
+  if (!alt_screen_ && cap("clear") != nullptr) {
+    putp(cap("clear"));  // with its padding, if it has any
+    std::fflush(stdout);
+  }
+}
+
+void TerminalBackend::draw_cell(int col, int row, Cell cell) {
+  const attr_t attr = curses_attr(cell.attr);
+  if (!utf8_) {
+    // Shades and arrows in the terminal's own glyphs where it has them, else in ASCII.
+    const char letter = cp437_to_acs(cell.ch);
+    if (letter != 0 && acs_.find(letter) != std::string::npos) {
+      mvwaddch(stdscr, row - 1, col - 1, NCURSES_ACS(letter) | attr);
+      return;
+    }
+  }
+  cchar_t cc;
+  wchar_t text[2] = {0, 0};
+  text[0] = utf8_ ? static_cast<wchar_t>(cp437_to_unicode(cell.ch))
+                  : static_cast<wchar_t>(static_cast<unsigned char>(cp437_to_ascii(cell.ch)));
+  setcchar(&cc, text, attr, 0, nullptr);
+  mvwadd_wch(stdscr, row - 1, col - 1, &cc);  // ERR in the last cell is harmless
+}
+
 void TerminalBackend::draw() {
-  if (con_ == nullptr) return;
   if (redraw_all_) {
     werase(stdscr);
     shown_shape_ = CursorShape{0xFF, 0xFF};
@@ -202,36 +333,44 @@ void TerminalBackend::draw() {
     redraw_all_ = true;  // everything again once it is large enough
     return;
   }
-  const Screen& screen = con_->screen();
   for (int row = 1; row <= kRows; ++row)
     for (int col = 1; col <= kCols; ++col) {
-      const Cell cell = screen.at(col, row);
-      if (!redraw_all_ && cell == shown_.at(col, row)) continue;
-      cchar_t cc;
-      wchar_t text[2] = {0, 0};
-      text[0] = utf8_ ? static_cast<wchar_t>(cp437_to_unicode(cell.ch))
-                      : static_cast<wchar_t>(static_cast<unsigned char>(cp437_to_ascii(cell.ch)));
-      setcchar(&cc, text, curses_attr(cell.attr), 0, nullptr);
-      mvwadd_wch(stdscr, row - 1, col - 1, &cc);  // ERR in the last cell is harmless
+      const Cell cell = model_.at(col, row);
+      if (redraw_all_ || !(cell == shown_.at(col, row))) draw_cell(col, row, cell);
     }
-  shown_ = screen;
+  shown_ = model_;
   redraw_all_ = false;
 
-  const CursorShape shape = con_->cursor_shape();
-  if (shape.start != shown_shape_.start || shape.end != shown_shape_.end) {
-    curs_set(shape.hidden() ? 0 : 1);
-    shown_shape_ = shape;
+  if (model_shape_.start != shown_shape_.start || model_shape_.end != shown_shape_.end) {
+    curs_set(model_shape_.hidden() ? 0 : 1);
+    shown_shape_ = model_shape_;
   }
-  wmove(stdscr, con_->cursor_row() - 1, con_->cursor_col() - 1);
+  wmove(stdscr, model_row_ - 1, model_col_ - 1);
 }
 
-void TerminalBackend::present(const Console& con) {
-  if (!open_) return;
-  con_ = &con;
+// Rings the bells asked for and draws the model; the drawing goes out in one write.
+void TerminalBackend::update() {
   draw();
   for (; bells_ > 0; --bells_) ::beep();
   wnoutrefresh(stdscr);
   doupdate();
+}
+
+void TerminalBackend::present(const Console& con) {
+  if (!open_) return;
+  model_ = con.screen();
+  model_col_ = con.cursor_col();
+  model_row_ = con.cursor_row();
+  model_shape_ = con.cursor_shape();
+  update();
+}
+
+// Repaints the whole terminal from the model, whatever else has written to it meanwhile.
+void TerminalBackend::repaint() {
+  if (!open_) return;
+  clearok(curscr, TRUE);
+  redraw_all_ = true;
+  update();
 }
 
 void TerminalBackend::follow_resize() {
@@ -239,15 +378,20 @@ void TerminalBackend::follow_resize() {
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
     resizeterm(ws.ws_row, ws.ws_col);
   too_small_ = LINES < kRows || COLS < kCols;
-  redraw_all_ = true;
-  if (con_ != nullptr) present(*con_);
+  repaint();
 }
 
-// Acts on what the signal handlers left: a resize is shown at once; an ending signal gives
-// the terminal back and then ends the program by that same signal.
+// Acts on what the signal handlers left: a resize is shown at once; after a stop from outside
+// the program's terminal modes come back with the whole screen; an ending signal gives the
+// terminal back and then ends the program by that same signal.
 void TerminalBackend::handle_signals() {
   char drain[64];
   while (read(g_wake[0], drain, sizeof drain) > 0) {
+  }
+  if (g_continued != 0) {
+    g_continued = 0;
+    if (open_) reset_prog_mode();
+    follow_resize();
   }
   if (g_resized != 0) {
     g_resized = 0;
@@ -263,7 +407,8 @@ void TerminalBackend::handle_signals() {
 }
 
 // Waits until the terminal has input (or hangs up) or the time runs out, following signals
-// meanwhile. A negative time waits for ever.
+// meanwhile. A negative time waits for ever. While the window is too small, keys are read and
+// dropped even when the caller waits for time only.
 TerminalBackend::Wait TerminalBackend::wait_for(int fd_events, int timeout_ms) {
   const long long deadline = now_ms() + timeout_ms;
   for (;;) {
@@ -272,7 +417,8 @@ TerminalBackend::Wait TerminalBackend::wait_for(int fd_events, int timeout_ms) {
       const long long rest = deadline - now_ms();
       left = rest > 0 ? static_cast<int>(rest) : 0;
     }
-    pollfd fds[2] = {{STDIN_FILENO, static_cast<short>(fd_events), 0}, {g_wake[0], POLLIN, 0}};
+    const short events = static_cast<short>(too_small_ ? POLLIN : fd_events);
+    pollfd fds[2] = {{STDIN_FILENO, events, 0}, {g_wake[0], POLLIN, 0}};
     const int n = poll(fds, 2, left);
     if (n < 0) {
       if (errno != EINTR) throw TerminalLost();
@@ -280,18 +426,28 @@ TerminalBackend::Wait TerminalBackend::wait_for(int fd_events, int timeout_ms) {
       continue;
     }
     if ((fds[1].revents & POLLIN) != 0) handle_signals();
-    if ((fds[0].revents & POLLIN) != 0) return Wait::kInput;
+    if ((fds[0].revents & POLLIN) != 0) {
+      if ((fd_events & POLLIN) != 0) return Wait::kInput;
+      read_input();  // only while too small: the keys go
+    }
     if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) throw TerminalLost();
     if (timeout_ms >= 0 && now_ms() >= deadline) return Wait::kTimeout;
   }
 }
 
+// Reads what the terminal has sent. Keys typed while the "too small" notice stands are not
+// acted on behind it: they are dropped, with the bell.
 void TerminalBackend::read_input() {
   char buf[256];
   for (;;) {
     const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
     if (n > 0) {
       input_.append(buf, static_cast<std::size_t>(n));
+      if (too_small_) {
+        input_.clear();
+        ++bells_;
+        update();
+      }
       return;
     }
     if (n < 0 && errno == EINTR) {
@@ -315,6 +471,8 @@ void TerminalBackend::decode_input(std::deque<int>& keys) {
       d = decode_key(input_, true, sequences_);
     }
     input_.erase(0, d.used);
+    // Ctrl-L repaints the terminal here and still reaches the program as a key.
+    if (d.codes.size() == 1 && d.codes[0] == kRepaintKey) repaint();
     keys.insert(keys.end(), d.codes.begin(), d.codes.end());
   }
 }

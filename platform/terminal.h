@@ -28,6 +28,9 @@ class TerminalBackend : public Backend {
   bool open(std::string& error);
   // Gives the terminal back as it was found. Safe to call more than once.
   void close();
+  // Gives the terminal back after a confirmed quit: a terminal without an alternate screen is
+  // left cleared, with the cursor at the top left.
+  void close_cleared();
 
   void present(const Console& con) override;
   void poll_keys(std::deque<int>& keys) override;
@@ -42,18 +45,29 @@ class TerminalBackend : public Backend {
   void decode_input(std::deque<int>& keys);
   void handle_signals();
   void follow_resize();
+  void repaint();
+  void update();
   void draw();
+  void draw_cell(int col, int row, Cell cell);
 
   bool open_ = false;
   bool utf8_ = false;
+  bool alt_screen_ = false;  // the terminal has a screen of its own for full-screen programs
   bool too_small_ = false;
   bool redraw_all_ = true;
   int esc_delay_ms_ = 25;
   int bells_ = 0;
   std::string input_;  // bytes read but not yet decoded
   std::vector<KeySequence> sequences_;
-  const Console* con_ = nullptr;  // the console last presented
-  Screen shown_;                  // what the terminal shows of the model
+  std::string acs_;  // the line-drawing glyphs the terminal has, by their VT100 letters
+
+  // The console as last presented: what every redraw shows.
+  Screen model_;
+  int model_col_ = 1;
+  int model_row_ = 1;
+  CursorShape model_shape_;
+
+  Screen shown_;  // what the terminal shows of the model
   CursorShape shown_shape_;
 };
 

@@ -13,7 +13,6 @@
 namespace veldran {
 namespace {
 
-using platform::common_key_sequences;
 using platform::decode_key;
 using platform::Decoded;
 
@@ -21,7 +20,7 @@ using platform::Decoded;
 // half of an extended key without its second half, and whatever key follows is eaten as the
 // scan code. It must decode to a whole key: nothing, or 0 and a scan code.
 TEST(FuzzRegressions, NulByteDecodesToAWholeKey) {
-  const std::vector<platform::KeySequence> table = common_key_sequences();
+  const std::vector<platform::KeySequence> table;  // the built-in rules alone
   for (std::string_view pending : {std::string_view("\0", 1), std::string_view("\0"
                                                                                "6",
                                                                                2)}) {
@@ -38,7 +37,7 @@ class FuzzRegressionsProgram : public headless::Headless {};
 
 // Ctrl+Space typed in the middle of a number: the digits after it all count.
 TEST_F(FuzzRegressionsProgram, NulByteInANumberKeepsTheNextDigit) {
-  const std::vector<platform::KeySequence> table = common_key_sequences();
+  const std::vector<platform::KeySequence> table;  // the built-in rules alone
   const std::string_view bytes(
       "6\0"
       "00\r",

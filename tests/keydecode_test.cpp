@@ -1,4 +1,5 @@
-// Terminal byte sequences to the program's key codes.
+// Terminal byte sequences to the program's key codes, by the decoder's built-in rules alone (no
+// terminfo table), and with a terminal's own table in front of them.
 #include "platform/keydecode.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 
 namespace veldran::platform {
 namespace {
+
+const std::vector<KeySequence> kNoTable;
 
 struct Case {
   const char* name;
@@ -77,6 +80,12 @@ const Case kCases[] = {
     {"broken csi after the delay", "\x1b[1", true, 3, {0, 0}},
     {"unknown csi", "\x1b[200~", false, 6, {0, 0}},
     {"only the first key", "\x1b[Ax", false, 3, {0, 72}},
+    // Mouse reports, old style (three raw bytes, any values) and SGR: dropped whole.
+    {"x10 mouse", "\x1b[M #!x", false, 6, {0, 0}},
+    {"x10 mouse high bytes", "\x1b[M\xff\x1b\x7f", false, 6, {0, 0}},
+    {"x10 mouse waits", "\x1b[M #", false, 0, {}},
+    {"x10 mouse cut short", "\x1b[M #", true, 5, {0, 0}},
+    {"sgr mouse", "\x1b[<0;12;5M", false, 10, {0, 0}},
     // UTF-8 from a terminal in a UTF-8 locale.
     {"utf8 shade", "\xe2\x96\x92", false, 3, {0xB1}},
     {"utf8 e acute", "\xc3\xa9", false, 2, {0x82}},
@@ -88,7 +97,7 @@ class KeyDecodeTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(KeyDecodeTest, Decodes) {
   const Case& c = GetParam();
-  const Decoded d = decode_key(c.bytes, c.expired, common_key_sequences());
+  const Decoded d = decode_key(c.bytes, c.expired, kNoTable);
   EXPECT_EQ(d.used, c.used);
   EXPECT_EQ(d.codes, c.codes);
 }
@@ -99,24 +108,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeyDecodeTest, ::testing::ValuesIn(kCases), [](c
 
 // The terminal's own sequences win over the generic rules, even where they clash.
 TEST(KeyDecode, TerminalTableTakesPrecedence) {
-  std::vector<KeySequence> table = {{"\x1b[Z", 15}};  // e.g. Shift-Tab named by terminfo
-  for (KeySequence& seq : common_key_sequences()) table.push_back(seq);
+  const std::vector<KeySequence> table = {{"\x1b[Z", 15}};  // e.g. Shift-Tab named by terminfo
   EXPECT_EQ(decode_key("\x1b[Z", false, table).codes, (std::vector<int>{0, 15}));
-  EXPECT_EQ(decode_key("\x1b[Z", false, common_key_sequences()).codes, (std::vector<int>{0, 0}));
+  EXPECT_EQ(decode_key("\x1b[Z", false, kNoTable).codes, (std::vector<int>{0, 0}));
+  // A table entry that a longer one extends waits for the rest; the rules alone do not.
+  const std::vector<KeySequence> nested = {{"\x1bO", 24}, {"\x1bOw", 67}};
+  EXPECT_EQ(decode_key("\x1bO", false, nested).used, 0u);
+  EXPECT_EQ(decode_key("\x1bOw", false, nested).codes, (std::vector<int>{0, 67}));
 }
 
 // A whole stream decodes key by key, as the terminal back end feeds it.
 TEST(KeyDecode, StreamOfMixedKeys) {
-  std::string pending = "i600\x7f\r\x1b[6~\x1bOB\x1b";
+  std::string pending = "i600\x7f\r\x1b[6~\x1b[M !!\x1bOB\x1b";
   std::vector<int> codes;
   while (!pending.empty()) {
-    Decoded d = decode_key(pending, false, common_key_sequences());
-    if (d.used == 0) d = decode_key(pending, true, common_key_sequences());
+    Decoded d = decode_key(pending, false, kNoTable);
+    if (d.used == 0) d = decode_key(pending, true, kNoTable);
     ASSERT_GT(d.used, 0u);
     pending.erase(0, d.used);
     codes.insert(codes.end(), d.codes.begin(), d.codes.end());
   }
-  EXPECT_EQ(codes, (std::vector<int>{'i', '6', '0', '0', 8, 13, 0, 81, 0, 80, 27}));
+  EXPECT_EQ(codes, (std::vector<int>{'i', '6', '0', '0', 8, 13, 0, 81, 0, 0, 0, 80, 27}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The S command: rows 1 to 24 of the screen copied into a text file named on the command line,
 // and what the user sees when nothing is named, the file cannot be opened or a write fails.
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -140,9 +141,12 @@ TEST_P(ScreenCopyNoNameTest, WritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Names, ScreenCopyNoNameTest, ::testing::ValuesIn(kNoNames), CaseName{});
 
-// A name that cannot be opened for writing is shown padded to 24 columns between the "!!".
+// A name that cannot be opened for writing (a missing folder, a folder, a FIFO without a
+// reader) is shown padded to 24 columns between the "!!".
 TEST_F(ScreenCopyTest, CannotOpenShowsTheName) {
-  for (const std::string& name : {path("none/x.txt"), dir_}) {
+  const std::string fifo = path("ff");  // a FIFO that nobody reads: opening it must not wait
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& name : {path("none/x.txt"), dir_, fifo}) {
     SCOPED_TRACE(name);
     restart();
     save_as(name);

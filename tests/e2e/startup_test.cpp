@@ -114,6 +114,15 @@ const EndCase kEndCases[] = {
     {"Sigint", [](TmuxSession&, pid_t pid) { kill(pid, SIGINT); }, 128 + SIGINT},
     {"Sighup", [](TmuxSession&, pid_t pid) { kill(pid, SIGHUP); }, 128 + SIGHUP},
     {"CtrlCKey", [](TmuxSession& t, pid_t) { t.send_keys({"C-c"}); }, 128 + SIGINT},
+    {"Sigquit", [](TmuxSession&, pid_t pid) { kill(pid, SIGQUIT); }, 128 + SIGQUIT},
+    {"Sigusr1", [](TmuxSession&, pid_t pid) { kill(pid, SIGUSR1); }, 128 + SIGUSR1},
+    {"Sigusr2", [](TmuxSession&, pid_t pid) { kill(pid, SIGUSR2); }, 128 + SIGUSR2},
+    {"Sigalrm", [](TmuxSession&, pid_t pid) { kill(pid, SIGALRM); }, 128 + SIGALRM},
+    {"Sigvtalrm", [](TmuxSession&, pid_t pid) { kill(pid, SIGVTALRM); }, 128 + SIGVTALRM},
+    {"Sigprof", [](TmuxSession&, pid_t pid) { kill(pid, SIGPROF); }, 128 + SIGPROF},
+    {"Sigxcpu", [](TmuxSession&, pid_t pid) { kill(pid, SIGXCPU); }, 128 + SIGXCPU},
+    {"Sigpwr", [](TmuxSession&, pid_t pid) { kill(pid, SIGPWR); }, 128 + SIGPWR},
+    {"Sigrtmin", [](TmuxSession&, pid_t pid) { kill(pid, SIGRTMIN); }, 128 + SIGRTMIN},
 };
 
 TEST_P(EndTest, EndsAndGivesTheTerminalBack) {
