@@ -1,7 +1,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -47,9 +46,9 @@ std::FILE* open_without_waiting(const std::string& path) {
 }
 
 // A copy to a terminal (the program's own, "/dev/tty", above all) has written over the screen:
-// the terminal back end repaints the whole of it on SIGWINCH, as after a resize.
+// the terminal shows all of it again at its next update.
 void repaint_after_terminal_copy(bool to_terminal) {
-  if (to_terminal) std::raise(SIGWINCH);
+  if (to_terminal) platform::con().redraw_all();
 }
 
 // A message framed by "!!", with the bell, left readable for a moment.

@@ -27,6 +27,8 @@ class Backend {
   virtual void pause(int ms) = 0;
   // Sounds the bell.
   virtual void bell() = 0;
+  // Something else has written to the device: the next present() draws all of the model again.
+  virtual void redraw_all() {}
 };
 
 // Start and end line of the cursor block; bit 0x20 of the start line hides the cursor.
@@ -95,6 +97,10 @@ class Console {
   bool key_waiting();
   int read_key();
   int read_key_echo();
+
+  // Has the device show all of the screen again at its next update, after something else wrote
+  // over it.
+  void redraw_all() { backend_->redraw_all(); }
 
   // Shows the screen and waits the given number of milliseconds.
   void pause(int ms);

@@ -368,9 +368,14 @@ void TerminalBackend::present(const Console& con) {
 // Repaints the whole terminal from the model, whatever else has written to it meanwhile.
 void TerminalBackend::repaint() {
   if (!open_) return;
+  redraw_all();
+  update();
+}
+
+void TerminalBackend::redraw_all() {
+  if (!open_) return;
   clearok(curscr, TRUE);
   redraw_all_ = true;
-  update();
 }
 
 void TerminalBackend::follow_resize() {

@@ -37,6 +37,7 @@ class TerminalBackend : public Backend {
   void wait_keys(std::deque<int>& keys) override;
   void pause(int ms) override;
   void bell() override { ++bells_; }
+  void redraw_all() override;
 
  private:
   enum class Wait { kInput, kTimeout };
