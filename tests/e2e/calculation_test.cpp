@@ -28,6 +28,34 @@ TEST_F(CalculationTest, DemonstrationCaseShowsTheDemonstrationScreen) {
   for (int row = 14; row <= 22; ++row) EXPECT_TRUE(grid.reverse_runs(row).empty()) << row;
 }
 
+// Values wider than their nine-column cells are shown in full, and the rest of the row moves
+// right; the table keeps its rows and the prompt its line.
+class WideValuesTest : public VeldranTerminalTest {
+ protected:
+  void ExpectShown(const std::vector<std::pair<const char*, const char*>>& entries, int row,
+                   const std::string& text) {
+    for (const auto& [key, value] : entries) {
+      Enter(key, value);
+      if (HasFatalFailure()) return;
+    }
+    const PaneGrid grid = tmux().wait_stable();
+    EXPECT_EQ(grid.row_trimmed(row), text) << grid.describe();
+    EXPECT_EQ(grid.row_trimmed(14), "[EXACT]") << grid.describe();
+    EXPECT_EQ(grid.row_trimmed(19), "[STD]") << grid.describe();
+    EXPECT_EQ(grid.row_trimmed(25), kPrompt) << grid.describe();
+  }
+};
+
+TEST_F(WideValuesTest, PowerPadJustAboveTheMinimum) {
+  ExpectShown({{"i", "600"}, {"o", "150"}, {"l", "11.439"}}, 15,
+              "R1 =     519.6   106251206.2       519.6       259.8   106251206.2       259.8");
+}
+
+TEST_F(WideValuesTest, VoltagePadJustAboveTheMinimum) {
+  ExpectShown({{"i", "10000"}, {"o", "9524"}, {"t", "e"}, {"l", "3.86"}}, 15,
+              "R1 =    2181.7   21707146.9      2185.3      1090.9   21707146.9      1090.9");
+}
+
 TEST_F(CalculationTest, RefusedZoutShowsItsMessageThenThePromptAgain) {
   Enter("i", "5");
   if (HasFatalFailure()) return;
