@@ -177,7 +177,7 @@ TEST(CommandLine, HelpAndVersion) {
   }
   const std::string usage = padcalc::usage_text();
   for (const padcalc::OptionSpec& o : padcalc::option_table()) {
-    EXPECT_NE(usage.find("  " + std::string(o.name)), std::string::npos) << o.name;
+    EXPECT_NE(usage.find(" " + std::string(o.name) + " "), std::string::npos) << o.name;
     for (std::string_view choice : o.choices)
       EXPECT_NE(usage.find(choice), std::string::npos) << choice;
   }

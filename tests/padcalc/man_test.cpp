@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -61,10 +60,12 @@ std::set<std::string> output_names() {
   std::istringstream header(csv.substr(0, csv.find('\n')));
   for (std::string column; std::getline(header, column, ',');) names.insert(column);
   const std::string json = padcalc::write_json(rep);
-  const std::regex key("\"([A-Za-z0-9_]+)\": ");
-  for (auto it = std::sregex_iterator(json.begin(), json.end(), key); it != std::sregex_iterator();
-       ++it)
-    names.insert((*it)[1]);
+  // A member name is a string followed by ": ".
+  for (std::size_t end = json.find("\": "); end != std::string::npos;
+       end = json.find("\": ", end + 1)) {
+    const std::size_t start = json.rfind('"', end - 1);
+    names.insert(json.substr(start + 1, end - start - 1));
+  }
   return names;
 }
 

@@ -151,6 +151,9 @@ TEST(Text, FitsEightyColumnsAndTablesAlign) {
       {"--zin", "600", "--zout", "150", "--loss", "11.438952", "--level", "7"},
       {"--zin", "1", "--zout", "1", "--loss", "60", "--series", "E6", "--level", "0.001"},
   };
+  const std::string one_ohm =
+      padcalc::write_text(padcalc::make_report(request_for(kRequests.back())));
+  EXPECT_EQ(one_ohm.rfind("Z(in) 1 ohm, Z(out) 1 ohm, loss 60 dB, power pad\n", 0), 0u);
   for (const auto& args : kRequests) {
     const std::string text = padcalc::write_text(padcalc::make_report(request_for(args)));
     SCOPED_TRACE(text);
