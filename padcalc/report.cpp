@@ -49,11 +49,6 @@ double percent_error(double actual, double target) {
   return (actual - target) / target * 100.0;
 }
 
-// Whether position 0 to 2 of the pad is a resistor at all (the L pad has no R3).
-bool is_resistor(Pad pad, std::size_t position) {
-  return !(pad == Pad::kL && position == 2);
-}
-
 // "14.14 Mohms", "1.2 kohms", "0.5 ohm": a resistor value for a sentence.
 std::string value_text(double ohms) {
   if (ohms >= 1.0e6) return format("%.4g Mohms", ohms / 1.0e6);
@@ -65,7 +60,7 @@ std::string value_text(double ohms) {
 std::vector<std::string> unbuildable_values(const PadReport& p) {
   std::vector<std::string> notes;
   for (std::size_t k = 0; k < 3; ++k) {
-    if (!is_resistor(p.pad, k)) continue;
+    if (!has_resistor(p, k)) continue;
     const double v = p.exact_ohms[k];
     const std::string name = "R" + std::to_string(k + 1);
     if (!std::isfinite(v)) {
@@ -195,6 +190,11 @@ const char* status_name(PadStatus status) {
 
 std::span<const PadField> pad_fields() {
   return kPadFields;
+}
+
+bool has_resistor(const PadReport& p, std::size_t position) {
+  if (p.status == PadStatus::kNoPad) return false;
+  return !(p.pad == Pad::kL && position == 2);
 }
 
 DesignDecision decide(const Request& request) {

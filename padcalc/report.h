@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <span>
 #include <string>
 #include <vector>
@@ -75,6 +76,10 @@ struct Report {
   double min_loss_db = 0.0;  // in the terms of the type
   std::array<PadReport, 6> pads;
 };
+
+// Whether position 0 to 2 (R1 to R3) of the pad is a resistor at all: the L pad has no R3,
+// and no U pad between equal impedances has any.
+bool has_resistor(const PadReport& p, std::size_t position);
 
 // Everything for a request that decide() finds designable.
 Report make_report(const Request& request);

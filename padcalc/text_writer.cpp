@@ -88,11 +88,6 @@ std::string cell(Style style, double v) {
   return format("%.3f", v);
 }
 
-bool is_resistor(const PadReport& p, std::size_t position) {
-  if (p.status == PadStatus::kNoPad) return false;
-  return !(p.pad == Pad::kL && position == 2);
-}
-
 std::string resistors(const Report& rep) {
   const std::string series = series_table(rep.request.series).name;
   TextTable t;
@@ -101,10 +96,10 @@ std::string resistors(const Report& rep) {
   for (const PadReport& p : rep.pads) {
     std::vector<std::string> row = {pad_name(p.pad)};
     for (std::size_t k = 0; k < 3; ++k)
-      row.push_back(is_resistor(p, k) ? cell(Style::kExact, p.exact_ohms[k]) : "-");
+      row.push_back(has_resistor(p, k) ? cell(Style::kExact, p.exact_ohms[k]) : "-");
     row.push_back("");
     for (std::size_t k = 0; k < 3; ++k)
-      row.push_back(!is_resistor(p, k)               ? "-"
+      row.push_back(!has_resistor(p, k)              ? "-"
                     : std::isnan(p.standard_ohms[k]) ? "n/a"
                                                      : plain_number(p.standard_ohms[k]));
     t.add(row);
