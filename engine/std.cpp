@@ -3,9 +3,10 @@
 // (the lower one on a tie of the stored distances) and multiply back by the power of ten. Every
 // one of those steps is monotone in the argument, so the whole rounding is a step function of
 // it: the result changes only at fixed breakpoints. Those breakpoints are found once, at
-// compile time, by running the steps themselves, and a call then only counts the breakpoints
-// below its argument in the one binary octave the argument lies in: no division loop, no
-// bisection, no data-dependent branch. Values beyond the tables take the steps directly.
+// compile time, by running the steps themselves, and a call then looks up the short stretch of
+// doubles its argument lies in (picked by the argument's exponent and top mantissa bits) and
+// counts the one or two breakpoints there below it: no division loop, no bisection, no
+// data-dependent branch. Values beyond the tables (about 9.1e22 and up) take the steps directly.
 #include <array>
 #include <bit>
 #include <cmath>
