@@ -239,7 +239,7 @@ void BM_Log(benchmark::State& state) {
 }
 BENCHMARK(BM_Log);
 
-// std::pow(10.0, i) with a small integer i, as the standard value rounding scales back.
+// std::pow(10.0, i) with a small integer i: what scaling back would cost without a table.
 void BM_PowTen(benchmark::State& state) {
   int i = 0;
   for (auto _ : state) {

@@ -7,6 +7,12 @@ Builds nothing: give it a build directory (default "build") that already holds v
 for the engine figures, bench/veldran_bench. Python's standard library only.
 
     python3 bench/figures.py [--quick] [BUILD_DIR]
+
+Exits with status 1, and says why, when the program misbehaves: a screen that is not the one
+expected (the demonstration table is compared with tests/data/demo_screen.txt), a run that does
+not quit with status 0, CPU ticks used while idle, or more than MAX_WRITES write calls for one
+update. Each of these is a count, not a time, so a loaded machine does not trip them; timings
+are only reported.
 """
 
 import argparse
@@ -33,6 +39,12 @@ COLS, ROWS = 80, 25
 Step = collections.namedtuple("Step", "keys nbytes secs writes cpu_us before after")
 PROMPT_END = "<Q>uit < >"  # the end of the command prompt on row 25
 QUIT_PROMPT = "DO YOU REALLY WANT TO QUIT"
+DEADLINE_S = 15.0  # for a screen to appear or the program to end: only a fault takes this long
+MAX_WRITES = 6  # write calls one update may take, from its first key to the prompt again
+# Rows 1 to 24 of the screen after the demonstration inputs (600 ohms in and out, 10 dB), as the
+# program's own screen copy writes them.
+DEMO_SCREEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data",
+                           "demo_screen.txt")
 
 
 # --------------------------------------------------------------------------------------------
@@ -388,7 +400,7 @@ class Session:
             self.emu.feed(data)
         self.pending.clear()
 
-    def wait_for(self, done, quiet, deadline=5.0):
+    def wait_for(self, done, quiet, deadline=DEADLINE_S):
         """Reads until no byte has come for `quiet` seconds and done(screen) holds. Returns the
         time of the last byte, or None when the deadline passes first."""
         end = time.perf_counter() + deadline
@@ -440,6 +452,23 @@ class Session:
             pass
         return None
 
+    def settle(self, deadline=DEADLINE_S):
+        """Waits until the program has stopped running: asleep, and its CPU time the same over
+        50 ms. What it still does after its last byte must not count as idle time."""
+        end = time.perf_counter() + deadline
+        last = self.cpu_ns()
+        while time.perf_counter() < end:
+            time.sleep(0.05)
+            now = self.cpu_ns()
+            if now == last and self.state() == "S":
+                return
+            last = now
+
+    def state(self):
+        """The process state from /proc/PID/stat: R running or runnable, S asleep, ..."""
+        with open("/proc/%d/stat" % self.pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0]
+
     def cpu_ticks(self):
         with open("/proc/%d/stat" % self.pid) as f:
             rest = f.read().rsplit(")", 1)[1].split()
@@ -456,14 +485,14 @@ class Session:
         """Quits through the confirmation and collects the exit status."""
         self.key(b"q", prompt_for(QUIT_PROMPT), quiet)
         os.write(self.fd, b"y")
-        end = time.perf_counter() + 5.0
+        end = time.perf_counter() + DEADLINE_S
         while not self.closed and time.perf_counter() < end:
             self.read_some(0.1)
         self.flush()
         self.finish()
 
     def finish(self):
-        for _ in range(50):
+        for _ in range(int(DEADLINE_S / 0.02)):
             pid, status = os.waitpid(self.pid, os.WNOHANG)
             if pid:
                 self.status = status
@@ -552,6 +581,8 @@ def add_update(fig, name, steps):
         one = [step.nbytes, step.writes, n, r, m]
         detail.append([step.keys] + one)
         total = [None if a is None or b is None else a + b for a, b in zip(total, one)]
+    if total[1] is not None and total[1] > MAX_WRITES:
+        fig.checks.append("%s: %d write calls (at most %d)" % (name, total[1], MAX_WRITES))
     if name not in fig.updates:
         fig.updates[name] = total
         fig.steps[name] = detail
@@ -572,11 +603,33 @@ def spawn_baseline(term, quiet):
 
 def measure_idle(s, fig, label, idle_s):
     """CPU ticks and bytes the program uses while it waits, untouched, for idle_s seconds."""
+    s.settle()
     t0, b0 = s.cpu_ticks(), s.total_bytes
     time.sleep(idle_s)
     s.read_some(0)
     s.flush()
-    fig.idle[label] = (idle_s, s.cpu_ticks() - t0, s.total_bytes - b0)
+    ticks, nbytes = s.cpu_ticks() - t0, s.total_bytes - b0
+    fig.idle[label] = (idle_s, ticks, nbytes)
+    if ticks or nbytes:
+        fig.checks.append("%s: %d CPU ticks and %d bytes in %d s (want none)"
+                          % (label, ticks, nbytes, idle_s))
+
+
+def check_demo_screen(emu, fig):
+    """Rows 1 to 24 of the emulated screen against the demonstration screen's copy."""
+    try:  # 24 lines, each ending in CR CR LF
+        with open(DEMO_SCREEN, "rb") as f:
+            want = [line.decode("cp437").rstrip(" ") for line in f.read().split(b"\r\r\n")[:-1]]
+    except OSError:
+        want = None
+    if want is None or len(want) != ROWS - 1:
+        if not emu.row(19).startswith("R1 =     300.0"):  # without the copy: one row
+            fig.checks.append("table row 20 reads %r" % emu.row(19).rstrip())
+        return
+    for r, text in enumerate(want):
+        got = emu.row(r).rstrip(" ")
+        if got != text:
+            fig.checks.append("demonstration screen, row %d reads %r, not %r" % (r + 1, got, text))
 
 
 def one_run(binary, term, fig, quiet, idle_s, repeats):
@@ -601,8 +654,7 @@ def one_run(binary, term, fig, quiet, idle_s, repeats):
         fig.first_table_ms.append(enter.secs * 1000.0)
         fig.add_cpu("Enter, first table", enter)
         add_update(fig, "loss entry, first table  l 10 Enter", steps + [enter])
-        if not s.emu.row(19).startswith("R1 =     300.0"):
-            fig.checks.append("table row 20 reads %r" % s.emu.row(19).rstrip())
+        check_demo_screen(s.emu, fig)
 
         # The loss again and again: every table value changes.
         for i in range(repeats):
@@ -652,6 +704,7 @@ def one_run(binary, term, fig, quiet, idle_s, repeats):
 def engine_figures(bench, quick):
     args = [bench, "--benchmark_format=json", "--benchmark_repetitions=%d" % (3 if quick else 5),
             "--benchmark_report_aggregates_only=true",
+            "--benchmark_enable_random_interleaving=true",  # a change of load hits all alike
             "--benchmark_min_time=%s" % ("0.05" if quick else "0.3"),
             "--benchmark_min_warmup_time=%s" % ("0.05" if quick else "0.2"),  # the clock settles
             "--benchmark_filter=BM_(PadDesign|Formulas|RoundRows|Std|DecideDesign|"
@@ -781,11 +834,14 @@ def main():
         print("Pad engine: no %s (configure with Google Benchmark installed)\n" % bench)
 
     fig = Figures()
-    for i in range(nruns):
-        one_run(binary, opts.term, fig, quiet, idle_s if i == 0 else 0, repeats)
-        ms = spawn_baseline(opts.term, quiet)
-        if ms is not None:
-            fig.baseline_ms.append(ms)
+    try:
+        for i in range(nruns):
+            one_run(binary, opts.term, fig, quiet, idle_s if i == 0 else 0, repeats)
+            ms = spawn_baseline(opts.term, quiet)
+            if ms is not None:
+                fig.baseline_ms.append(ms)
+    except (RuntimeError, OSError) as e:
+        sys.exit("figures: FAILED: run %d of %d: %s" % (i + 1, nruns, e))
     print_terminal(fig, nruns, opts.steps)
 
     failed = False
@@ -795,12 +851,13 @@ def main():
     else:
         print("every run quit cleanly (q, y; exit code 0)")
     for c in fig.checks:
-        print("check: " + c)
+        print("check failed: " + c)
         failed = True
     if fig.unknown:
         print("sequences the emulator did not follow (cell counts may be off): %s"
               % ", ".join("%r x%d" % kv for kv in sorted(fig.unknown.items())))
-    sys.exit(1 if failed else 0)
+    if failed:
+        sys.exit("figures: FAILED (see above)")
 
 
 if __name__ == "__main__":

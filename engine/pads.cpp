@@ -72,6 +72,7 @@ void exact_pads(PadDesign& d) {
 }
 
 void round_row(PadDesign& d, int row) {
+#pragma GCC unroll 6
   for (double PadDesign::*value : kPadValues[row - 1]) d.*value = std(d.*value);
 }
 
