@@ -156,7 +156,7 @@ void BM_Std(benchmark::State& state) {
 BENCHMARK(BM_Std);
 
 // The whole decision calc_pads makes before it shows a table: the minimum, the exact values and
-// the check that every row fits (36 values formatted with "%9.1f", 18 standard values).
+// the check that every row fits (the rows are formatted only when a value reaches 9 megohms).
 void BM_DecideDesign(benchmark::State& state) {
   std::vector<veldran::PadDesign> fresh;
   for (const Inputs& one : inputs()) fresh.push_back(design_for(one));

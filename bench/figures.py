@@ -754,7 +754,7 @@ def print_engine(bench, quick):
                     row("  std::pow(10.0, i), one call", "BM_PowTen", False),
                     row("  exp, one call", "BM_Exp", False),
                     row("  log, one call", "BM_Log", False),
-                    row("decide_design (calc_pads' decision, 36 snprintf)", "BM_DecideDesign"),
+                    row("decide_design: minimum, exact values, width check", "BM_DecideDesign"),
                 ])
 
 

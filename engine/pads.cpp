@@ -12,14 +12,20 @@ namespace {
 // to the next row, and the row's line end would then leave a row empty and push the rest of the
 // table down.
 constexpr std::size_t kWidestRow = 79;
+constexpr double kNarrowBelowOhms = 9e6;
 
 // Whether every value is finite and not negative, and every row, exact and standard, fits.
 bool showable(const PadDesign& d) {
+  bool narrow = true;  // every value, exact and standard, within its nine columns
   for (const auto& row : kPadValues)
     for (double PadDesign::*value : row) {
       const double v = d.*value;
       if (!std::isfinite(v) || std::signbit(v)) return false;
+      // Below 9 megohms a value and its standard value (9.1 megohms at most) print in nine
+      // characters, and a row of such values in 74.
+      narrow = narrow && v < kNarrowBelowOhms;
     }
+  if (narrow) return true;
   PadDesign rounded = d;
   for (int row = 1; row <= kValueRows; ++row) {
     round_row(rounded, row);
