@@ -93,21 +93,17 @@ std::vector<double> node_voltages(const NodeNetwork& net, const NodeResistor& te
 
 }  // namespace
 
-const char* bridged_pad_name(BridgedPad pad) {
-  return pad == BridgedPad::kBridgedT ? "BT" : "BH";
-}
-
-std::array<double, 4> bridged_exact(BridgedPad pad, double z0_ohms, double voltage_ratio) {
+std::array<double, 4> bridged_exact(Pad pad, double z0_ohms, double voltage_ratio) {
   const double bridge = z0_ohms * (voltage_ratio - 1.0);
   const double shunt = z0_ohms / (voltage_ratio - 1.0);
-  if (pad == BridgedPad::kBridgedT) return {z0_ohms, z0_ohms, shunt, bridge};
+  if (pad == Pad::kBridgedT) return {z0_ohms, z0_ohms, shunt, bridge};
   return {z0_ohms / 2.0, z0_ohms / 2.0, shunt, bridge / 2.0};
 }
 
-NodeNetwork bridged_network(BridgedPad pad, const std::array<double, 4>& r) {
+NodeNetwork bridged_network(Pad pad, const std::array<double, 4>& r) {
   const double r1 = r[0], r2 = r[1], r3 = r[2], r4 = r[3];
   NodeNetwork net;
-  if (pad == BridgedPad::kBridgedT) {
+  if (pad == Pad::kBridgedT) {
     net.nodes = 4;
     net.in_hi = 1;
     net.in_lo = 0;
@@ -126,24 +122,24 @@ NodeNetwork bridged_network(BridgedPad pad, const std::array<double, 4>& r) {
   return net;
 }
 
-NodeBehaviour analyse_nodes(const NodeNetwork& net, double z_source, double z_load) {
-  NodeBehaviour b;
-  const NodeResistor load{"load", net.out_hi, net.out_lo, z_load};
-  const NodeResistor source{"source", net.in_hi, net.in_lo, z_source};
+Behaviour analyse_nodes(const NodeNetwork& net, double source_ohms, double load_ohms) {
+  Behaviour b;
+  const NodeResistor load{"load", net.out_hi, net.out_lo, load_ohms};
+  const NodeResistor source{"source", net.in_hi, net.in_lo, source_ohms};
 
   // 1 A into the input with the load across the output.
   const std::vector<double> v = node_voltages(net, load, net.in_hi, net.in_lo);
   const auto node_v = [&](int node) { return v[static_cast<std::size_t>(node)]; };
   const double v_in = node_v(net.in_hi) - node_v(net.in_lo);
   const double v_load = node_v(net.out_hi) - node_v(net.out_lo);
-  b.z_in = v_in;
+  b.presented_zin_ohms = v_in;
   const double input_power = v_in;  // times 1 A
-  const double load_power = v_load * v_load / z_load;
+  const double load_power = v_load * v_load / load_ohms;
   b.shorted = v_load == 0.0;
   constexpr double kInf = std::numeric_limits<double>::infinity();
   b.power_ratio = b.shorted ? kInf : input_power / load_power;
   b.voltage_ratio = b.shorted ? kInf : v_in / v_load;
-  b.current_ratio = b.shorted ? kInf : z_load / v_load;
+  b.current_ratio = b.shorted ? kInf : load_ohms / v_load;
   b.share.reserve(net.resistors.size());
   const double nan = std::numeric_limits<double>::quiet_NaN();
   for (const NodeResistor& r : net.resistors) {
@@ -155,7 +151,8 @@ NodeBehaviour analyse_nodes(const NodeNetwork& net, double z_source, double z_lo
 
   // 1 A into the output with the source's resistance across the input.
   const std::vector<double> w = node_voltages(net, source, net.out_hi, net.out_lo);
-  b.z_out = w[static_cast<std::size_t>(net.out_hi)] - w[static_cast<std::size_t>(net.out_lo)];
+  b.presented_zout_ohms =
+      w[static_cast<std::size_t>(net.out_hi)] - w[static_cast<std::size_t>(net.out_lo)];
   return b;
 }
 

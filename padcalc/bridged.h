@@ -6,15 +6,15 @@
 #include <array>
 #include <vector>
 
+#include "padcalc/circuit.h"
+
 namespace padcalc {
 
-enum class BridgedPad { kBridgedT, kBridgedH };
+inline constexpr std::array<Pad, 2> kBridgedPads = {Pad::kBridgedT, Pad::kBridgedH};
 
-inline constexpr std::array<BridgedPad, 2> kBridgedPads = {BridgedPad::kBridgedT,
-                                                           BridgedPad::kBridgedH};
-
-// "BT", "BH".
-const char* bridged_pad_name(BridgedPad pad);
+inline bool is_bridged(Pad pad) {
+  return pad == Pad::kBridgedT || pad == Pad::kBridgedH;
+}
 
 // Both pads exist only between equal impedances.
 inline bool bridged_pads_possible(double z_in_ohms, double z_out_ohms) {
@@ -27,7 +27,7 @@ inline bool bridged_pads_possible(double z_in_ohms, double z_out_ohms) {
 // input to output. For the bridged-T R1 = R2 = Z0, R3 = Z0/(K-1), R4 = Z0(K-1); the
 // bridged-H splits each series resistor between its two lines, so that R1, R2 and R4 are
 // half of those and R3 the same.
-std::array<double, 4> bridged_exact(BridgedPad pad, double z0_ohms, double voltage_ratio);
+std::array<double, 4> bridged_exact(Pad pad, double z0_ohms, double voltage_ratio);
 
 // One resistor between two nodes of a network. A balanced pad's resistor in the lower line
 // carries a "b": "R1b" is the lower twin of "R1".
@@ -54,22 +54,11 @@ struct NodeNetwork {
 // Bridged-T: 0 the common line, 1 the input, 2 the tee's middle, 3 the output.
 // Bridged-H: 0 and 1 the input (lower, upper), 2 and 4 the middles of the upper and lower
 // lines, 3 and 5 the output (upper, lower).
-NodeNetwork bridged_network(BridgedPad pad, const std::array<double, 4>& r);
+NodeNetwork bridged_network(Pad pad, const std::array<double, 4>& r);
 
-// How a node network behaves fed from a source of z_source ohms and loaded by z_load ohms.
-struct NodeBehaviour {
-  bool shorted = false;        // no power reaches the load
-  double power_ratio = 1.0;    // power into the input over power into the load (inf if shorted)
-  double voltage_ratio = 1.0;  // V(in)/V(load) (inf if shorted)
-  double current_ratio = 1.0;  // I(in)/I(load) (inf if shorted)
-  double z_in = 0.0;           // at the input, the output loaded by z_load
-  double z_out = 0.0;          // at the output, the input terminated by z_source
-  double load_share = 1.0;     // the load's share of the input power
-  std::vector<double> share;   // each resistor's share of the input power, network order
-};
-
-// A 0-ohm resistor joins its two nodes. Shares are NaN where the input is a short (no finite
-// input power exists).
-NodeBehaviour analyse_nodes(const NodeNetwork& network, double z_source, double z_load);
+// How a node network behaves fed from a source of source_ohms and loaded by load_ohms
+// (shorted when no power reaches the load). A 0-ohm resistor joins its two nodes. Shares are
+// NaN where the input is a short (no finite input power exists).
+Behaviour analyse_nodes(const NodeNetwork& network, double source_ohms, double load_ohms);
 
 }  // namespace padcalc

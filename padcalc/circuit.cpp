@@ -28,7 +28,7 @@ double impedance_into(It far_first, It far_last, double z) {
 }  // namespace
 
 const char* pad_name(Pad pad) {
-  constexpr const char* kNames[] = {"T", "PI", "L", "H", "O", "U"};
+  constexpr const char* kNames[] = {"T", "PI", "L", "H", "O", "U", "BT", "BH"};
   return kNames[static_cast<int>(pad)];
 }
 
@@ -52,6 +52,9 @@ std::vector<Resistor> pad_network(Pad pad, const std::array<double, 3>& r, bool 
     case Pad::kU:
       if (equal_impedances) return {};
       return {{"R1", false, r1}, {"R3", false, r3}, {"R2", true, r2}};
+    case Pad::kBridgedT:
+    case Pad::kBridgedH:
+      break;  // not ladders: see bridged.h
   }
   return {};
 }

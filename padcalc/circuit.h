@@ -7,11 +7,13 @@
 
 namespace padcalc {
 
-enum class Pad { kT, kPi, kL, kH, kO, kU };
+// The six pads, and after them the bridged-T and bridged-H pads (bridged.h), which exist only
+// between equal impedances.
+enum class Pad { kT, kPi, kL, kH, kO, kU, kBridgedT, kBridgedH };
 
 inline constexpr std::array<Pad, 6> kPads = {Pad::kT, Pad::kPi, Pad::kL, Pad::kH, Pad::kO, Pad::kU};
 
-// "T", "PI", "L", "H", "O", "U".
+// "T", "PI", "L", "H", "O", "U", "BT", "BH".
 const char* pad_name(Pad pad);
 
 // One physical resistor. A balanced pad's series arm split between the two lines is two

@@ -24,6 +24,21 @@ int decimals_of(std::string_view text) {
   return dot == text.npos ? 0 : static_cast<int>(text.size() - dot - 1);
 }
 
+// A number of a list; one beyond the range of a double is taken as infinite, for the
+// option's range check to refuse.
+bool list_number(std::string_view text, double& value) {
+  switch (parse_number(text, value)) {
+    case NumberText::kNumber:
+      return true;
+    case NumberText::kOutOfRange:
+      value = text.starts_with('-') ? -INFINITY : INFINITY;
+      return true;
+    case NumberText::kNotANumber:
+      break;
+  }
+  return false;
+}
+
 std::vector<std::string_view> split(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
   for (;;) {
@@ -72,7 +87,7 @@ std::optional<ValueList> parse_value_list(std::string_view text, std::string& er
   if (range.size() == 1) {
     for (std::string_view item : split(text, ',')) {
       double v = 0.0;
-      if (!parse_number(item, v)) {
+      if (!list_number(item, v)) {
         error = "needs numbers, not " + quoted(text);
         return std::nullopt;
       }
@@ -85,10 +100,14 @@ std::optional<ValueList> parse_value_list(std::string_view text, std::string& er
     return list;
   }
   double start = 0.0, stop = 0.0, step = 0.0;
-  if (range.size() != 3 || !parse_number(range[0], start) || !parse_number(range[1], stop) ||
-      !parse_number(range[2], step)) {
+  if (range.size() != 3 || !list_number(range[0], start) || !list_number(range[1], stop) ||
+      !list_number(range[2], step)) {
     error = "needs a range START:STOP:STEP of numbers, not " + quoted(text);
     return std::nullopt;
+  }
+  if (std::isinf(start) || std::isinf(stop)) {
+    list.list_ = {start, stop};  // out of every option's range
+    return list;
   }
   const double steps = (stop - start) / step;
   if (step == 0.0 || !(steps > -1e-9)) {

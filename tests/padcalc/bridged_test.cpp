@@ -14,7 +14,7 @@
 
 namespace {
 
-using padcalc::BridgedPad;
+using padcalc::Pad;
 
 struct Part {
   std::string name;
@@ -29,8 +29,8 @@ struct Drawn {
   int in_hi, in_lo, out_hi, out_lo;
 };
 
-Drawn drawn(BridgedPad pad, const std::array<double, 4>& r) {
-  if (pad == BridgedPad::kBridgedT)  // in 1, out 2, tee middle 3, common line 0
+Drawn drawn(Pad pad, const std::array<double, 4>& r) {
+  if (pad == Pad::kBridgedT)  // in 1, out 2, tee middle 3, common line 0
     return {4, {{"R1", 1, 3, r[0]}, {"R2", 3, 2, r[1]}, {"R3", 3, 0, r[2]}, {"R4", 1, 2, r[3]}},
             1, 0,
             2, 0};
@@ -149,7 +149,7 @@ Figures measure(const Drawn& d, double z_source, double z_load) {
 }
 
 // padcalc's share of the resistor with this name.
-double share_of(const padcalc::NodeNetwork& net, const padcalc::NodeBehaviour& b,
+double share_of(const padcalc::NodeNetwork& net, const padcalc::Behaviour& b,
                 const std::string& name) {
   for (std::size_t k = 0; k < net.resistors.size(); ++k)
     if (net.resistors[k].name == name) return b.share[k];
@@ -162,15 +162,14 @@ void expect_near_rel(double actual, double expected, double rel, const std::stri
 }
 
 // padcalc's figures of the pad built from r equal the drawn circuit's.
-void expect_matches(BridgedPad pad, const std::array<double, 4>& r, double z0,
-                    const std::string& what) {
+void expect_matches(Pad pad, const std::array<double, 4>& r, double z0, const std::string& what) {
   const padcalc::NodeNetwork net = padcalc::bridged_network(pad, r);
-  const padcalc::NodeBehaviour got = padcalc::analyse_nodes(net, z0, z0);
+  const padcalc::Behaviour got = padcalc::analyse_nodes(net, z0, z0);
   const Drawn d = drawn(pad, r);
   const Figures want = measure(d, z0, z0);
   constexpr double kRel = 1e-12;
-  expect_near_rel(got.z_in, want.z_in, kRel, what + " z_in");
-  expect_near_rel(got.z_out, want.z_out, kRel, what + " z_out");
+  expect_near_rel(got.presented_zin_ohms, want.z_in, kRel, what + " z_in");
+  expect_near_rel(got.presented_zout_ohms, want.z_out, kRel, what + " z_out");
   expect_near_rel(got.power_ratio, want.power_ratio, kRel, what + " power");
   expect_near_rel(got.voltage_ratio, want.voltage_ratio, kRel, what + " voltage");
   expect_near_rel(got.current_ratio, want.current_ratio, kRel, what + " current");
@@ -181,8 +180,8 @@ void expect_matches(BridgedPad pad, const std::array<double, 4>& r, double z0,
         << what << " " << d.parts[k].name;
 }
 
-std::string describe(BridgedPad pad, double z0, double loss) {
-  return std::string(padcalc::bridged_pad_name(pad)) + " " + std::to_string(z0) + " ohms " +
+std::string describe(Pad pad, double z0, double loss) {
+  return std::string(padcalc::pad_name(pad)) + " " + std::to_string(z0) + " ohms " +
          std::to_string(loss) + " dB";
 }
 
@@ -193,7 +192,7 @@ TEST(BridgedPads, ExactValuesMeetTheTargetAndBuiltPadsMatchTheSolver) {
   std::uniform_real_distribution<double> log_z(0.0, 4.0), loss_db(0.5, 60.0);
   for (int i = 0; i < 300; ++i) {
     const double z0 = std::pow(10.0, log_z(rng)), loss = loss_db(rng);
-    for (BridgedPad pad : padcalc::kBridgedPads) {
+    for (Pad pad : padcalc::kBridgedPads) {
       const std::string what = describe(pad, z0, loss);
       const std::array<double, 4> r = padcalc::bridged_exact(pad, z0, std::pow(10.0, loss / 20.0));
       const Figures f = measure(drawn(pad, r), z0, z0);
@@ -217,36 +216,36 @@ TEST(BridgedPads, ExactValuesMeetTheTargetAndBuiltPadsMatchTheSolver) {
 // arm and shunt are both wires shorts its input.
 TEST(BridgedPads, ZeroOhmPartsJoinTheirNodes) {
   struct Case {
-    BridgedPad pad;
+    Pad pad;
     std::array<double, 4> r;
   };
   const Case kCases[] = {
-      {BridgedPad::kBridgedT, {600, 600, 0, 5400}}, {BridgedPad::kBridgedT, {600, 600, 60, 0}},
-      {BridgedPad::kBridgedT, {0, 600, 60, 5400}},  {BridgedPad::kBridgedH, {300, 300, 0, 2700}},
-      {BridgedPad::kBridgedH, {0, 300, 60, 2700}},  {BridgedPad::kBridgedH, {300, 0, 60, 0}},
+      {Pad::kBridgedT, {600, 600, 0, 5400}}, {Pad::kBridgedT, {600, 600, 60, 0}},
+      {Pad::kBridgedT, {0, 600, 60, 5400}},  {Pad::kBridgedH, {300, 300, 0, 2700}},
+      {Pad::kBridgedH, {0, 300, 60, 2700}},  {Pad::kBridgedH, {300, 0, 60, 0}},
   };
   for (const Case& c : kCases) {
-    const std::string what = std::string(padcalc::bridged_pad_name(c.pad)) + " R3 " +
+    const std::string what = std::string(padcalc::pad_name(c.pad)) + " R3 " +
                              std::to_string(c.r[2]) + " R4 " + std::to_string(c.r[3]);
     expect_matches(c.pad, c.r, 600.0, what);
     EXPECT_FALSE(padcalc::analyse_nodes(padcalc::bridged_network(c.pad, c.r), 600, 600).shorted)
         << what;
   }
   const padcalc::NodeNetwork net =
-      padcalc::bridged_network(BridgedPad::kBridgedT, {0.0, 600.0, 0.0, 5400.0});
-  const padcalc::NodeBehaviour b = padcalc::analyse_nodes(net, 600, 600);
+      padcalc::bridged_network(Pad::kBridgedT, {0.0, 600.0, 0.0, 5400.0});
+  const padcalc::Behaviour b = padcalc::analyse_nodes(net, 600, 600);
   EXPECT_TRUE(b.shorted);
-  EXPECT_EQ(b.z_in, 0.0);
+  EXPECT_EQ(b.presented_zin_ohms, 0.0);
   EXPECT_TRUE(std::isinf(b.power_ratio));
   EXPECT_TRUE(std::isnan(b.share[0]));
-  EXPECT_NEAR(b.z_out, 5400.0 * 600.0 / 6000.0, 1e-9);
+  EXPECT_NEAR(b.presented_zout_ohms, 5400.0 * 600.0 / 6000.0, 1e-9);
 }
 
 TEST(BridgedPads, OnlyBetweenEqualImpedances) {
   EXPECT_TRUE(padcalc::bridged_pads_possible(600, 600));
   EXPECT_FALSE(padcalc::bridged_pads_possible(600, 599.999));
-  EXPECT_STREQ(padcalc::bridged_pad_name(BridgedPad::kBridgedT), "BT");
-  EXPECT_STREQ(padcalc::bridged_pad_name(BridgedPad::kBridgedH), "BH");
+  EXPECT_STREQ(padcalc::pad_name(Pad::kBridgedT), "BT");
+  EXPECT_STREQ(padcalc::pad_name(Pad::kBridgedH), "BH");
 }
 
 }  // namespace
