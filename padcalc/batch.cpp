@@ -60,6 +60,11 @@ std::string printable(std::string_view s) {
 }  // namespace
 
 bool BlockWriter::flush() {
+  if (sink_ != nullptr) {
+    *sink_ += buffer_;
+    buffer_.clear();
+    return true;
+  }
   std::size_t done_bytes = 0;
   while (error_ == 0 && done_bytes < buffer_.size()) {
     const ssize_t n = ::write(fd_, buffer_.data() + done_bytes, buffer_.size() - done_bytes);
@@ -208,8 +213,8 @@ std::optional<BatchHeader> parse_batch_header(const std::vector<std::string>& fi
   return h;
 }
 
-int run_batch(int in_fd, std::string_view in_name, std::string_view output_header, BlockWriter& out,
-              std::FILE* err, const BatchDesigner& design) {
+int run_batch(int in_fd, std::string_view in_name, const BatchHeaderWriter& output_header,
+              BlockWriter& out, std::FILE* err, const BatchDesigner& design) {
   LineReader reader(in_fd);
   std::optional<BatchHeader> header;
   std::vector<std::string> fields;
@@ -256,7 +261,7 @@ int run_batch(int in_fd, std::string_view in_name, std::string_view output_heade
         std::fprintf(err, "padcalc: %s: line %zu: %s\n", name.c_str(), number, error.c_str());
         return 2;
       }
-      out.write(output_header);
+      out.write(output_header(*header));
       continue;
     }
     if (fields.size() != header->fields) {

@@ -19,6 +19,8 @@ class BlockWriter {
   static constexpr std::size_t kBlockBytes = 1 << 16;
 
   explicit BlockWriter(int fd) : fd_(fd) { buffer_.reserve(2 * kBlockBytes); }
+  // Into a string instead of a file.
+  explicit BlockWriter(std::string* sink) : sink_(sink) {}
   BlockWriter(const BlockWriter&) = delete;
   BlockWriter& operator=(const BlockWriter&) = delete;
 
@@ -39,7 +41,8 @@ class BlockWriter {
   std::string reason() const;
 
  private:
-  int fd_;
+  int fd_ = -1;
+  std::string* sink_ = nullptr;
   int error_ = 0;  // errno of the first failure
   std::string buffer_;
 };
@@ -101,13 +104,16 @@ using BatchValues = std::array<std::optional<std::string_view>, kBatchColumns>;
 using BatchDesigner = std::function<bool(const BatchValues& values, std::size_t line,
                                          std::string& out, std::string& error)>;
 
+// The output's header for a batch file's header.
+using BatchHeaderWriter = std::function<std::string(const BatchHeader& header)>;
+
 // Reads a batch from in (named in_name in messages): skips blank lines and those starting with
-// '#', takes the first other line as the header, writes output_header once that is accepted,
-// and designs every later row. A bad row is
+// '#', takes the first other line as the header, writes the output's header once that is
+// accepted, and designs every later row. A bad row is
 // reported on err as "padcalc: line N: reason" and the run goes on. Returns 0 when every row
 // was designed, 3 when some were not, 2 for a bad header (or none), 1 when reading the input
 // or writing the output fails (with the reason on err; the run stops there).
-int run_batch(int in_fd, std::string_view in_name, std::string_view output_header, BlockWriter& out,
-              std::FILE* err, const BatchDesigner& design);
+int run_batch(int in_fd, std::string_view in_name, const BatchHeaderWriter& output_header,
+              BlockWriter& out, std::FILE* err, const BatchDesigner& design);
 
 }  // namespace padcalc

@@ -4,9 +4,11 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "padcalc/series.h"
+#include "padcalc/strings.h"
 
 namespace padcalc {
 
@@ -99,6 +101,12 @@ ResistorPair nearest_pair(double exact_ohms, Series s) {
   best.error_ohms = best.ohms - exact_ohms;
   best.error_pct = best.error_ohms / exact_ohms * 100.0;
   return best;
+}
+
+std::string pair_text(const ResistorPair& pair) {
+  if (pair.first_ohms == 0.0) return {};
+  return plain_number(pair.first_ohms) + (pair.joint == Joint::kSeries ? "+" : "||") +
+         plain_number(pair.second_ohms);
 }
 
 }  // namespace padcalc

@@ -2,6 +2,8 @@
 // series or in parallel.
 #pragma once
 
+#include <string>
+
 #include "padcalc/series.h"
 
 namespace padcalc {
@@ -32,5 +34,8 @@ inline constexpr double kPartDecadesEnd = 1e8;
 // the smaller first part). A value of 0 or below, or one that is not finite, has no pair: the
 // result is all zeros with exact_ohms as its value.
 ResistorPair nearest_pair(double exact_ohms, Series s);
+
+// "820+180" in series, "1100||11000" in parallel; empty for no pair.
+std::string pair_text(const ResistorPair& pair);
 
 }  // namespace padcalc

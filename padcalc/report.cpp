@@ -49,11 +49,6 @@ double percent_error(double actual, double target) {
   return (actual - target) / target * 100.0;
 }
 
-// Whether position 0 to 2 of the pad is a resistor at all (the L pad has no R3).
-bool is_resistor(Pad pad, std::size_t position) {
-  return !(pad == Pad::kL && position == 2);
-}
-
 // "14.14 Mohms", "1.2 kohms", "0.5 ohm": a resistor value for a sentence.
 std::string value_text(double ohms) {
   if (ohms >= 1.0e6) return format("%.4g Mohms", ohms / 1.0e6);
@@ -64,9 +59,9 @@ std::string value_text(double ohms) {
 // Why the exact values cannot be built, one sentence per resistor; empty if they can.
 std::vector<std::string> unbuildable_values(const PadReport& p) {
   std::vector<std::string> notes;
-  for (std::size_t k = 0; k < 3; ++k) {
-    if (!is_resistor(p.pad, k)) continue;
-    const double v = p.exact_ohms[k];
+  for (std::size_t k = 0; k < 4; ++k) {
+    if (!has_resistor(p, k)) continue;
+    const double v = k < 3 ? p.exact_ohms[k] : p.r4_exact_ohms;
     const std::string name = "R" + std::to_string(k + 1);
     if (!std::isfinite(v)) {
       notes.push_back(name + " has no finite value (the loss is too close to the minimum)");
@@ -139,10 +134,108 @@ void judge(const Request& r, PadReport& p) {
 // The power in the input, the load and every resistor at the request's level.
 void dissipation(const Request& r, PadReport& p) {
   if (!r.level_dbm) return;
-  const Behaviour b = analyse(p.network, r.zin_ohms, r.zout_ohms);
+  const Behaviour b = is_bridged(p.pad) ? analyse_nodes(p.nodes, r.zin_ohms, r.zout_ohms)
+                                        : analyse(p.network, r.zin_ohms, r.zout_ohms);
   p.input_mw = std::pow(10.0, *r.level_dbm / 10.0);
   p.load_mw = p.input_mw * b.load_share;
   for (double share : b.share) p.resistor_mw.push_back(p.input_mw * share);
+}
+
+// The figures of a bridged pad built from R1 to R4.
+BuiltFigures bridged_figures(const Request& r, Pad pad, const std::array<double, 4>& ohms) {
+  return figures_from(r, analyse_nodes(bridged_network(pad, ohms), r.zin_ohms, r.zout_ohms),
+                      r.loss_db);
+}
+
+// ---- pairs of series values
+
+// With --combine: each resistor's nearest pair, and the pad built from the pairs.
+void add_pairs(const Request& r, PadReport& p) {
+  if (!r.combine) return;
+  p.pairs.assign(is_bridged(p.pad) ? 4 : 3, ResistorPair{});
+  if (p.status == PadStatus::kNoPad || p.status == PadStatus::kNotBuildable) {
+    p.combined = BuiltFigures{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
+    return;
+  }
+  std::array<double, 4> values{};
+  double worst = 0.0;
+  for (std::size_t k = 0; k < p.pairs.size(); ++k) {
+    if (!has_resistor(p, k)) continue;
+    p.pairs[k] = nearest_pair(k < 3 ? p.exact_ohms[k] : p.r4_exact_ohms, r.series);
+    values[k] = p.pairs[k].ohms;
+    worst = std::max(worst, std::fabs(p.pairs[k].error_pct));
+  }
+  p.worst_pair_error_pct = worst;
+  p.combined = is_bridged(p.pad)
+                   ? bridged_figures(r, p.pad, values)
+                   : measure(r, p.pad, {values[0], values[1], values[2]}, p.target_loss_db);
+}
+
+// ---- the bridged pads
+
+// A bridged pad's series values: rounded, or of each value's two neighbours the combination
+// whose pad misses least.
+std::array<double, 4> bridged_values(const Request& r, Pad pad,
+                                     const std::array<double, 4>& exact) {
+  std::array<double, 4> values{};
+  for (std::size_t k = 0; k < 4; ++k) values[k] = rounded(r, exact[k]);
+  if (r.pick != Pick::kBest) return values;
+  double best_miss = miss_ratio(r, pad, bridged_figures(r, pad, values));
+  std::array<Neighbours, 4> n{};
+  for (std::size_t k = 0; k < 4; ++k) n[k] = series_neighbours(exact[k], r.series);
+  std::array<double, 4> best = values;
+  for (unsigned mask = 0; mask < 16; ++mask) {
+    for (std::size_t k = 0; k < 4; ++k) values[k] = (mask >> k) & 1u ? n[k].upper : n[k].lower;
+    const double miss = miss_ratio(r, pad, bridged_figures(r, pad, values));
+    if (miss < best_miss) {
+      best_miss = miss;
+      best = values;
+    }
+  }
+  return best;
+}
+
+// The resistors of a node network, for the notes and the power of each: the shunt R3 across
+// the line, the rest in series with it.
+std::vector<Resistor> named_resistors(const NodeNetwork& net) {
+  std::vector<Resistor> out;
+  for (const NodeResistor& r : net.resistors)
+    out.push_back({r.name, std::string_view(r.name) == "R3", r.ohms});
+  return out;
+}
+
+// A bridged pad between the request's equal impedances, reported like the other pads.
+PadReport bridged_report(const Request& r, Pad pad) {
+  PadReport p;
+  p.pad = pad;
+  p.target_loss_db = r.loss_db;
+  // Between equal impedances power, voltage and current losses are one: the voltage ratio is
+  // the square root of the power ratio.
+  const std::array<double, 4> exact =
+      bridged_exact(pad, r.zin_ohms, std::pow(10.0, power_loss_of(r, r.loss_db) / 20.0));
+  p.exact_ohms = {exact[0], exact[1], exact[2]};
+  p.r4_exact_ohms = exact[3];
+  p.notes = unbuildable_values(p);
+  if (!p.notes.empty()) {
+    p.status = PadStatus::kNotBuildable;
+    p.standard_ohms = {kNaN, kNaN, kNaN};
+    p.built = BuiltFigures{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
+    if (r.level_dbm) {
+      p.input_mw = std::pow(10.0, *r.level_dbm / 10.0);
+      p.load_mw = kNaN;
+    }
+    return p;
+  }
+  const std::array<double, 4> values = bridged_values(r, pad, exact);
+  p.standard_ohms = {values[0], values[1], values[2]};
+  p.r4_standard_ohms = values[3];
+  p.nodes = bridged_network(pad, values);
+  p.network = named_resistors(p.nodes);
+  p.built = bridged_figures(r, pad, values);
+  judge(r, p);
+  dissipation(r, p);
+  add_pairs(r, p);
+  return p;
 }
 
 constexpr PadField kPadFields[] = {
@@ -158,7 +251,26 @@ constexpr PadField kPadFields[] = {
      [](const PadReport& p) { return p.built.presented_zout_error_pct; }},
 };
 
+constexpr PadField kCombinedFields[] = {
+    {"combined_power_loss_db", [](const PadReport& p) { return p.combined.power_loss_db; }},
+    {"combined_voltage_loss_db", [](const PadReport& p) { return p.combined.voltage_loss_db; }},
+    {"combined_current_loss_db", [](const PadReport& p) { return p.combined.current_loss_db; }},
+    {"combined_loss_error_db", [](const PadReport& p) { return p.combined.loss_error_db; }},
+    {"combined_presented_zin_ohms",
+     [](const PadReport& p) { return p.combined.presented_zin_ohms; }},
+    {"combined_presented_zin_error_pct",
+     [](const PadReport& p) { return p.combined.presented_zin_error_pct; }},
+    {"combined_presented_zout_ohms",
+     [](const PadReport& p) { return p.combined.presented_zout_ohms; }},
+    {"combined_presented_zout_error_pct",
+     [](const PadReport& p) { return p.combined.presented_zout_error_pct; }},
+};
+
 }  // namespace
+
+std::span<const PadField> combined_fields() {
+  return kCombinedFields;
+}
 
 double power_loss_of(const Request& r, double loss_db) {
   switch (r.type) {
@@ -188,6 +300,12 @@ double typed_loss_of(const Request& r, double power_loss_db) {
   return power_loss_db;
 }
 
+bool has_resistor(const PadReport& p, std::size_t position) {
+  if (p.status == PadStatus::kNoPad) return false;
+  if (position == 3) return is_bridged(p.pad);
+  return !(p.pad == Pad::kL && position == 2);
+}
+
 const char* status_name(PadStatus status) {
   constexpr const char* kNames[] = {"ok", "off_target", "shorted", "no_pad", "not_buildable"};
   return kNames[static_cast<std::size_t>(status)];
@@ -210,7 +328,11 @@ DesignDecision decide(const Request& request) {
 BuiltFigures measure(const Request& r, Pad pad, const std::array<double, 3>& ohms,
                      double target_loss_db) {
   const bool equal_impedances = !(r.zout_ohms < r.zin_ohms);  // as the engine decides the U pad
-  const Behaviour b = analyse(pad_network(pad, ohms, equal_impedances), r.zin_ohms, r.zout_ohms);
+  return figures_from(r, analyse(pad_network(pad, ohms, equal_impedances), r.zin_ohms, r.zout_ohms),
+                      target_loss_db);
+}
+
+BuiltFigures figures_from(const Request& r, const Behaviour& b, double target_loss_db) {
   BuiltFigures f;
   f.power_loss_db = 10.0 * std::log10(b.power_ratio);
   f.voltage_loss_db = 20.0 * std::log10(b.voltage_ratio);
@@ -254,17 +376,20 @@ Report make_report(const Request& request) {
   rep.request = request;
   rep.min_loss_db = typed_min_loss(request, d);
   for (std::size_t i = 0; i < kPads.size(); ++i) {
-    PadReport& p = rep.pads[i];
+    if (!wants_pad(request, kPads[i])) continue;
+    PadReport& p = rep.pads.emplace_back();
     p.pad = kPads[i];
     p.matches_output = p.pad != Pad::kL;
     p.target_loss_db = p.pad == Pad::kU ? rep.min_loss_db : request.loss_db;
-    for (std::size_t k = 0; k < 3; ++k) p.exact_ohms[k] = d.*veldran::kPadValues[k][i];
+    for (std::size_t k = 0; k < 3; ++k)
+      p.exact_ohms[k] = d.*veldran::kPadValues[k][static_cast<std::size_t>(p.pad)];
     if (p.pad == Pad::kU && equal_impedances) {
       p.status = PadStatus::kNoPad;
       p.standard_ohms = {0.0, 0.0, 0.0};
       p.built = measure(request, p.pad, p.standard_ohms, p.target_loss_db);
       p.notes.push_back("between equal impedances there is no U pad, only a straight connection");
       dissipation(request, p);
+      add_pairs(request, p);
       continue;
     }
     p.notes = unbuildable_values(p);
@@ -287,7 +412,15 @@ Report make_report(const Request& request) {
     p.built = measure(request, p.pad, p.standard_ohms, p.target_loss_db);
     judge(request, p);
     dissipation(request, p);
+    add_pairs(request, p);
   }
+  if (bridged_pads_possible(request.zin_ohms, request.zout_ohms))
+    for (Pad pad : kBridgedPads)
+      if (wants_pad(request, pad)) rep.pads.push_back(bridged_report(request, pad));
+  if (request.combine)
+    for (const PadReport& p : rep.pads)
+      if (!std::isnan(p.worst_pair_error_pct))
+        rep.worst_pair_error_pct = std::max(rep.worst_pair_error_pct, p.worst_pair_error_pct);
   return rep;
 }
 

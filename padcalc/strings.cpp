@@ -63,12 +63,22 @@ std::string format(const char* pattern, ...) {
 }
 
 std::string plain_number(double v) {
-  if (std::isnan(v)) return "nan";
-  if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-  if (v == 0.0) v = 0.0;  // no "-0"
-  char text[400];         // a fixed-notation double is never longer
-  const auto result = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed);
-  return std::string(text, result.ptr);
+  std::string text;
+  append_number(text, v);
+  return text;
+}
+
+void append_number(std::string& out, double v) {
+  if (std::isnan(v)) {
+    out += "nan";
+  } else if (std::isinf(v)) {
+    out += v > 0 ? "inf" : "-inf";
+  } else {
+    if (v == 0.0) v = 0.0;  // no "-0"
+    char text[400];         // a fixed-notation double is never longer
+    const auto result = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed);
+    out.append(text, result.ptr);
+  }
 }
 
 std::string ohms_text(double ohms) {

@@ -106,7 +106,9 @@ BatchOutcome run(const std::string& input, int out_fd = -1) {
     return true;
   };
   BatchOutcome r;
-  r.status = padcalc::run_batch(in.fd, "rows.csv", "HEADER\n", writer, err, design);
+  r.status = padcalc::run_batch(
+      in.fd, "rows.csv", [](const padcalc::BatchHeader&) { return std::string("HEADER\n"); },
+      writer, err, design);
   std::fclose(err);
   r.err.assign(err_text, err_size);
   std::free(err_text);

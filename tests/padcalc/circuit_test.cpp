@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "padcalc/bridged.h"
 #include "padcalc/report.h"
 
 namespace {
@@ -232,6 +233,7 @@ int check_built_pads(const padcalc::Request& q) {
   int shorted = 0;
   const padcalc::Report rep = padcalc::make_report(q);
   for (const padcalc::PadReport& p : rep.pads) {
+    if (padcalc::is_bridged(p.pad)) continue;  // checked in bridged_test.cpp
     SCOPED_TRACE(label(q, p.pad));
     if (p.status == padcalc::PadStatus::kNotBuildable) {
       EXPECT_TRUE(std::isnan(p.built.power_loss_db));
@@ -293,6 +295,7 @@ void check_exact_pads(const padcalc::Request& q) {
   const padcalc::Report rep = padcalc::make_report(q);
   const double ratio_db = 10.0 * std::log10(q.zin_ohms / q.zout_ohms);
   for (const padcalc::PadReport& p : rep.pads) {
+    if (padcalc::is_bridged(p.pad)) continue;  // checked in bridged_test.cpp
     SCOPED_TRACE(label(q, p.pad));
     if (p.status == padcalc::PadStatus::kNotBuildable) continue;
     const Nodal n = evaluate(circuit_of(p.pad, p.exact_ohms, q.zin_ohms == q.zout_ohms), q.zin_ohms,
