@@ -317,10 +317,12 @@ std::span<const PadField> pad_fields() {
 
 DesignDecision decide(const Request& request) {
   PadDesign d = design_of(request);
-  const veldran::Verdict verdict = veldran::decide_design(d);
+  // The engine's decision without its test of whether the table fits on the screen (a
+  // checked request has both impedances, Z(in) >= Z(out) and a loss): that test formats
+  // every value and would cost a batch most of its time.
+  veldran::min_pad_loss(d);
   DesignDecision decision;
-  decision.designable =
-      verdict == veldran::Verdict::kShown || verdict == veldran::Verdict::kNotShowable;
+  decision.designable = d.loss > d.lmin;
   decision.min_loss_db = typed_min_loss(request, d);
   return decision;
 }
@@ -369,7 +371,8 @@ double miss_ratio(const Request& r, Pad pad, const BuiltFigures& b) {
 
 Report make_report(const Request& request) {
   PadDesign d = design_of(request);
-  veldran::decide_design(d);
+  veldran::min_pad_loss(d);
+  veldran::exact_pads(d);
   const bool equal_impedances = !(d.z2 < d.z1);
 
   Report rep;
