@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <limits>
 #include <numeric>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -120,6 +121,13 @@ NodeNetwork bridged_network(Pad pad, const std::array<double, 4>& r) {
   net.resistors = {{"R1", 1, 2, r1}, {"R1b", 0, 4, r1}, {"R4", 1, 3, r4}, {"R4b", 0, 5, r4},
                    {"R3", 2, 4, r3}, {"R2", 2, 3, r2},  {"R2b", 4, 5, r2}};
   return net;
+}
+
+std::vector<Resistor> node_resistors(const NodeNetwork& net) {
+  std::vector<Resistor> out;
+  for (const NodeResistor& r : net.resistors)
+    out.push_back({r.name, std::string_view(r.name) == "R3", r.ohms});
+  return out;
 }
 
 Behaviour analyse_nodes(const NodeNetwork& net, double source_ohms, double load_ohms) {

@@ -56,6 +56,10 @@ struct NodeNetwork {
 // lines, 3 and 5 the output (upper, lower).
 NodeNetwork bridged_network(Pad pad, const std::array<double, 4>& r);
 
+// The resistors of a node network as named parts, for the notes and the power in each: the
+// shunt R3 across the line, the rest in series with it.
+std::vector<Resistor> node_resistors(const NodeNetwork& network);
+
 // How a node network behaves fed from a source of source_ohms and loaded by load_ohms
 // (shorted when no power reaches the load). A 0-ohm resistor joins its two nodes. Shares are
 // NaN where the input is a short (no finite input power exists).

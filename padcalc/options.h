@@ -65,6 +65,7 @@ inline bool wants_pad(const Request& r, Pad pad) {
 // the name given is passed on); a flag neither.
 struct OptionSpec {
   std::string_view name;        // "--zin"
+  std::string_view short_name;  // "-h", or empty
   std::string_view value_name;  // "OHMS" in the help text; empty for a flag
   bool required = false;
   double min_value = 0.0;

@@ -195,15 +195,6 @@ std::array<double, 4> bridged_values(const Request& r, Pad pad,
   return best;
 }
 
-// The resistors of a node network, for the notes and the power of each: the shunt R3 across
-// the line, the rest in series with it.
-std::vector<Resistor> named_resistors(const NodeNetwork& net) {
-  std::vector<Resistor> out;
-  for (const NodeResistor& r : net.resistors)
-    out.push_back({r.name, std::string_view(r.name) == "R3", r.ohms});
-  return out;
-}
-
 // A bridged pad between the request's equal impedances, reported like the other pads.
 PadReport bridged_report(const Request& r, Pad pad) {
   PadReport p;
@@ -230,7 +221,7 @@ PadReport bridged_report(const Request& r, Pad pad) {
   p.standard_ohms = {values[0], values[1], values[2]};
   p.r4_standard_ohms = values[3];
   p.nodes = bridged_network(pad, values);
-  p.network = named_resistors(p.nodes);
+  p.network = node_resistors(p.nodes);
   p.built = bridged_figures(r, pad, values);
   judge(r, p);
   dissipation(r, p);

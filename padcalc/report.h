@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <limits>
 #include <span>
 #include <string>
@@ -93,7 +94,8 @@ struct Report {
   double worst_pair_error_pct = 0.0;  // with --combine: the largest of all pads
 };
 
-// Whether the pad has a resistor at position 0 to 3 (R1 to R4).
+// Whether position 0 to 3 (R1 to R4) of the pad is a resistor at all: the L pad has no R3,
+// no U pad between equal impedances has any, and only the bridged pads have an R4.
 bool has_resistor(const PadReport& p, std::size_t position);
 
 // Everything for a request that decide() finds designable.

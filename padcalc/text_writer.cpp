@@ -65,16 +65,29 @@ class TextTable {
   std::vector<std::vector<std::string>> rows_;
 };
 
+// How a table shows its numbers.
+enum class Style {
+  kFixed,   // three decimals: losses, impedances
+  kSigned,  // three decimals with their sign: errors
+  kShort,   // three significant digits: powers, at most 8 wide
+  kExact,   // four decimals, in exponent form from a million ohms on (at most 12 wide)
+};
+
 // A number for a table: "n/a" where there is none (a pad not built, a short at the input).
-std::string cell(const char* pattern, double v) {
+std::string cell(Style style, double v) {
   if (std::isnan(v)) return "n/a";
   if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-  return format(pattern, v);
-}
-
-// An exact value: four decimals, in exponent form from a million ohms on (at most 12 wide).
-std::string exact_cell(double v) {
-  return cell(std::fabs(v) < 1.0e6 ? "%.4f" : "%.4e", v);
+  switch (style) {
+    case Style::kSigned:
+      return format("%+.3f", v);
+    case Style::kShort:
+      return format("%.3g", v);
+    case Style::kExact:
+      return std::fabs(v) < 1.0e6 ? format("%.4f", v) : format("%.4e", v);
+    case Style::kFixed:
+      break;
+  }
+  return format("%.3f", v);
 }
 
 // A standard value for a table: "-" where the pad has no such resistor, "n/a" where the pad is
@@ -87,7 +100,7 @@ std::string standard_cell(const PadReport& p, std::size_t position) {
 
 std::string exact_value_cell(const PadReport& p, std::size_t position) {
   if (!has_resistor(p, position)) return "-";
-  return exact_cell(position < 3 ? p.exact_ohms[position] : p.r4_exact_ohms);
+  return cell(Style::kExact, position < 3 ? p.exact_ohms[position] : p.r4_exact_ohms);
 }
 
 // The bridged pads' R1 to R4, exact and standard, a row each.
@@ -140,14 +153,12 @@ std::string losses(const Report& rep) {
   t.add({"", "dB", "dB", "dB", "dB", "dB", ""});
   for (const PadReport& p : rep.pads) {
     const BuiltFigures& b = p.built;
-    t.add({pad_name(p.pad), cell("%.3f", p.target_loss_db), cell("%.3f", b.power_loss_db),
-           cell("%.3f", b.voltage_loss_db), cell("%.3f", b.current_loss_db),
-           cell("%+.3f", b.loss_error_db), status_name(p.status)});
+    t.add({pad_name(p.pad), cell(Style::kFixed, p.target_loss_db),
+           cell(Style::kFixed, b.power_loss_db), cell(Style::kFixed, b.voltage_loss_db),
+           cell(Style::kFixed, b.current_loss_db), cell(Style::kSigned, b.loss_error_db),
+           status_name(p.status)});
   }
-  return "\n" +
-         wrapped("Loss of the pads built from the standard values, fed from " +
-                 ohms_text(rep.request.zin_ohms) + " and loaded by " +
-                 ohms_text(rep.request.zout_ohms)) +
+  return "\nLosses of the pads built from the standard values, between Z(in) and Z(out)\n" +
          t.text();
 }
 
@@ -157,9 +168,10 @@ std::string impedances(const Report& rep) {
   t.add({"", "ohms", "%", "ohms", "%"});
   for (const PadReport& p : rep.pads) {
     const BuiltFigures& b = p.built;
-    t.add({pad_name(p.pad), cell("%.3f", b.presented_zin_ohms),
-           cell("%+.3f", b.presented_zin_error_pct), cell("%.3f", b.presented_zout_ohms),
-           cell("%+.3f", b.presented_zout_error_pct)});
+    t.add({pad_name(p.pad), cell(Style::kFixed, b.presented_zin_ohms),
+           cell(Style::kSigned, b.presented_zin_error_pct),
+           cell(Style::kFixed, b.presented_zout_ohms),
+           cell(Style::kSigned, b.presented_zout_error_pct)});
   }
   return "\nImpedances they present: Z(in) with Z(out) as the load, Z(out) fed from Z(in)\n" +
          t.text();
@@ -181,14 +193,19 @@ std::string dissipation(const Report& rep) {
     const bool is_bridge = is_bridged(p.pad);
     any_bridged = any_bridged || is_bridge;
     any = any || !is_bridge;
+    // A pad not built has its resistors, but no figures for them.
+    const bool built = p.status != PadStatus::kNotBuildable;
+    const std::vector<Resistor> parts = built       ? p.network
+                                        : is_bridge ? node_resistors(bridged_network(p.pad, {}))
+                                                    : pad_network(p.pad, p.exact_ohms, false);
     std::vector<std::string> row = {pad_name(p.pad)};
-    if (!is_bridge) row.push_back(cell("%.3g", p.input_mw));
-    row.push_back(cell("%.3g", p.load_mw));
+    if (!is_bridge) row.push_back(cell(Style::kShort, p.input_mw));
+    row.push_back(cell(Style::kShort, p.load_mw));
     for (std::size_t c = is_bridge ? 2 : 3; c < (is_bridge ? bridged_head : head).size(); ++c) {
       const std::string& name = (is_bridge ? bridged_head : head)[c];
-      std::string text = p.status == PadStatus::kNotBuildable ? "n/a" : "-";
-      for (std::size_t k = 0; k < p.network.size(); ++k)
-        if (p.network[k].name == name) text = cell("%.3g", p.resistor_mw[k]);
+      std::string text = "-";
+      for (std::size_t k = 0; k < parts.size(); ++k)
+        if (parts[k].name == name) text = built ? cell(Style::kShort, p.resistor_mw[k]) : "n/a";
       row.push_back(text);
     }
     (is_bridge ? bridged : t).add(row);
@@ -211,7 +228,8 @@ std::string notes(const Report& rep) {
       "loss, as a " +
       std::string(type_name(q.type)) + " loss, whatever --loss asks.");
   if (q.level_dbm)
-    out += "R1b, R2b, R3b: the twin in the lower line of a series arm split between the lines.\n";
+    out += wrapped(
+        "R1b, R2b, R3b: the twin in the lower line of a series arm split between the lines.");
   if (bridged_pads_possible(q.zin_ohms, q.zout_ohms)) {
     if (wants_pad(q, Pad::kBridgedT) || wants_pad(q, Pad::kBridgedH))
       out += wrapped(
@@ -228,7 +246,8 @@ std::string notes(const Report& rep) {
 
 // A per cent figure for the pairs' tables.
 std::string pct_cell(double v) {
-  return cell(std::fabs(v) < 1e-3 && v != 0.0 ? "%+.2e" : "%+.4f", v);
+  if (std::isnan(v)) return "n/a";
+  return std::fabs(v) < 1e-3 && v != 0.0 ? format("%+.2e", v) : format("%+.4f", v);
 }
 
 // Each resistor's pair and the pads built from the pairs.
@@ -246,13 +265,15 @@ std::string pairs(const Report& rep) {
       if (!has_resistor(p, k)) continue;
       const ResistorPair& pair = p.pairs[k];
       t.add({k == 0 ? pad_name(p.pad) : "", "R" + std::to_string(k + 1), exact_value_cell(p, k),
-             pair_text(pair), cell("%.4f", pair.ohms), pct_cell(pair.error_pct)});
+             pair_text(pair), cell(Style::kExact, pair.ohms), pct_cell(pair.error_pct)});
     }
     const BuiltFigures& b = p.combined;
-    built.add({pad_name(p.pad), cell("%.3f", b.power_loss_db), cell("%.3f", b.voltage_loss_db),
-               cell("%.3f", b.current_loss_db), cell("%+.3f", b.loss_error_db),
-               cell("%.3f", b.presented_zin_ohms), cell("%+.3f", b.presented_zin_error_pct),
-               cell("%.3f", b.presented_zout_ohms), cell("%+.3f", b.presented_zout_error_pct)});
+    built.add({pad_name(p.pad), cell(Style::kFixed, b.power_loss_db),
+               cell(Style::kFixed, b.voltage_loss_db), cell(Style::kFixed, b.current_loss_db),
+               cell(Style::kSigned, b.loss_error_db), cell(Style::kFixed, b.presented_zin_ohms),
+               cell(Style::kSigned, b.presented_zin_error_pct),
+               cell(Style::kFixed, b.presented_zout_ohms),
+               cell(Style::kSigned, b.presented_zout_error_pct)});
   }
   return "\n" +
          wrapped("Pairs of " + series + " values nearest the exact values, in series (+) or " +
