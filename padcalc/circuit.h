@@ -46,4 +46,9 @@ struct Behaviour {
 // Shares are NaN where the input is a short (no finite input power exists).
 Behaviour analyse(const std::vector<Resistor>& network, double source_ohms, double load_ohms);
 
+// The same for the pad built from R1 to R3, without the shares: the ratios and impedances
+// alone, with no allocation, for comparing many candidate values.
+Behaviour analyse_ratios(Pad pad, const std::array<double, 3>& r, bool equal_impedances,
+                         double source_ohms, double load_ohms);
+
 }  // namespace padcalc

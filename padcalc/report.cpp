@@ -81,18 +81,59 @@ double rounded(const Request& r, double ohms) {
                                           : nearest_in_series(ohms, r.series);
 }
 
+// The figures of a pad that behaves as b; with type_only just the loss in the terms of the
+// type, its error and the impedances (enough to compare candidates, and a third of the
+// logarithms). The figures it gives are the same either way.
+BuiltFigures figures_of(const Request& r, const Behaviour& b, double target_loss_db,
+                        bool type_only) {
+  BuiltFigures f;
+  const bool power = !type_only || r.type == PadType::kPower || r.type == PadType::kVoltCurrent;
+  f.power_loss_db = power ? 10.0 * std::log10(b.power_ratio) : kNaN;
+  f.voltage_loss_db =
+      !type_only || r.type == PadType::kVoltage ? 20.0 * std::log10(b.voltage_ratio) : kNaN;
+  f.current_loss_db =
+      !type_only || r.type == PadType::kCurrent ? 20.0 * std::log10(b.current_ratio) : kNaN;
+  switch (r.type) {
+    case PadType::kPower:
+      f.loss_db = f.power_loss_db;
+      break;
+    case PadType::kVoltage:
+      f.loss_db = f.voltage_loss_db;
+      break;
+    case PadType::kCurrent:
+      f.loss_db = f.current_loss_db;
+      break;
+    case PadType::kVoltCurrent:
+      f.loss_db = 2.0 * f.power_loss_db;
+      break;
+  }
+  f.loss_error_db = f.loss_db - target_loss_db;
+  f.presented_zin_ohms = b.presented_zin_ohms;
+  f.presented_zin_error_pct = percent_error(b.presented_zin_ohms, r.zin_ohms);
+  f.presented_zout_ohms = b.presented_zout_ohms;
+  f.presented_zout_error_pct = percent_error(b.presented_zout_ohms, r.zout_ohms);
+  return f;
+}
+
+// How far the pad built from the values misses, as miss_ratio of its figures.
+double pick_miss(const Request& r, Pad pad, const std::array<double, 3>& ohms, double target) {
+  const bool equal_impedances = !(r.zout_ohms < r.zin_ohms);
+  const Behaviour b = analyse_ratios(pad, ohms, equal_impedances, r.zin_ohms, r.zout_ohms);
+  return miss_ratio(r, pad, figures_of(r, b, target, true));
+}
+
 // Of each value's two series neighbours, the combination whose pad misses least; the nearest
 // values unless another combination misses strictly less.
 std::array<double, 3> best_values(const Request& r, const PadReport& p) {
   std::array<double, 3> best{};
   for (std::size_t k = 0; k < 3; ++k) best[k] = rounded(r, p.exact_ohms[k]);
-  double best_miss = miss_ratio(r, p.pad, measure(r, p.pad, best, p.target_loss_db));
+  double best_miss = pick_miss(r, p.pad, best, p.target_loss_db);
   std::array<Neighbours, 3> n{};
   for (std::size_t k = 0; k < 3; ++k) n[k] = series_neighbours(p.exact_ohms[k], r.series);
   for (unsigned mask = 0; mask < 8; ++mask) {
     std::array<double, 3> values{};
     for (std::size_t k = 0; k < 3; ++k) values[k] = (mask >> k) & 1u ? n[k].upper : n[k].lower;
-    const double miss = miss_ratio(r, p.pad, measure(r, p.pad, values, p.target_loss_db));
+    const double miss = pick_miss(r, p.pad, values, p.target_loss_db);
     if (miss < best_miss) {
       best_miss = miss;
       best = values;
@@ -326,30 +367,7 @@ BuiltFigures measure(const Request& r, Pad pad, const std::array<double, 3>& ohm
 }
 
 BuiltFigures figures_from(const Request& r, const Behaviour& b, double target_loss_db) {
-  BuiltFigures f;
-  f.power_loss_db = 10.0 * std::log10(b.power_ratio);
-  f.voltage_loss_db = 20.0 * std::log10(b.voltage_ratio);
-  f.current_loss_db = 20.0 * std::log10(b.current_ratio);
-  switch (r.type) {
-    case PadType::kPower:
-      f.loss_db = f.power_loss_db;
-      break;
-    case PadType::kVoltage:
-      f.loss_db = f.voltage_loss_db;
-      break;
-    case PadType::kCurrent:
-      f.loss_db = f.current_loss_db;
-      break;
-    case PadType::kVoltCurrent:
-      f.loss_db = 2.0 * f.power_loss_db;
-      break;
-  }
-  f.loss_error_db = f.loss_db - target_loss_db;
-  f.presented_zin_ohms = b.presented_zin_ohms;
-  f.presented_zin_error_pct = percent_error(b.presented_zin_ohms, r.zin_ohms);
-  f.presented_zout_ohms = b.presented_zout_ohms;
-  f.presented_zout_error_pct = percent_error(b.presented_zout_ohms, r.zout_ohms);
-  return f;
+  return figures_of(r, b, target_loss_db, false);
 }
 
 double miss_ratio(const Request& r, Pad pad, const BuiltFigures& b) {
@@ -369,6 +387,7 @@ Report make_report(const Request& request) {
   Report rep;
   rep.request = request;
   rep.min_loss_db = typed_min_loss(request, d);
+  rep.pads.reserve(kPads.size() + kBridgedPads.size());
   for (std::size_t i = 0; i < kPads.size(); ++i) {
     if (!wants_pad(request, kPads[i])) continue;
     PadReport& p = rep.pads.emplace_back();
