@@ -46,18 +46,37 @@ def random_designs(count, seed):
     return rows
 
 
-def run_measured(args, stdout):
-    """Runs a command; returns (exit status, wall seconds, CPU seconds, peak kB)."""
+def peak_kb(pid):
+    """VmHWM of a running process, in kB (None once it has gone). wait4's ru_maxrss would
+    count the memory of the Python process that forked it, before the exec."""
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return None
+
+
+def run_measured(args, stdout, watch_memory=False):
+    """Runs a command; returns (wall seconds, CPU seconds, peak kB or 0)."""
     start = time.perf_counter()
     proc = subprocess.Popen(args, stdout=stdout, stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(proc.pid, 0)
+    peak = 0
+    while True:
+        pid, status, usage = os.wait4(proc.pid, os.WNOHANG if watch_memory else 0)
+        if pid != 0:
+            break
+        peak = max(peak, peak_kb(proc.pid) or 0)
+        time.sleep(0.02)
     wall = time.perf_counter() - start
     err = proc.stderr.read().decode(errors="replace")
     proc.stderr.close()
     proc.returncode = os.waitstatus_to_exitcode(status)
     if proc.returncode != 0:
         sys.exit(f"{' '.join(args)} failed with status {proc.returncode}: {err[:500]}")
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
+    return wall, usage.ru_utime + usage.ru_stime, peak
 
 
 def main():
@@ -82,7 +101,7 @@ def main():
         out_path = os.path.join(tmp, "out.csv")
         with open(out_path, "wb") as out:
             wall, cpu, peak_kb = run_measured(
-                [padcalc, "--batch", path, "--format", "csv"], out)
+                [padcalc, "--batch", path, "--format", "csv"], out, watch_memory=True)
         out_bytes = os.path.getsize(out_path)
         # One row per pad: the six, and the two bridged pads between equal impedances.
         with open(out_path, "rb") as f:
