@@ -158,18 +158,22 @@ void judge(const Request& r, PadReport& p) {
     p.status = PadStatus::kShorted;
     return;
   }
-  if (std::fabs(b.loss_error_db) > r.loss_tolerance_db)
+  bool misses = false;
+  if (std::fabs(b.loss_error_db) > r.loss_tolerance_db) {
+    misses = true;
     p.notes.push_back(format("loss off by %+.3f dB, beyond the tolerance of ", b.loss_error_db) +
                       plain_number(r.loss_tolerance_db) + " dB");
+  }
   const auto check = [&](const char* name, double ohms, double error_pct, double target) {
-    if (std::fabs(error_pct) > r.z_tolerance_pct)
-      p.notes.push_back(format("%s %.3f ohms, %+.3f %% off ", name, ohms, error_pct) +
-                        ohms_text(target) + ", beyond " + plain_number(r.z_tolerance_pct) + " %");
+    if (!(std::fabs(error_pct) > r.z_tolerance_pct)) return;
+    misses = true;
+    p.notes.push_back(format("%s %.3f ohms, %+.3f %% off ", name, ohms, error_pct) +
+                      ohms_text(target) + ", beyond " + plain_number(r.z_tolerance_pct) + " %");
   };
   check("Z(in)", b.presented_zin_ohms, b.presented_zin_error_pct, r.zin_ohms);
   if (p.matches_output)
     check("Z(out)", b.presented_zout_ohms, b.presented_zout_error_pct, r.zout_ohms);
-  p.status = miss_ratio(r, p.pad, b) <= 1.0 ? PadStatus::kOk : PadStatus::kOffTarget;
+  p.status = misses ? PadStatus::kOffTarget : PadStatus::kOk;
 }
 
 // The power in the input, the load and every resistor at the request's level.
