@@ -302,6 +302,11 @@ std::string store(const OptionSpec& o, std::string_view text, Request& r) {
 // The checks between options; empty means the request is consistent.
 std::string check_together(const Given& given, Request& r) {
   if (r.zin_ohms < r.zout_ohms) return "--zin must not be below --zout (Z(in) >= Z(out))";
+  constexpr unsigned kBridged = 1u << static_cast<unsigned>(Pad::kBridgedT) |
+                                1u << static_cast<unsigned>(Pad::kBridgedH);
+  if ((r.pad_mask & kBridged) != 0 && r.zin_ohms != r.zout_ohms)
+    return "--pad BT and BH, the bridged pads, exist between equal impedances only, not from " +
+           plain_number(r.zin_ohms) + " to " + ohms_text(r.zout_ohms);
   if (r.rounding == Rounding::kVeldran) {
     if (r.series != Series::kE24) return "--rounding veldran is an E24 rule: use --series E24";
     const std::size_t pick = static_cast<std::size_t>(find_option("--pick") - kOptions);

@@ -323,39 +323,41 @@ std::string write_text(const Report& rep) {
   return out;
 }
 
+// The resistors of a handbook table: R1 to R3, exact and standard; for a bridged pad, whose
+// exact arms are the same at every loss, the exact shunt R3 and bridge R4 and all four
+// standard values.
+std::vector<std::size_t> handbook_positions(Pad pad, bool exact) {
+  if (!is_bridged(pad)) return {0, 1, 2};
+  if (exact) return {2, 3};
+  return {0, 1, 2, 3};
+}
+
 std::string handbook_heading(const Request& q, Pad pad) {
   const std::string series = series_table(q.series).name;
   std::string out =
       "\n" + wrapped(std::string(pad_name(pad)) + " pad, Z(in) " + ohms_text(q.zin_ohms) +
                      ", Z(out) " + ohms_text(q.zout_ohms) + ", " + std::string(type_name(q.type)) +
-                     " loss, series " + series + ", ohms");
-  // A bridged pad's arms are the same at every loss: its table shows the shunt and the bridge.
-  const bool bridged = is_bridged(pad);
-  const char* first = bridged ? "R3" : "R1";
-  const char* second = bridged ? "R4" : "R2";
-  const char* third = bridged ? "" : "R3";
-  out +=
-      format("%7s %12s %12s %12s %9s %9s %9s\n", "loss", (std::string("exact ") + first).c_str(),
-             (std::string("exact ") + second).c_str(),
-             bridged ? "" : (std::string("exact ") + third).c_str(), (series + " " + first).c_str(),
-             (series + " " + second).c_str(), bridged ? "" : (series + " " + third).c_str());
-  return out;
+                     " loss in dB, values in ohms");
+  if (is_bridged(pad))
+    out += wrapped("R1 and R2, the arms, are " +
+                   ohms_text(pad == Pad::kBridgedT ? q.zin_ohms : q.zin_ohms / 2.0) +
+                   " each at every loss; R3 the shunt, R4 the bridge.");
+  const std::vector<std::size_t> positions = handbook_positions(pad);
+  std::string line = format("%7s", "loss");
+  for (std::size_t k : positions)
+    line += format(" %12s", ("exact R" + std::to_string(k + 1)).c_str());
+  for (std::size_t k : positions)
+    line += format(" %9s", (series + " R" + std::to_string(k + 1)).c_str());
+  return out + line + "\n";
 }
 
 std::string handbook_row(const Report& rep) {
   const PadReport& p = rep.pads.front();
-  const bool bridged = is_bridged(p.pad);
-  const std::size_t positions[3] = {bridged ? 2u : 0u, bridged ? 3u : 1u, 2u};
   std::string out = format("%7s", plain_number(rep.request.loss_db).c_str());
-  for (std::size_t k : positions) {
-    const bool shown = !(bridged && k == positions[2]);
-    out += format(" %12s", shown ? exact_value_cell(p, k).c_str() : "");
-  }
-  for (std::size_t k : positions) {
-    const bool shown = !(bridged && k == positions[2]);
-    out += format(" %9s", shown ? standard_cell(p, k).c_str() : "");
-  }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
+  for (std::size_t k : handbook_positions(p.pad, true))
+    out += format(" %12s", exact_value_cell(p, k).c_str());
+  for (std::size_t k : handbook_positions(p.pad, false))
+    out += format(" %9s", standard_cell(p, k).c_str());
   return out + "\n";
 }
 
