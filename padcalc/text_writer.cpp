@@ -339,14 +339,13 @@ std::string handbook_heading(const Request& q, Pad pad) {
                      ", Z(out) " + ohms_text(q.zout_ohms) + ", " + std::string(type_name(q.type)) +
                      " loss in dB, values in ohms");
   if (is_bridged(pad))
-    out += wrapped("R1 and R2, the arms, are " +
+    out += wrapped("R1 and R2, the arms, are exactly " +
                    ohms_text(pad == Pad::kBridgedT ? q.zin_ohms : q.zin_ohms / 2.0) +
-                   " each at every loss; R3 the shunt, R4 the bridge.");
-  const std::vector<std::size_t> positions = handbook_positions(pad);
+                   " at every loss; R3 is the shunt, R4 the bridge.");
   std::string line = format("%7s", "loss");
-  for (std::size_t k : positions)
+  for (std::size_t k : handbook_positions(pad, true))
     line += format(" %12s", ("exact R" + std::to_string(k + 1)).c_str());
-  for (std::size_t k : positions)
+  for (std::size_t k : handbook_positions(pad, false))
     line += format(" %9s", (series + " R" + std::to_string(k + 1)).c_str());
   return out + line + "\n";
 }
