@@ -104,7 +104,7 @@ std::string exact_value_cell(const PadReport& p, std::size_t position) {
 }
 
 // The bridged pads' R1 to R4, exact and standard, a row each.
-std::string bridged_resistors(const Report& rep) {
+std::string bridged_resistors(const Report& rep, bool any_ladder) {
   const std::string series = series_table(rep.request.series).name;
   TextTable t;
   t.add({"Pad", "values", "R1", "R2", "R3", "R4"});
@@ -122,7 +122,7 @@ std::string bridged_resistors(const Report& rep) {
     t.add(standard);
   }
   if (!any) return {};
-  return "\n" +
+  return std::string(any_ladder ? "\n" : "") +
          wrapped(
              "Bridged pads, ohms: R1 the input arm, R2 the output arm, R3 the shunt, R4 the "
              "bridge from input to output (BH: each of R1, R2, R4 in both lines)") +
@@ -144,7 +144,7 @@ std::string resistors(const Report& rep) {
     for (std::size_t k = 0; k < 3; ++k) row.push_back(standard_cell(p, k));
     t.add(row);
   }
-  return (any ? "Resistor values, ohms\n" + t.text() : std::string()) + bridged_resistors(rep);
+  return (any ? "Resistor values, ohms\n" + t.text() : std::string()) + bridged_resistors(rep, any);
 }
 
 std::string losses(const Report& rep) {
@@ -220,13 +220,15 @@ std::string dissipation(const Report& rep) {
 std::string notes(const Report& rep) {
   const Request& q = rep.request;
   std::string out = "\n- : no resistor (the L pad has no R3). n/a: the pad is not built.\n";
-  out += wrapped(
-      "L is matched at its input only: its loss is taken with Z(in) presented at its input "
-      "and Z(out) as the load; its Z(out) is not a target.");
-  out += wrapped(
-      "U is the pad of least loss between the two impedances: its target is the minimum pad "
-      "loss, as a " +
-      std::string(type_name(q.type)) + " loss, whatever --loss asks.");
+  if (wants_pad(q, Pad::kL))
+    out += wrapped(
+        "L is matched at its input only: its loss is taken with Z(in) presented at its input "
+        "and Z(out) as the load; its Z(out) is not a target.");
+  if (wants_pad(q, Pad::kU))
+    out += wrapped(
+        "U is the pad of least loss between the two impedances: its target is the minimum pad "
+        "loss, as a " +
+        std::string(type_name(q.type)) + " loss, whatever --loss asks.");
   if (q.level_dbm)
     out += wrapped(
         "R1b, R2b, R3b: the twin in the lower line of a series arm split between the lines.");
@@ -247,7 +249,7 @@ std::string notes(const Report& rep) {
 // A per cent figure for the pairs' tables.
 std::string pct_cell(double v) {
   if (std::isnan(v)) return "n/a";
-  return std::fabs(v) < 1e-3 && v != 0.0 ? format("%+.2e", v) : format("%+.4f", v);
+  return format("%+.4f", v);
 }
 
 // Each resistor's pair and the pads built from the pairs.
@@ -279,7 +281,7 @@ std::string pairs(const Report& rep) {
          wrapped("Pairs of " + series + " values nearest the exact values, in series (+) or " +
                  "in parallel (||)") +
          t.text() + "\n" + wrapped("Pads built from the pairs") + built.text() +
-         "Worst pair error: " + pct_cell(rep.worst_pair_error_pct) + " %\n";
+         format("Worst pair error: %.4f %%\n", rep.worst_pair_error_pct);
 }
 
 }  // namespace
