@@ -191,7 +191,7 @@ const OptionSpec kOptions[] = {
                 "series, level if wanted; options give the defaults"),
     flag_option(
         "--no-header", [](Request& r) { r.csv_header = false; },
-        "csv of a batch or a sweep without its header row"),
+        "csv without its header row"),
     flag_option("--help", "-h", "show this text and exit"),
     flag_option("--version", "-V", "show the version and exit"),
 };
