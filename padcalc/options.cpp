@@ -190,8 +190,7 @@ const OptionSpec kOptions[] = {
                 "header names its columns: zin, zout, loss, and type,\n"
                 "series, level if wanted; options give the defaults"),
     flag_option(
-        "--no-header", [](Request& r) { r.csv_header = false; },
-        "csv without its header row"),
+        "--no-header", [](Request& r) { r.csv_header = false; }, "csv without its header row"),
     flag_option("--help", "-h", "show this text and exit"),
     flag_option("--version", "-V", "show the version and exit"),
 };
