@@ -95,6 +95,40 @@ std::vector<double> solve_nodes(std::size_t node_count, const std::vector<Part>&
   return v;
 }
 
+// Depth-first search for a simple path from `node` to `goal` over the groups' links; true when
+// one runs through the link `wanted`.
+bool path_through(const std::vector<std::pair<int, int>>& links, int node, int goal,
+                  std::size_t wanted, bool used_wanted, std::vector<bool>& visited) {
+  if (node == goal) return used_wanted;
+  visited[static_cast<std::size_t>(node)] = true;
+  for (std::size_t k = 0; k < links.size(); ++k) {
+    const auto [a, b] = links[k];
+    const int next = a == node ? b : b == node ? a : -1;
+    if (next < 0 || visited[static_cast<std::size_t>(next)]) continue;
+    if (path_through(links, next, goal, wanted, used_wanted || k == wanted, visited)) return true;
+  }
+  visited[static_cast<std::size_t>(node)] = false;
+  return false;
+}
+
+// Whether any current driven into the input can reach the load: only when the load lies on a
+// loop with the source, that is on a simple path between the input nodes. A short across the
+// line leaves the load beside the current's way, where the solution would show a remainder of
+// rounding (1e-17 V) instead of the exact 0.
+bool load_reachable(const Netlist& pad) {
+  NodeGroups groups(pad.nodes.size());
+  for (const Part& p : pad.parts)
+    if (p.ohms == 0.0) groups.join(p.a, p.b);
+  std::vector<std::pair<int, int>> links;
+  for (const Part& p : pad.parts)
+    if (p.ohms != 0.0) links.emplace_back(groups.root(p.a), groups.root(p.b));
+  const std::size_t load = links.size();
+  links.emplace_back(groups.root(pad.out_hi), groups.root(pad.out_lo));
+  if (links[load].first == links[load].second) return false;
+  std::vector<bool> visited(pad.nodes.size(), false);
+  return path_through(links, groups.root(pad.in_hi), groups.root(pad.in_lo), load, false, visited);
+}
+
 // The pad's parts with one more between two nodes: a termination.
 std::vector<Part> with_termination(const Netlist& pad, int a, int b, double ohms) {
   std::vector<Part> parts = pad.parts;
@@ -125,7 +159,7 @@ PadFigures measure_pad(const Netlist& pad, double z_source_ohms, double z_load_o
   const double v_in = at(fwd, pad.in_hi) - at(fwd, pad.in_lo);
   const double v_load = at(fwd, pad.out_hi) - at(fwd, pad.out_lo);
   f.zin_ohms = v_in;
-  if (v_load > 0.0 && v_in > 0.0) {
+  if (load_reachable(pad) && v_load > 0.0 && v_in > 0.0) {
     const double i_load = v_load / z_load_ohms;
     f.power_loss_db = 10.0 * std::log10(v_in / (v_load * i_load));
     f.voltage_loss_db = 20.0 * std::log10(v_in / v_load);

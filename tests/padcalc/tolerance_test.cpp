@@ -1,0 +1,141 @@
+// The tolerance spread: the corners of the box of values bound every figure of the pad for any
+// values inside it, and the extremes sit where circuit analysis puts them.
+#include "padcalc/tolerance.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "padcalc/circuit.h"
+#include "padcalc/netlist.h"
+#include "padcalc/report.h"
+#include "sim_support.h"
+
+namespace {
+
+using padcalc::Netlist;
+using padcalc::PadFigures;
+using padcalc::PadSpread;
+using padcalc::Range;
+
+struct Figure {
+  const char* name;
+  double PadFigures::*value;
+  Range PadSpread::*range;
+};
+
+constexpr Figure kFigures[] = {
+    {"power loss", &PadFigures::power_loss_db, &PadSpread::power_loss_db},
+    {"voltage loss", &PadFigures::voltage_loss_db, &PadSpread::voltage_loss_db},
+    {"current loss", &PadFigures::current_loss_db, &PadSpread::current_loss_db},
+    {"Z(in)", &PadFigures::zin_ohms, &PadSpread::zin_ohms},
+    {"Z(out)", &PadFigures::zout_ohms, &PadSpread::zout_ohms},
+};
+
+// Room for the rounding of one solution against another.
+double slack(double v) {
+  return std::isfinite(v) ? 1e-12 * std::max(1.0, std::fabs(v)) : 0.0;
+}
+
+void expect_within(const PadFigures& f, const PadSpread& s, const std::string& where) {
+  for (const Figure& fig : kFigures) {
+    const double v = f.*fig.value;
+    const Range r = s.*fig.range;
+    EXPECT_GE(v, r.min - slack(r.min)) << fig.name << " " << where;
+    EXPECT_LE(v, r.max + slack(r.max)) << fig.name << " " << where;
+  }
+}
+
+// Random designs of every type, series and pad; random values anywhere inside the box (and
+// on its faces) never leave the range the corners give.
+TEST(ToleranceSpread, InteriorPointsStayWithinTheCornerRange) {
+  std::mt19937 rng(2024);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  constexpr double kTolerances[] = {0.1, 1.0, 5.0, 20.0, 50.0};
+  for (int design = 0; design < 60; ++design) {
+    const padcalc::Request q = sim_support::random_request(rng);
+    const double pct = kTolerances[static_cast<std::size_t>(design) % std::size(kTolerances)];
+    const padcalc::PadSet set = sim_support::pad_set(padcalc::make_report(q), design % 3 == 0);
+    for (const padcalc::PadValues& v : set.pads) {
+      const Netlist pad = padcalc::pad_netlist(v);
+      const PadSpread s = padcalc::tolerance_spread(pad, q.z_in, q.z_out, pct);
+      const std::string where = std::string(padcalc::pad_name(v.pad)) + " pad, design " +
+                                std::to_string(design) + ", " + std::to_string(pct) + " %";
+      expect_within(padcalc::measure_pad(pad, q.z_in, q.z_out), s, "nominal, " + where);
+      for (int point = 0; point < 40; ++point) {
+        Netlist inside = pad;
+        for (padcalc::Part& part : inside.parts) {
+          // Now and then a value exactly on a face of the box.
+          const double u = point % 5 == 0 ? std::round(unit(rng)) : unit(rng);
+          part.ohms *= 1.0 + pct / 100.0 * (2.0 * u - 1.0);
+        }
+        expect_within(padcalc::measure_pad(inside, q.z_in, q.z_out), s, where);
+      }
+    }
+  }
+}
+
+// padcalc's ladder analysis, written apart from the nodal solution, at the corners where the
+// extremes must lie: every loss is largest with the series arms high and the shunt arms low,
+// and the impedances are largest with every resistor high.
+TEST(ToleranceSpread, ExtremesAtTheCornersCircuitAnalysisGives) {
+  std::mt19937 rng(77);
+  constexpr double kPct = 5.0, kLow = 0.95, kHigh = 1.05;
+  for (int design = 0; design < 30; ++design) {
+    const padcalc::Request q = sim_support::random_request(rng);
+    const padcalc::Report rep = padcalc::make_report(q);
+    for (const padcalc::PadReport& p : rep.pads) {
+      if (p.no_pad || p.shorted) continue;
+      SCOPED_TRACE(std::string(padcalc::pad_name(p.pad)) + " pad, design " +
+                   std::to_string(design));
+      const PadSpread s = padcalc::tolerance_spread(padcalc::pad_netlist({p.pad, p.standard}),
+                                                    q.z_in, q.z_out, kPct);
+      // The ladder with each resistor scaled by one factor for series arms, one for shunts.
+      const auto scaled = [&](double series, double shunt) {
+        std::vector<padcalc::Resistor> ladder = p.network;
+        for (padcalc::Resistor& r : ladder) r.ohms *= r.shunt ? shunt : series;
+        return padcalc::analyse(ladder, q.z_in, q.z_out);
+      };
+      const padcalc::Behaviour most = scaled(kHigh, kLow), least = scaled(kLow, kHigh);
+      EXPECT_NEAR(s.power_loss_db.max, 10.0 * std::log10(most.power_ratio), 1e-9);
+      EXPECT_NEAR(s.power_loss_db.min, 10.0 * std::log10(least.power_ratio), 1e-9);
+      const padcalc::Behaviour high = scaled(kHigh, kHigh), low = scaled(kLow, kLow);
+      EXPECT_NEAR(s.zin_ohms.max, high.z_in, 1e-9 * high.z_in);
+      EXPECT_NEAR(s.zin_ohms.min, low.z_in, 1e-9 * low.z_in);
+      EXPECT_NEAR(s.zout_ohms.max, high.z_out, 1e-9 * high.z_out);
+      EXPECT_NEAR(s.zout_ohms.min, low.z_out, 1e-9 * low.z_out);
+      // And the nominal figures are the report's.
+      const PadFigures f =
+          padcalc::measure_pad(padcalc::pad_netlist({p.pad, p.standard}), q.z_in, q.z_out);
+      EXPECT_NEAR(q.db / 10.0 * f.power_loss_db, p.loss, 1e-9);  // the report's loss in its db
+      EXPECT_NEAR(f.zin_ohms, p.z_in, 1e-9 * p.z_in);
+      EXPECT_NEAR(f.zout_ohms, p.z_out, 1e-9 * p.z_out);
+    }
+  }
+}
+
+// A wire stays a wire: only real resistors are varied, and a short across the line keeps
+// every loss infinite.
+TEST(ToleranceSpread, WiresAndShorts) {
+  const Netlist t = padcalc::pad_netlist({padcalc::Pad::kT, {0, 100, 50}});
+  EXPECT_EQ(padcalc::tolerance_spread(t, 600, 150, 5).corners, 4);
+  const Netlist shorted = padcalc::pad_netlist({padcalc::Pad::kPi, {1000, 0, 56}});
+  const PadSpread s = padcalc::tolerance_spread(shorted, 600, 150, 5);
+  EXPECT_TRUE(std::isinf(s.power_loss_db.min) && std::isinf(s.power_loss_db.max));
+  EXPECT_EQ(s.zout_ohms.max, 0.0);
+  // The H pad's 0-ohm shunt leaves its output loop hanging from one node: no current at all,
+  // though a solution of the network leaves a rounding remainder of it.
+  const Netlist h = padcalc::pad_netlist({padcalc::Pad::kH, {100, 47, 0}});
+  EXPECT_TRUE(std::isinf(padcalc::tolerance_spread(h, 600, 150, 5).voltage_loss_db.min));
+  const Netlist straight = padcalc::pad_netlist({padcalc::Pad::kU, {0, 0, 0}, true});
+  const PadSpread none = padcalc::tolerance_spread(straight, 600, 600, 5);
+  EXPECT_EQ(none.corners, 1);
+  EXPECT_EQ(none.power_loss_db.max, 0.0);
+  EXPECT_EQ(none.zin_ohms.min, 600.0);
+}
+
+}  // namespace
