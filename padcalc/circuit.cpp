@@ -56,10 +56,10 @@ std::vector<Resistor> pad_network(Pad pad, const std::array<double, 3>& r, bool 
   return {};
 }
 
-Behaviour analyse(const std::vector<Resistor>& network, double z_source, double z_load) {
+Behaviour analyse(const std::vector<Resistor>& network, double source_ohms, double load_ohms) {
   Behaviour b;
-  b.z_in = impedance_into(network.rbegin(), network.rend(), z_load);
-  b.z_out = impedance_into(network.begin(), network.end(), z_source);
+  b.presented_zin_ohms = impedance_into(network.rbegin(), network.rend(), load_ohms);
+  b.presented_zout_ohms = impedance_into(network.begin(), network.end(), source_ohms);
 
   // The first short seen from the input takes all the current; nothing beyond it carries any.
   std::size_t end = network.size();
@@ -73,7 +73,7 @@ Behaviour analyse(const std::vector<Resistor>& network, double z_source, double 
   // Walk back from the load (1 V across it) or from the short (1 A through it) to the input,
   // collecting each resistor's power; only the ratios matter.
   double v = b.shorted ? 0.0 : 1.0;
-  double i = b.shorted ? 1.0 : 1.0 / z_load;
+  double i = b.shorted ? 1.0 : 1.0 / load_ohms;
   const double load_power = b.shorted ? 0.0 : v * i;
   std::vector<double> power(network.size(), 0.0);
   for (std::size_t k = end; k-- > 0;) {
@@ -95,7 +95,10 @@ Behaviour analyse(const std::vector<Resistor>& network, double z_source, double 
     for (double& s : b.share) s = std::numeric_limits<double>::quiet_NaN();
     b.load_share = std::numeric_limits<double>::quiet_NaN();
   }
-  b.power_ratio = b.shorted ? std::numeric_limits<double>::infinity() : input_power / load_power;
+  constexpr double kInfinite = std::numeric_limits<double>::infinity();
+  b.power_ratio = b.shorted ? kInfinite : input_power / load_power;
+  b.voltage_ratio = b.shorted ? kInfinite : v;              // 1 V across the load
+  b.current_ratio = b.shorted ? kInfinite : i * load_ohms;  // 1 / load_ohms amperes in it
   return b;
 }
 

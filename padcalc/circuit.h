@@ -28,17 +28,20 @@ struct Resistor {
 // so its network is empty. Any other 0 is a real 0-ohm part: a wire in series, a short across.
 std::vector<Resistor> pad_network(Pad pad, const std::array<double, 3>& r, bool equal_impedances);
 
-// A pad network fed from a source of z_source ohms and loaded by z_load ohms.
+// A pad network fed from a source of source_ohms and loaded by load_ohms.
 struct Behaviour {
-  bool shorted = false;       // a 0-ohm shunt: no power reaches the load
-  double power_ratio = 1.0;   // power into the input over power into the load (inf if shorted)
-  double z_in = 0.0;          // at the input, the output loaded by z_load
-  double z_out = 0.0;         // at the output, the input terminated by z_source
-  double load_share = 1.0;    // the load's share of the input power
-  std::vector<double> share;  // each resistor's share of the input power, network order
+  bool shorted = false;  // a 0-ohm shunt: no power reaches the load
+  // At the pad's input over at the load: power, voltage and current (inf if shorted).
+  double power_ratio = 1.0;
+  double voltage_ratio = 1.0;
+  double current_ratio = 1.0;
+  double presented_zin_ohms = 0.0;   // at the input, the output loaded by load_ohms
+  double presented_zout_ohms = 0.0;  // at the output, the input terminated by source_ohms
+  double load_share = 1.0;           // the load's share of the input power
+  std::vector<double> share;         // each resistor's share of the input power, network order
 };
 
 // Shares are NaN where the input is a short (no finite input power exists).
-Behaviour analyse(const std::vector<Resistor>& network, double z_source, double z_load);
+Behaviour analyse(const std::vector<Resistor>& network, double source_ohms, double load_ohms);
 
 }  // namespace padcalc

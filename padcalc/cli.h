@@ -7,8 +7,14 @@
 
 namespace padcalc {
 
-// Exit status 0 with the report or the help or version text in out; 2 with a one-line
-// message in err for a bad command line or input. args excludes the program name.
+// Exit statuses.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitOutputFailed = 1;
+inline constexpr int kExitBadCommandLine = 2;  // or a value out of its range
+inline constexpr int kExitNoPad = 3;           // valid inputs, but no pad can be designed
+
+// kExitOk with the report or the help or version text in out; kExitBadCommandLine or
+// kExitNoPad with a one-line message in err. args excludes the program name.
 int run_cli(const std::vector<std::string_view>& args, std::string& out, std::string& err);
 
 }  // namespace padcalc

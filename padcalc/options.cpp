@@ -1,16 +1,21 @@
 #include "padcalc/options.h"
 
+#include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstddef>
+#include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
-#include "engine/pad_design.h"
-#include "engine/pads.h"
+#include "padcalc/series.h"
+#include "padcalc/strings.h"
 
 #ifndef PADCALC_VERSION
 #define PADCALC_VERSION "unknown"
@@ -20,195 +25,322 @@ namespace padcalc {
 
 const char kVersion[] = "padcalc " PADCALC_VERSION " (veldran)";
 
-const char kUsage[] =
-    "Usage: padcalc --zin OHMS --zout OHMS --loss DB [--type power|voltage]\n"
-    "               [--series E6|E12|E24|E48|E96|E192] [--level DBM] [--format text|csv|json]\n"
-    "Designs the resistive T, PI, L, H, O and U pads between two impedances: the minimum pad\n"
-    "loss, the exact R1 to R3 of each pad, the values in a standard series, and how the pad\n"
-    "built from those values behaves between Z(in) and Z(out).\n"
-    "\n"
-    "  --zin OHMS      impedance at the input, 1 to 10000 ohms, not below --zout (required)\n"
-    "  --zout OHMS     impedance at the output, 1 to 10000 ohms (required)\n"
-    "  --loss DB       loss, 0.5 to 60 dB and above the minimum pad loss (required)\n"
-    "  --type power    a power/dBm pad: the loss is 10 log10 of the power ratio (default)\n"
-    "  --type voltage  a voltage/current pad: the loss is 20 log10 of the same ratio\n"
-    "  --series NAME   standard series for the built pad: E6, E12, E24 (default), E48, E96\n"
-    "                  or E192\n"
-    "  --level DBM     input level, -120 to 60 dBm: adds the power in each resistor, in mW\n"
-    "  --format NAME   text (default), csv (one row per pad) or json (one object)\n"
-    "  --help          show this text and exit\n"
-    "  --version       show the version and exit\n"
-    "\n"
-    "Options take their value as the next argument or after '=' (--zin=600).\n"
-    "Exit status: 0 on success, 2 for a bad command line or input, 1 if output fails.\n";
-
 namespace {
+
+constexpr std::array<std::string_view, 4> kTypeNames = {"power", "voltage", "current",
+                                                        "volt-current"};
+constexpr std::array<std::string_view, 6> kSeriesNames = {"E6", "E12", "E24", "E48", "E96", "E192"};
+constexpr std::array<std::string_view, 2> kRoundingNames = {"nearest", "veldran"};
+constexpr std::array<std::string_view, 2> kPickNames = {"nearest", "best"};
+constexpr std::array<std::string_view, 3> kFormatNames = {"text", "csv", "json"};
+
+// Stores a choice into an enum member whose enumerators follow the order of the names.
+template <auto Member>
+void store_choice(Request& r, std::size_t index) {
+  using Enum = std::remove_reference_t<decltype(r.*Member)>;
+  r.*Member = static_cast<Enum>(index);
+}
+
+template <auto Member>
+void store_number(Request& r, double value) {
+  r.*Member = value;
+}
+
+// An option with its name, the value's name in the help text (empty for a flag) and its help.
+constexpr OptionSpec option(std::string_view name, std::string_view value_name,
+                            std::string_view help) {
+  OptionSpec o;
+  o.name = name;
+  o.value_name = value_name;
+  o.help = help;
+  return o;
+}
+
+// A number option, with its closed range and the unit the range is given in.
+constexpr OptionSpec number_option(std::string_view name, std::string_view value_name,
+                                   bool required, double min_value, double max_value,
+                                   std::string_view unit, void (*set)(Request&, double),
+                                   std::string_view help) {
+  OptionSpec o = option(name, value_name, help);
+  o.required = required;
+  o.min_value = min_value;
+  o.max_value = max_value;
+  o.unit = unit;
+  o.set_number = set;
+  return o;
+}
+
+constexpr OptionSpec choice_option(std::string_view name, std::string_view value_name,
+                                   std::span<const std::string_view> choices,
+                                   void (*set)(Request&, std::size_t), std::string_view help) {
+  OptionSpec o = option(name, value_name, help);
+  o.choices = choices;
+  o.set_choice = set;
+  return o;
+}
+
+// --help and --version are flags that parse_args answers before anything else.
+const OptionSpec kOptions[] = {
+    number_option("--zin", "OHMS", true, 1.0, 10000.0, "ohms", store_number<&Request::zin_ohms>,
+                  "the source's impedance Z(in), 1 to 10000 ohms, not\n"
+                  "below --zout"),
+    number_option("--zout", "OHMS", true, 1.0, 10000.0, "ohms", store_number<&Request::zout_ohms>,
+                  "the load's impedance Z(out), 1 to 10000 ohms"),
+    number_option("--loss", "DB", true, 0.5, 60.0, "dB", store_number<&Request::loss_db>,
+                  "loss, 0.5 to 60 dB in the terms of --type, above the\n"
+                  "minimum pad loss"),
+    choice_option("--type", "TYPE", kTypeNames, store_choice<&Request::type>,
+                  "what the loss measures: power (default), voltage,\n"
+                  "current, or volt-current (the interactive program's\n"
+                  "Volt/Current rule: 20 log10 of the power ratio)"),
+    choice_option("--series", "NAME", kSeriesNames, store_choice<&Request::series>,
+                  "series of the built pad's values: E6, E12, E24\n"
+                  "(default), E48, E96 or E192"),
+    choice_option("--rounding", "RULE", kRoundingNames, store_choice<&Request::rounding>,
+                  "nearest (default): the nearest series value in every\n"
+                  "decade from 0.01 ohm up; veldran: the interactive\n"
+                  "program's E24 rule (E24 only)"),
+    choice_option("--pick", "RULE", kPickNames, store_choice<&Request::pick>,
+                  "best (default): of each value's two series neighbours\n"
+                  "the combination whose pad misses least; nearest: the\n"
+                  "rounded values (the default with --rounding veldran)"),
+    number_option("--loss-tolerance", "DB", false, 0.001, 60.0, "dB",
+                  store_number<&Request::loss_tolerance_db>,
+                  "a pad is ok within this loss error, 0.001 to 60 dB\n"
+                  "(default 0.5)"),
+    number_option("--z-tolerance", "PCT", false, 0.001, 100.0, "%",
+                  store_number<&Request::z_tolerance_pct>,
+                  "and within this error of each matched impedance,\n"
+                  "0.001 to 100 % (default 5)"),
+    number_option(
+        "--level", "DBM", false, -120.0, 60.0, "dBm", [](Request& r, double v) { r.level_dbm = v; },
+        "input level, -120 to 60 dBm: adds the power in each\n"
+        "resistor, in mW"),
+    choice_option("--format", "NAME", kFormatNames, store_choice<&Request::format>,
+                  "text (default), csv (one row per pad) or json"),
+    option("--help", "", "-h: show this text and exit"),
+    option("--version", "", "-V: show the version and exit"),
+};
 
 using Action = ParsedArgs::Action;
 
-// The raw text of each option, as given on the command line.
-struct RawArgs {
-  std::optional<std::string_view> zin, zout, loss, type, series, level, format;
-};
-
-ParsedArgs fail(std::string message) {
+ParsedArgs fail(const std::string& message) {
   ParsedArgs p;
   p.action = Action::kError;
-  p.error = "padcalc: " + std::move(message);
+  p.error = "padcalc: " + message;
   return p;
 }
 
-// The slot of a value option, or nullptr for a name that is none.
-std::optional<std::string_view>* slot_for(RawArgs& raw, std::string_view name) {
-  if (name == "--zin") return &raw.zin;
-  if (name == "--zout") return &raw.zout;
-  if (name == "--loss") return &raw.loss;
-  if (name == "--type") return &raw.type;
-  if (name == "--series") return &raw.series;
-  if (name == "--level") return &raw.level;
-  if (name == "--format") return &raw.format;
+const OptionSpec* find_option(std::string_view name) {
+  for (const OptionSpec& o : kOptions)
+    if (o.name == name) return &o;
   return nullptr;
 }
 
-// Collects the option values; stops at --help or --version. Empty error means success.
-std::string collect(const std::vector<std::string_view>& args, RawArgs& raw, Action& action) {
-  action = Action::kRun;
+bool is_flag(const OptionSpec& o) {
+  return o.set_number == nullptr && o.set_choice == nullptr;
+}
+
+// "E6, E12, E24, E48, E96 or E192".
+std::string choice_list(std::span<const std::string_view> choices) {
+  std::string text;
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (i > 0) text += i + 1 == choices.size() ? " or " : ", ";
+    text += choices[i];
+  }
+  return text;
+}
+
+// The given value of every option, by table position.
+using Given = std::vector<std::optional<std::string_view>>;
+
+// Collects the option values into given; empty means success.
+std::string collect(const std::vector<std::string_view>& args, Given& given) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
-    if (arg == "--help" || arg == "--version") {
-      action = arg == "--help" ? Action::kHelp : Action::kVersion;
-      return {};
+    if (arg == "--") {
+      if (i + 1 < args.size()) return "unexpected argument '" + escaped(args[i + 1]) + "'";
+      break;
+    }
+    if (!arg.starts_with("--")) {
+      if (arg.starts_with("-") && arg.size() > 1) return "unknown option " + escaped(arg);
+      return "unexpected argument '" + escaped(arg) + "'";
     }
     std::optional<std::string_view> value;
-    if (const std::size_t eq = arg.find('='); arg.starts_with("--") && eq != arg.npos) {
+    if (const std::size_t eq = arg.find('='); eq != arg.npos) {
       value = arg.substr(eq + 1);
       arg = arg.substr(0, eq);
     }
-    std::optional<std::string_view>* slot = slot_for(raw, arg);
-    if (slot == nullptr) {
-      if (arg.starts_with("-")) return "unknown option " + std::string(arg);
-      return "unexpected argument '" + std::string(arg) + "'";
-    }
-    if (!value) {
+    const OptionSpec* spec = find_option(arg);
+    if (spec == nullptr) return "unknown option " + escaped(arg);
+    const std::size_t slot = static_cast<std::size_t>(spec - kOptions);
+    if (is_flag(*spec)) {
+      if (value) return std::string(arg) + " takes no value";
+      value = std::string_view();
+    } else if (!value) {
       // The next argument is the value, unless it is another option ("-10" is a value).
       if (i + 1 >= args.size() || args[i + 1].starts_with("--"))
         return std::string(arg) + " needs a value";
       value = args[++i];
     }
-    if (slot->has_value()) return std::string(arg) + " is given twice";
-    *slot = value;
+    if (given[slot]) return std::string(arg) + " is given twice";
+    given[slot] = value;
   }
   return {};
 }
 
-// A required or optional number option within [lo, hi]; empty error means success.
-std::string number_in_range(const char* name, std::string_view text, double lo, double hi,
-                            const char* range_text, double& value) {
-  if (!parse_number(text, value))
-    return std::string(name) + " needs a number, not \"" + std::string(text) + "\"";
-  if (value < lo || value > hi) return std::string(name) + " must be " + range_text;
-  return {};
-}
-
-// The minimum pad loss formatted as the interactive program shows it.
-std::string two_decimals(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", v);
-  return text;
-}
-
-// Converts and checks every value but the loss against its minimum; empty means all are good.
-std::string check_values(const RawArgs& raw, Request& r) {
-  std::string error = number_in_range("--zin", *raw.zin, kMinImpedance, kMaxImpedance,
-                                      "from 1 to 10000 ohms", r.z_in);
-  if (error.empty())
-    error = number_in_range("--zout", *raw.zout, kMinImpedance, kMaxImpedance,
-                            "from 1 to 10000 ohms", r.z_out);
-  if (error.empty() && r.z_in < r.z_out) error = "--zin must not be below --zout (Z(in) >= Z(out))";
-  if (error.empty())
-    error = number_in_range("--loss", *raw.loss, kMinLoss, kMaxLoss, "from 0.5 to 60 dB", r.loss);
-  if (!error.empty()) return error;
-
-  if (raw.type) {
-    if (*raw.type == "power") {
-      r.db = 10.0;
-    } else if (*raw.type == "voltage") {
-      r.db = 20.0;
-    } else {
-      return "--type must be power or voltage";
+// Converts and stores one option's value; empty means success.
+std::string store(const OptionSpec& o, std::string_view text, Request& r) {
+  if (o.set_choice != nullptr) {
+    for (std::size_t i = 0; i < o.choices.size(); ++i)
+      if (same_text_ignoring_case(text, o.choices[i])) {
+        o.set_choice(r, i);
+        return {};
+      }
+    return std::string(o.name) + " must be " + choice_list(o.choices);
+  }
+  if (o.set_number != nullptr) {
+    const std::string range = std::string(o.name) + " must be from " + plain_number(o.min_value) +
+                              " to " + plain_number(o.max_value) + " " + std::string(o.unit);
+    double value = 0.0;
+    switch (parse_number(text, value)) {
+      case NumberText::kNotANumber:
+        return std::string(o.name) + " needs a number, not \"" + escaped(text) + "\"";
+      case NumberText::kOutOfRange:
+        return range;
+      case NumberText::kNumber:
+        break;
     }
+    if (value < o.min_value || value > o.max_value) return range;
+    o.set_number(r, value);
+    return {};
   }
-  if (raw.series) {
-    const std::optional<Series> s = series_from_name(*raw.series);
-    if (!s) return "--series must be E6, E12, E24, E48, E96 or E192";
-    r.series = *s;
-  }
-  if (raw.level) {
-    error = number_in_range("--level", *raw.level, kMinLevel, kMaxLevel, "from -120 to 60 dBm",
-                            r.level_dbm);
-    if (!error.empty()) return error;
-    r.has_level = true;
-  }
-  if (raw.format) {
-    if (*raw.format == "text") {
-      r.format = Format::kText;
-    } else if (*raw.format == "csv") {
-      r.format = Format::kCsv;
-    } else if (*raw.format == "json") {
-      r.format = Format::kJson;
-    } else {
-      return "--format must be text, csv or json";
-    }
+  if (o.set_flag != nullptr) o.set_flag(r);
+  return {};
+}
+
+// The checks between options; empty means the request is consistent.
+std::string check_together(const Given& given, Request& r) {
+  if (r.zin_ohms < r.zout_ohms) return "--zin must not be below --zout (Z(in) >= Z(out))";
+  if (r.rounding == Rounding::kVeldran) {
+    if (r.series != Series::kE24) return "--rounding veldran is an E24 rule: use --series E24";
+    const std::size_t pick = static_cast<std::size_t>(find_option("--pick") - kOptions);
+    if (given[pick] && r.pick == Pick::kBest)
+      return "--rounding veldran gives the interactive program's own values: use --pick nearest";
+    r.pick = Pick::kNearest;
   }
   return {};
+}
+
+// Whether one of the names appears among the arguments before "--".
+bool asks_for(const std::vector<std::string_view>& args, std::string_view short_name,
+              std::string_view long_name) {
+  for (std::string_view arg : args) {
+    if (arg == "--") return false;
+    if (arg == short_name || arg == long_name) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
-bool parse_number(std::string_view text, double& value) {
-  if (text.empty()) return false;
+std::span<const OptionSpec> option_table() {
+  return kOptions;
+}
+
+std::string_view type_name(PadType type) {
+  return kTypeNames[static_cast<std::size_t>(type)];
+}
+std::string_view rounding_name(Rounding rounding) {
+  return kRoundingNames[static_cast<std::size_t>(rounding)];
+}
+std::string_view pick_name(Pick pick) {
+  return kPickNames[static_cast<std::size_t>(pick)];
+}
+std::string_view format_name(Format format) {
+  return kFormatNames[static_cast<std::size_t>(format)];
+}
+
+NumberText parse_number(std::string_view text, double& value) {
+  // One leading '+', the way levels are written ("+4"); a sign after it is not a number.
+  if (text.starts_with('+')) {
+    text.remove_prefix(1);
+    if (text.starts_with('+') || text.starts_with('-')) return NumberText::kNotANumber;
+  }
+  if (text.empty()) return NumberText::kNotANumber;
   const char* first = text.data();
   const char* last = first + text.size();
-  const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
-  return ec == std::errc() && end == last && std::isfinite(value);
+  double parsed = 0.0;
+  const auto [end, ec] = std::from_chars(first, last, parsed, std::chars_format::general);
+  if (end != last) return NumberText::kNotANumber;
+  if (ec == std::errc::result_out_of_range) {
+    // Too large, or too small to be anything but 0 or a subnormal: strtod tells which.
+    const std::string copy(text);
+    errno = 0;
+    parsed = std::strtod(copy.c_str(), nullptr);
+    if (std::isinf(parsed)) return NumberText::kOutOfRange;
+  } else if (ec != std::errc() || !std::isfinite(parsed)) {
+    return NumberText::kNotANumber;  // "inf", "nan"
+  }
+  value = parsed;
+  return NumberText::kNumber;
 }
 
 ParsedArgs parse_args(const std::vector<std::string_view>& args) {
-  RawArgs raw;
-  Action action = Action::kRun;
-  if (std::string error = collect(args, raw, action); !error.empty()) return fail(error);
-  if (action != Action::kRun) {
-    ParsedArgs p;
-    p.action = action;
+  ParsedArgs p;
+  if (asks_for(args, "-h", "--help")) {
+    p.action = Action::kHelp;
     return p;
   }
-  if (!raw.zin) return fail("--zin is required");
-  if (!raw.zout) return fail("--zout is required");
-  if (!raw.loss) return fail("--loss is required");
-
+  if (asks_for(args, "-V", "--version")) {
+    p.action = Action::kVersion;
+    return p;
+  }
+  Given given(std::size(kOptions));
+  if (std::string error = collect(args, given); !error.empty()) return fail(error);
+  for (std::size_t i = 0; i < std::size(kOptions); ++i)
+    if (kOptions[i].required && !given[i])
+      return fail(std::string(kOptions[i].name) + " is required");
   Request r;
-  if (std::string error = check_values(raw, r); !error.empty()) return fail(error);
-
-  // The same decision as the interactive program: strictly above the minimum, and every
-  // resistor value finite and not negative.
-  veldran::PadDesign d;
-  d.z1 = r.z_in;
-  d.z2 = r.z_out;
-  d.loss = r.loss;
-  d.db = r.db;
-  const veldran::Verdict verdict = veldran::decide_design(d);
-  const std::string loss_text(*raw.loss);
-  if (verdict == veldran::Verdict::kBelowMinimum)
-    return fail("--loss " + loss_text + " is not above the minimum pad loss of " +
-                two_decimals(d.lmin) + " dB");
-  if (verdict == veldran::Verdict::kNotShowable)
-    return fail("--loss " + loss_text + " is too close to the minimum pad loss of " +
-                two_decimals(d.lmin) + " dB: the resistor values would be too large to build");
-
-  ParsedArgs p;
+  for (std::size_t i = 0; i < std::size(kOptions); ++i) {
+    if (!given[i]) continue;
+    if (std::string error = store(kOptions[i], *given[i], r); !error.empty()) return fail(error);
+  }
+  if (std::string error = check_together(given, r); !error.empty()) return fail(error);
   p.action = Action::kRun;
   p.request = r;
   return p;
+}
+
+std::string usage_text() {
+  std::string text =
+      "Usage: padcalc --zin OHMS --zout OHMS --loss DB [OPTION...]\n"
+      "Designs the resistive T, PI, L, H, O and U pads between two impedances: the\n"
+      "minimum pad loss, the exact R1 to R3 of each pad, their values in a standard\n"
+      "series, and how the pad built from those values behaves between Z(in) and\n"
+      "Z(out), in power, voltage and current terms.\n"
+      "\n";
+  constexpr std::size_t kHelpColumn = 24;
+  for (const OptionSpec& o : kOptions) {
+    std::string head = "  " + std::string(o.name);
+    if (!o.value_name.empty()) head += " " + std::string(o.value_name);
+    head.resize(std::max(head.size() + 1, kHelpColumn), ' ');
+    std::string_view help = o.help;
+    for (bool first = true; !help.empty() || first; first = false) {
+      const std::size_t end = help.find('\n');
+      text +=
+          (first ? head : std::string(kHelpColumn, ' ')) + std::string(help.substr(0, end)) + "\n";
+      help = end == help.npos ? std::string_view() : help.substr(end + 1);
+    }
+  }
+  text +=
+      "\n"
+      "Options take their value as the next argument or after '=' (--zin=600); choices\n"
+      "in any case. \"--\" ends the options.\n"
+      "Exit status: 0 on success, 2 for a bad command line or a value out of its range,\n"
+      "3 when no pad can be designed (the loss not above the minimum pad loss), 1 if\n"
+      "the output cannot be written.\n";
+  return text;
 }
 
 }  // namespace padcalc

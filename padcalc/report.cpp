@@ -1,16 +1,18 @@
 #include "padcalc/report.h"
 
-#include <cctype>
-#include <charconv>
+#include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
+#include <cstddef>
+#include <limits>
+#include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/pad_design.h"
 #include "engine/pads.h"
+#include "padcalc/series.h"
+#include "padcalc/strings.h"
 
 namespace padcalc {
 
@@ -18,307 +20,275 @@ namespace {
 
 using veldran::PadDesign;
 
-// The dissipation columns of csv and text: every resistor name a network can hold.
-constexpr const char* kResistorNames[] = {"R1", "R1b", "R2", "R2b", "R3", "R3b"};
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// (actual - target) in per cent of target; 0 when both are 0.
+// 10 log10(Z(in) / Z(out)): what a matched pad's voltage loss exceeds its power loss by.
+double impedance_ratio_db(const Request& r) {
+  return 10.0 * std::log10(r.zin_ohms / r.zout_ohms);
+}
+
+// The engine's inputs for a request: the power loss at 10 dB per decade, or, for the
+// Volt/Current rule, the typed loss at 20, exactly as the interactive program takes it.
+PadDesign design_of(const Request& r) {
+  PadDesign d;
+  d.z1 = r.zin_ohms;
+  d.z2 = r.zout_ohms;
+  const bool volt_current = r.type == PadType::kVoltCurrent;
+  d.db = volt_current ? 20.0 : 10.0;
+  d.loss = volt_current ? r.loss_db : power_loss_of(r, r.loss_db);
+  return d;
+}
+
+// The minimum pad loss of a decided design, in the terms of the type.
+double typed_min_loss(const Request& r, const PadDesign& d) {
+  return r.type == PadType::kVoltCurrent ? d.lmin : typed_loss_of(r, d.lmin);
+}
+
+// (actual - target) in per cent of target.
 double percent_error(double actual, double target) {
-  if (target == 0.0) return actual == 0.0 ? 0.0 : std::copysign(INFINITY, actual);
   return (actual - target) / target * 100.0;
 }
 
-// Whether position 1 to 3 of the pad is a resistor at all.
-bool is_resistor(const PadReport& p, int position) {
-  if (p.no_pad) return false;
-  return !(p.pad == Pad::kL && position == 3);
+// Whether position 0 to 2 of the pad is a resistor at all (the L pad has no R3).
+bool is_resistor(Pad pad, std::size_t position) {
+  return !(pad == Pad::kL && position == 2);
 }
 
-// The network index of the resistor with this name, or -1.
-int find_resistor(const PadReport& p, const char* name) {
-  for (std::size_t k = 0; k < p.network.size(); ++k)
-    if (std::string_view(p.network[k].name) == name) return static_cast<int>(k);
-  return -1;
+// "14.14 Mohms", "1.2 kohms", "0.5 ohm": a resistor value for a sentence.
+std::string value_text(double ohms) {
+  if (ohms >= 1.0e6) return format("%.4g Mohms", ohms / 1.0e6);
+  if (ohms >= 1.0e3) return format("%.4g kohms", ohms / 1.0e3);
+  return format("%.4g ", ohms) + (ohms == 1.0 ? "ohm" : "ohms");
 }
 
-void append_format(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-
-// printf into the end of a string.
-void append_format(std::string& out, const char* format, ...) {
-  char text[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  out += text;
-}
-
-const char* type_name(const Request& r) {
-  return r.db == 10.0 ? "power" : "voltage";
-}
-
-// ---- text
-
-void text_resistors(const Report& rep, std::string& out) {
-  const std::string series = series_table(rep.request.series).name;
-  out += "Resistor values, ohms\n";
-  append_format(out, "%-4s %12s %12s %12s   %9s %9s %9s\n", "Pad", "exact R1", "exact R2",
-                "exact R3", (series + " R1").c_str(), (series + " R2").c_str(),
-                (series + " R3").c_str());
-  for (const PadReport& p : rep.pads) {
-    append_format(out, "%-4s", pad_name(p.pad));
-    for (int k = 0; k < 3; ++k) {
-      char cell[32];
-      std::snprintf(cell, sizeof cell, "%.4f", p.exact[k]);
-      append_format(out, " %12s", is_resistor(p, k + 1) ? cell : "-");
-    }
-    out += "  ";
-    for (int k = 0; k < 3; ++k)
-      append_format(out, " %9s", is_resistor(p, k + 1) ? plain_number(p.standard[k]).c_str() : "-");
-    out += "\n";
-  }
-}
-
-void text_behaviour(const Report& rep, std::string& out) {
-  append_format(out, "\nBuilt from the standard values, fed from %s ohms, loaded by %s ohms\n",
-                plain_number(rep.request.z_in).c_str(), plain_number(rep.request.z_out).c_str());
-  append_format(out, "%-4s %8s %8s %8s %11s %8s %11s %8s\n", "Pad", "target", "loss", "error",
-                "Z(in)", "error", "Z(out)", "error");
-  append_format(out, "%-4s %8s %8s %8s %11s %8s %11s %8s\n", "", "dB", "dB", "%", "ohms", "%",
-                "ohms", "%");
-  for (const PadReport& p : rep.pads) {
-    append_format(out, "%-4s %8.3f", pad_name(p.pad), p.target_loss);
-    if (p.shorted) {
-      append_format(out, " %8s %8s", "short", "-");
-    } else {
-      append_format(out, " %8.3f %+8.3f", p.loss, p.loss_error);
-    }
-    append_format(out, " %11.3f %+8.3f %11.3f %+8.3f\n", p.z_in, p.z_in_error, p.z_out,
-                  p.z_out_error);
-  }
-}
-
-// A power for the text table: "n/a" where the input is a short and takes no finite power.
-std::string text_mw(double mw) {
-  if (std::isnan(mw)) return "n/a";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4g", mw);
-  return text;
-}
-
-void text_dissipation(const Report& rep, std::string& out) {
-  const double level = rep.request.level_dbm;
-  append_format(out, "\nPower at %s dBm into the input (%s mW), mW\n", plain_number(level).c_str(),
-                plain_number(std::pow(10.0, level / 10.0)).c_str());
-  append_format(out, "%-4s %9s %9s", "Pad", "input", "load");
-  for (const char* name : kResistorNames) append_format(out, " %8s", name);
-  out += "\n";
-  for (const PadReport& p : rep.pads) {
-    append_format(out, "%-4s %9.4g %9s", pad_name(p.pad), p.input_mw, text_mw(p.load_mw).c_str());
-    for (const char* name : kResistorNames) {
-      const int k = find_resistor(p, name);
-      append_format(out, " %8s", k < 0 ? "-" : text_mw(p.resistor_mw[k]).c_str());
-    }
-    out += "\n";
-  }
-}
-
-void text_notes(const Report& rep, std::string& out) {
-  out += "\n- : no resistor (the L pad has no R3).\n";
-  out += "U is the pad of least loss between the two impedances: its target is the minimum.\n";
-  const char* series = series_table(rep.request.series).name;
-  for (const PadReport& p : rep.pads) {
-    if (p.no_pad) {
-      out += "U: between equal impedances there is no U pad, only a straight connection.\n";
-      continue;
-    }
-    if (p.z_in == 0.0)
-      append_format(out, "%s: the input is a short: no level can be fed into it.\n",
-                    pad_name(p.pad));
-    for (const Resistor& r : p.network) {
-      // A split arm's twin in the lower line says nothing new.
-      if (r.ohms != 0.0 || std::string_view(r.name).ends_with('b')) continue;
-      if (r.shunt) {
-        append_format(out, "%s: %s rounds to 0 ohms in %s, a short across the line.\n",
-                      pad_name(p.pad), r.name, series);
-      } else {
-        append_format(out, "%s: %s rounds to 0 ohms in %s, a wire.\n", pad_name(p.pad), r.name,
-                      series);
-      }
+// Why the exact values cannot be built, one sentence per resistor; empty if they can.
+std::vector<std::string> unbuildable_values(const PadReport& p) {
+  std::vector<std::string> notes;
+  for (std::size_t k = 0; k < 3; ++k) {
+    if (!is_resistor(p.pad, k)) continue;
+    const double v = p.exact_ohms[k];
+    const std::string name = "R" + std::to_string(k + 1);
+    if (!std::isfinite(v)) {
+      notes.push_back(name + " has no finite value (the loss is too close to the minimum)");
+    } else if (v < 0.0) {
+      notes.push_back(name + " would be negative (" + value_text(v) + ")");
+    } else if (v > kMaxResistorOhms) {
+      notes.push_back(name + " would be " + value_text(v) + ", above the largest value built (" +
+                      value_text(kMaxResistorOhms) + ")");
     }
   }
-  if (rep.request.has_level)
-    out += "R1b, R2b, R3b: the twin in the lower line of a series arm split between the lines.\n";
+  return notes;
 }
 
-// ---- csv and json
-
-// A number for json: null where it has no decimal form.
-std::string json_number(double v) {
-  return std::isfinite(v) ? plain_number(v) : "null";
+// The series value that the request's rounding gives for r.
+double rounded(const Request& r, double ohms) {
+  return r.rounding == Rounding::kVeldran ? veldran_e24_value(ohms)
+                                          : nearest_in_series(ohms, r.series);
 }
 
-std::string json_triple(const std::array<double, 3>& v) {
-  return "[" + plain_number(v[0]) + ", " + plain_number(v[1]) + ", " + plain_number(v[2]) + "]";
+// Of each value's two series neighbours, the combination whose pad misses least; the nearest
+// values unless another combination misses strictly less.
+std::array<double, 3> best_values(const Request& r, const PadReport& p) {
+  std::array<double, 3> best{};
+  for (std::size_t k = 0; k < 3; ++k) best[k] = rounded(r, p.exact_ohms[k]);
+  double best_miss = miss_ratio(r, p.pad, measure(r, p.pad, best, p.target_loss_db));
+  std::array<Neighbours, 3> n{};
+  for (std::size_t k = 0; k < 3; ++k) n[k] = series_neighbours(p.exact_ohms[k], r.series);
+  for (unsigned mask = 0; mask < 8; ++mask) {
+    std::array<double, 3> values{};
+    for (std::size_t k = 0; k < 3; ++k) values[k] = (mask >> k) & 1u ? n[k].upper : n[k].lower;
+    const double miss = miss_ratio(r, p.pad, measure(r, p.pad, values, p.target_loss_db));
+    if (miss < best_miss) {
+      best_miss = miss;
+      best = values;
+    }
+  }
+  return best;
 }
 
-const char* status_name(const PadReport& p) {
-  if (p.no_pad) return "no_pad";
-  return p.shorted ? "shorted" : "ok";
+// The notes of a built pad: parts rounded to 0 ohms, a short at the input, the figure that
+// misses; and its status.
+void judge(const Request& r, PadReport& p) {
+  const std::string series = series_table(r.series).name;
+  for (const Resistor& part : p.network) {
+    // A split arm's twin in the lower line says nothing new.
+    if (part.ohms != 0.0 || std::string_view(part.name).ends_with('b')) continue;
+    p.notes.push_back(std::string(part.name) + " rounds to 0 ohms in " + series +
+                      (part.shunt ? ", a short across the line" : ", a wire"));
+  }
+  const BuiltFigures& b = p.built;
+  if (b.presented_zin_ohms == 0.0) p.notes.push_back("the input is a short: no level can be fed");
+  if (std::isinf(b.power_loss_db)) {
+    p.status = PadStatus::kShorted;
+    return;
+  }
+  if (std::fabs(b.loss_error_db) > r.loss_tolerance_db)
+    p.notes.push_back(format("loss off by %+.3f dB, beyond the tolerance of ", b.loss_error_db) +
+                      plain_number(r.loss_tolerance_db) + " dB");
+  const auto check = [&](const char* name, double ohms, double error_pct, double target) {
+    if (std::fabs(error_pct) > r.z_tolerance_pct)
+      p.notes.push_back(format("%s %.3f ohms, %+.3f %% off ", name, ohms, error_pct) +
+                        ohms_text(target) + ", beyond " + plain_number(r.z_tolerance_pct) + " %");
+  };
+  check("Z(in)", b.presented_zin_ohms, b.presented_zin_error_pct, r.zin_ohms);
+  if (p.matches_output)
+    check("Z(out)", b.presented_zout_ohms, b.presented_zout_error_pct, r.zout_ohms);
+  p.status = miss_ratio(r, p.pad, b) <= 1.0 ? PadStatus::kOk : PadStatus::kOffTarget;
 }
+
+// The power in the input, the load and every resistor at the request's level.
+void dissipation(const Request& r, PadReport& p) {
+  if (!r.level_dbm) return;
+  const Behaviour b = analyse(p.network, r.zin_ohms, r.zout_ohms);
+  p.input_mw = std::pow(10.0, *r.level_dbm / 10.0);
+  p.load_mw = p.input_mw * b.load_share;
+  for (double share : b.share) p.resistor_mw.push_back(p.input_mw * share);
+}
+
+constexpr PadField kPadFields[] = {
+    {"target_loss_db", [](const PadReport& p) { return p.target_loss_db; }},
+    {"power_loss_db", [](const PadReport& p) { return p.built.power_loss_db; }},
+    {"voltage_loss_db", [](const PadReport& p) { return p.built.voltage_loss_db; }},
+    {"current_loss_db", [](const PadReport& p) { return p.built.current_loss_db; }},
+    {"loss_error_db", [](const PadReport& p) { return p.built.loss_error_db; }},
+    {"presented_zin_ohms", [](const PadReport& p) { return p.built.presented_zin_ohms; }},
+    {"presented_zin_error_pct", [](const PadReport& p) { return p.built.presented_zin_error_pct; }},
+    {"presented_zout_ohms", [](const PadReport& p) { return p.built.presented_zout_ohms; }},
+    {"presented_zout_error_pct",
+     [](const PadReport& p) { return p.built.presented_zout_error_pct; }},
+};
 
 }  // namespace
 
-std::string plain_number(double v) {
-  if (std::isnan(v)) return "nan";
-  if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-  if (v == 0.0) v = 0.0;  // no "-0"
-  char text[400];         // a fixed-notation double is never longer
-  const auto result = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed);
-  return std::string(text, result.ptr);
+double power_loss_of(const Request& r, double loss_db) {
+  switch (r.type) {
+    case PadType::kVoltage:
+      return loss_db - impedance_ratio_db(r);
+    case PadType::kCurrent:
+      return loss_db + impedance_ratio_db(r);
+    case PadType::kVoltCurrent:
+      return loss_db / 2.0;
+    case PadType::kPower:
+      break;
+  }
+  return loss_db;
+}
+
+double typed_loss_of(const Request& r, double power_loss_db) {
+  switch (r.type) {
+    case PadType::kVoltage:
+      return power_loss_db + impedance_ratio_db(r);
+    case PadType::kCurrent:
+      return power_loss_db - impedance_ratio_db(r);
+    case PadType::kVoltCurrent:
+      return 2.0 * power_loss_db;
+    case PadType::kPower:
+      break;
+  }
+  return power_loss_db;
+}
+
+const char* status_name(PadStatus status) {
+  constexpr const char* kNames[] = {"ok", "off_target", "shorted", "no_pad", "not_buildable"};
+  return kNames[static_cast<std::size_t>(status)];
+}
+
+std::span<const PadField> pad_fields() {
+  return kPadFields;
+}
+
+DesignDecision decide(const Request& request) {
+  PadDesign d = design_of(request);
+  const veldran::Verdict verdict = veldran::decide_design(d);
+  DesignDecision decision;
+  decision.designable =
+      verdict == veldran::Verdict::kShown || verdict == veldran::Verdict::kNotShowable;
+  decision.min_loss_db = typed_min_loss(request, d);
+  return decision;
+}
+
+BuiltFigures measure(const Request& r, Pad pad, const std::array<double, 3>& ohms,
+                     double target_loss_db) {
+  const bool equal_impedances = !(r.zout_ohms < r.zin_ohms);  // as the engine decides the U pad
+  const Behaviour b = analyse(pad_network(pad, ohms, equal_impedances), r.zin_ohms, r.zout_ohms);
+  BuiltFigures f;
+  f.power_loss_db = 10.0 * std::log10(b.power_ratio);
+  f.voltage_loss_db = 20.0 * std::log10(b.voltage_ratio);
+  f.current_loss_db = 20.0 * std::log10(b.current_ratio);
+  switch (r.type) {
+    case PadType::kPower:
+      f.loss_db = f.power_loss_db;
+      break;
+    case PadType::kVoltage:
+      f.loss_db = f.voltage_loss_db;
+      break;
+    case PadType::kCurrent:
+      f.loss_db = f.current_loss_db;
+      break;
+    case PadType::kVoltCurrent:
+      f.loss_db = 2.0 * f.power_loss_db;
+      break;
+  }
+  f.loss_error_db = f.loss_db - target_loss_db;
+  f.presented_zin_ohms = b.presented_zin_ohms;
+  f.presented_zin_error_pct = percent_error(b.presented_zin_ohms, r.zin_ohms);
+  f.presented_zout_ohms = b.presented_zout_ohms;
+  f.presented_zout_error_pct = percent_error(b.presented_zout_ohms, r.zout_ohms);
+  return f;
+}
+
+double miss_ratio(const Request& r, Pad pad, const BuiltFigures& b) {
+  double miss = std::fabs(b.loss_error_db) / r.loss_tolerance_db;
+  miss = std::max(miss, std::fabs(b.presented_zin_error_pct) / r.z_tolerance_pct);
+  if (pad != Pad::kL)
+    miss = std::max(miss, std::fabs(b.presented_zout_error_pct) / r.z_tolerance_pct);
+  return std::isnan(miss) ? std::numeric_limits<double>::infinity() : miss;
 }
 
 Report make_report(const Request& request) {
-  PadDesign d;
-  d.z1 = request.z_in;
-  d.z2 = request.z_out;
-  d.loss = request.loss;
-  d.db = request.db;
-  veldran::min_pad_loss(d);
-  veldran::exact_pads(d);
-  const bool equal_impedances = !(d.z2 < d.z1);  // as the engine decides the U pad
+  PadDesign d = design_of(request);
+  veldran::decide_design(d);
+  const bool equal_impedances = !(d.z2 < d.z1);
 
   Report rep;
   rep.request = request;
-  rep.min_loss = d.lmin;
+  rep.min_loss_db = typed_min_loss(request, d);
   for (std::size_t i = 0; i < kPads.size(); ++i) {
     PadReport& p = rep.pads[i];
     p.pad = kPads[i];
-    for (int k = 0; k < 3; ++k) {
-      p.exact[k] = d.*veldran::kPadValues[k][i];
-      p.standard[k] = standard_value(p.exact[k], request.series);
+    p.matches_output = p.pad != Pad::kL;
+    p.target_loss_db = p.pad == Pad::kU ? rep.min_loss_db : request.loss_db;
+    for (std::size_t k = 0; k < 3; ++k) p.exact_ohms[k] = d.*veldran::kPadValues[k][i];
+    if (p.pad == Pad::kU && equal_impedances) {
+      p.status = PadStatus::kNoPad;
+      p.standard_ohms = {0.0, 0.0, 0.0};
+      p.built = measure(request, p.pad, p.standard_ohms, p.target_loss_db);
+      p.notes.push_back("between equal impedances there is no U pad, only a straight connection");
+      dissipation(request, p);
+      continue;
     }
-    p.no_pad = p.pad == Pad::kU && equal_impedances;
-    p.network = pad_network(p.pad, p.standard, equal_impedances);
-    const Behaviour b = analyse(p.network, request.z_in, request.z_out);
-    p.shorted = b.shorted;
-    p.target_loss = p.pad == Pad::kU ? d.lmin : request.loss;
-    p.loss = request.db * std::log10(b.power_ratio);
-    p.loss_error = percent_error(p.loss, p.target_loss);
-    p.z_in = b.z_in;
-    p.z_in_error = percent_error(b.z_in, request.z_in);
-    p.z_out = b.z_out;
-    p.z_out_error = percent_error(b.z_out, request.z_out);
-    if (request.has_level) {
-      p.input_mw = std::pow(10.0, request.level_dbm / 10.0);
-      p.load_mw = p.input_mw * b.load_share;
-      for (double share : b.share) p.resistor_mw.push_back(p.input_mw * share);
+    p.notes = unbuildable_values(p);
+    if (!p.notes.empty()) {
+      p.status = PadStatus::kNotBuildable;
+      p.standard_ohms = {kNaN, kNaN, kNaN};
+      p.built = BuiltFigures{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
+      if (request.level_dbm) {
+        p.input_mw = std::pow(10.0, *request.level_dbm / 10.0);
+        p.load_mw = kNaN;
+      }
+      continue;
     }
+    if (request.pick == Pick::kBest) {
+      p.standard_ohms = best_values(request, p);
+    } else {
+      for (std::size_t k = 0; k < 3; ++k) p.standard_ohms[k] = rounded(request, p.exact_ohms[k]);
+    }
+    p.network = pad_network(p.pad, p.standard_ohms, equal_impedances);
+    p.built = measure(request, p.pad, p.standard_ohms, p.target_loss_db);
+    judge(request, p);
+    dissipation(request, p);
   }
   return rep;
-}
-
-std::string format_text(const Report& rep) {
-  const Request& q = rep.request;
-  std::string out;
-  append_format(out, "Z(in) %s ohms, Z(out) %s ohms, loss %s dB, %s pad, series %s\n",
-                plain_number(q.z_in).c_str(), plain_number(q.z_out).c_str(),
-                plain_number(q.loss).c_str(), q.db == 10.0 ? "power/dBm" : "voltage/current",
-                series_table(q.series).name);
-  append_format(out, "Minimum pad loss: %.2f dB\n\n", rep.min_loss);
-  text_resistors(rep, out);
-  text_behaviour(rep, out);
-  if (q.has_level) text_dissipation(rep, out);
-  text_notes(rep, out);
-  return out;
-}
-
-std::string format_csv(const Report& rep) {
-  std::string out =
-      "pad,min_loss_db,r1_exact,r2_exact,r3_exact,r1_std,r2_std,r3_std,status,target_loss_db,"
-      "loss_db,loss_error_pct,zin_ohms,zin_error_pct,zout_ohms,zout_error_pct";
-  if (rep.request.has_level) {
-    out += ",input_mw,load_mw";
-    for (const char* name : kResistorNames) {
-      out += ",";
-      for (const char* c = name; *c != '\0'; ++c)
-        out += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
-      out += "_mw";
-    }
-  }
-  out += "\n";
-  for (const PadReport& p : rep.pads) {
-    out += pad_name(p.pad);
-    out += "," + plain_number(rep.min_loss);
-    for (double v : p.exact) out += "," + plain_number(v);
-    for (double v : p.standard) out += "," + plain_number(v);
-    out += ",";
-    out += status_name(p);
-    for (double v :
-         {p.target_loss, p.loss, p.loss_error, p.z_in, p.z_in_error, p.z_out, p.z_out_error})
-      out += "," + plain_number(v);
-    if (rep.request.has_level) {
-      out += "," + plain_number(p.input_mw) + "," + plain_number(p.load_mw);
-      for (const char* name : kResistorNames) {
-        const int k = find_resistor(p, name);
-        out += ",";
-        if (k >= 0) out += plain_number(p.resistor_mw[k]);
-      }
-    }
-    out += "\n";
-  }
-  return out;
-}
-
-std::string format_json(const Report& rep) {
-  const Request& q = rep.request;
-  std::string out = "{\n";
-  out += "  \"zin\": " + plain_number(q.z_in) + ",\n";
-  out += "  \"zout\": " + plain_number(q.z_out) + ",\n";
-  out += "  \"loss_db\": " + plain_number(q.loss) + ",\n";
-  out += std::string("  \"type\": \"") + type_name(q) + "\",\n";
-  out += std::string("  \"series\": \"") + series_table(q.series).name + "\",\n";
-  if (q.has_level) out += "  \"level_dbm\": " + plain_number(q.level_dbm) + ",\n";
-  out += "  \"min_loss_db\": " + plain_number(rep.min_loss) + ",\n";
-  out += "  \"pads\": [\n";
-  for (std::size_t i = 0; i < rep.pads.size(); ++i) {
-    const PadReport& p = rep.pads[i];
-    out += std::string("    {\"pad\": \"") + pad_name(p.pad) + "\"";
-    out += ", \"exact\": " + json_triple(p.exact);
-    out += ", \"standard\": " + json_triple(p.standard);
-    out += std::string(", \"status\": \"") + status_name(p) + "\"";
-    out += ", \"target_loss_db\": " + json_number(p.target_loss);
-    out += ", \"loss_db\": " + json_number(p.loss);
-    out += ", \"loss_error_pct\": " + json_number(p.loss_error);
-    out += ", \"zin_ohms\": " + json_number(p.z_in);
-    out += ", \"zin_error_pct\": " + json_number(p.z_in_error);
-    out += ", \"zout_ohms\": " + json_number(p.z_out);
-    out += ", \"zout_error_pct\": " + json_number(p.z_out_error);
-    if (q.has_level) {
-      out += ", \"input_mw\": " + json_number(p.input_mw);
-      out += ", \"load_mw\": " + json_number(p.load_mw);
-      out += ", \"resistor_mw\": {";
-      for (std::size_t k = 0; k < p.network.size(); ++k) {
-        if (k > 0) out += ", ";
-        out += std::string("\"") + p.network[k].name + "\": " + json_number(p.resistor_mw[k]);
-      }
-      out += "}";
-    }
-    out += i + 1 < rep.pads.size() ? "},\n" : "}\n";
-  }
-  out += "  ]\n}\n";
-  return out;
-}
-
-std::string format_report(const Report& report) {
-  switch (report.request.format) {
-    case Format::kCsv:
-      return format_csv(report);
-    case Format::kJson:
-      return format_json(report);
-    case Format::kText:
-      break;
-  }
-  return format_text(report);
 }
 
 }  // namespace padcalc

@@ -1,7 +1,10 @@
-// What padcalc computes for a request, and its three output forms.
+// What padcalc computes for a request: the design as a whole and, per pad, its values, the
+// figures of the pad built from series values and its status. The writers (writers.h) only
+// format this.
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,23 +13,57 @@
 
 namespace padcalc {
 
-// One pad: its values, and how the pad built from the standard values behaves between a source
-// of Z(in) and a load of Z(out).
+// Whether any pad can be designed for the request.
+struct DesignDecision {
+  bool designable = false;   // the loss lies above the minimum pad loss
+  double min_loss_db = 0.0;  // the minimum pad loss, in the terms of the type
+};
+DesignDecision decide(const Request& request);
+
+// The power loss, in dB, that a loss in the terms of the type means for a pad matched at its
+// input and loaded by Z(out): a voltage loss less 10 log10(Z(in)/Z(out)), a current loss plus
+// it. A Volt/Current loss is half its figure.
+double power_loss_of(const Request& request, double loss_db);
+// The other way: a power loss in the terms of the type.
+double typed_loss_of(const Request& request, double power_loss_db);
+
+// The largest resistor built: a value above it is reported and its pad not built.
+inline constexpr double kMaxResistorOhms = 1.0e7;
+
+enum class PadStatus {
+  kOk,            // built, within both tolerances
+  kOffTarget,     // built, but a figure misses its tolerance (see note)
+  kShorted,       // a shunt rounds to 0 ohms and shorts the line
+  kNoPad,         // the U pad between equal impedances: a straight connection
+  kNotBuildable,  // a value is not finite, negative or too large (see note); nothing built
+};
+const char* status_name(PadStatus status);  // "ok", "off_target", ...
+
+// How the pad built from the standard values behaves between a source of Z(in) and a load
+// of Z(out). NaN throughout for a pad that is not built; losses inf for a shorted one.
+struct BuiltFigures {
+  double power_loss_db = 0.0;       // 10 log10(P(in) / P(load))
+  double voltage_loss_db = 0.0;     // 20 log10(V(in) / V(load))
+  double current_loss_db = 0.0;     // 20 log10(I(in) / I(load))
+  double loss_db = 0.0;             // in the terms of the type
+  double loss_error_db = 0.0;       // loss_db less the target
+  double presented_zin_ohms = 0.0;  // at the input, loaded by Z(out)
+  double presented_zin_error_pct = 0.0;
+  double presented_zout_ohms = 0.0;  // at the output, fed from Z(in)
+  double presented_zout_error_pct = 0.0;
+};
+
 struct PadReport {
   Pad pad = Pad::kT;
-  std::array<double, 3> exact{};     // R1 to R3 as the engine computes them
-  std::array<double, 3> standard{};  // the same in the chosen series
-  bool no_pad = false;               // the U pad between equal impedances: a straight connection
-  bool shorted = false;              // a shunt arm rounds to 0 ohms and shorts the line
-  double target_loss = 0.0;          // the request's loss; the minimum pad loss for U
-  double loss = 0.0;                 // achieved, dB, db x log10(power ratio); inf when shorted
-  double loss_error = 0.0;           // per cent of target_loss
-  double z_in = 0.0;                 // presented at the input, loaded by Z(out)
-  double z_in_error = 0.0;           // per cent of Z(in)
-  double z_out = 0.0;                // presented at the output, fed from Z(in)
-  double z_out_error = 0.0;          // per cent of Z(out)
-  // With a level: the power into the input and into the load, and in each resistor of the
-  // network, in mW (NaN where the input is a short).
+  std::array<double, 3> exact_ohms{};     // R1 to R3 as the engine computes them
+  std::array<double, 3> standard_ohms{};  // the values the pad is built from (NaN: not built)
+  PadStatus status = PadStatus::kOk;
+  std::vector<std::string> notes;  // why the status is not ok, one sentence each
+  bool matches_output = true;      // false for the L pad: its Z(out) is not a target
+  double target_loss_db = 0.0;     // the request's loss; the minimum pad loss for U
+  BuiltFigures built;
+  // The built network, and with a level the power into the input, into the load and in each
+  // resistor of the network, in mW (NaN where the input is a short).
   std::vector<Resistor> network;
   double input_mw = 0.0;
   double load_mw = 0.0;
@@ -35,21 +72,29 @@ struct PadReport {
 
 struct Report {
   Request request;
-  double min_loss = 0.0;  // dB
+  double min_loss_db = 0.0;  // in the terms of the type
   std::array<PadReport, 6> pads;
 };
 
-// Computes everything for a checked request (see parse_args).
+// Everything for a request that decide() finds designable.
 Report make_report(const Request& request);
 
-std::string format_text(const Report& report);
-std::string format_csv(const Report& report);
-std::string format_json(const Report& report);
-// The form the request asks for.
-std::string format_report(const Report& report);
+// The figures of a pad built from the given values, measured against the request.
+BuiltFigures measure(const Request& request, Pad pad, const std::array<double, 3>& ohms,
+                     double target_loss_db);
 
-// The shortest decimal in fixed notation that reads back as exactly v; "inf", "-inf", "nan"
-// for the values that have none.
-std::string plain_number(double v);
+// How far a built pad misses: the largest of |loss error| over the loss tolerance and each
+// matched impedance's |error| over the impedance tolerance (1 is just within); inf if shorted.
+double miss_ratio(const Request& request, Pad pad, const BuiltFigures& built);
+
+// A per-pad number field as csv and json name and write it: one row per field.
+struct PadField {
+  const char* name;
+  double (*value)(const PadReport&);
+};
+std::span<const PadField> pad_fields();
+
+// Every resistor name a network can hold, in the order of the power columns.
+inline constexpr const char* kResistorNames[] = {"R1", "R1b", "R2", "R2b", "R3", "R3b"};
 
 }  // namespace padcalc

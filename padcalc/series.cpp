@@ -1,12 +1,14 @@
 #include "padcalc/series.h"
 
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 
 #include "engine/pads.h"
+#include "padcalc/strings.h"
 
 namespace padcalc {
 
@@ -45,17 +47,17 @@ constexpr SeriesTable kTables[] = {
     {"E48", kE48, 3}, {"E96", kE96, 3}, {"E192", kE192, 3},
 };
 
-// 10^n as an exact double, for n from 0 to 22.
-double exact_power_of_ten(int n) {
+// 10^n as an exact double, for n from 0 to 22 (beyond, the nearest double to it).
+double power_of_ten(int n) {
   double p = 1.0;
   for (int i = 0; i < n; ++i) p *= 10.0;
   return p;
 }
 
-// The correctly rounded double of mantissa x 10^exponent.
+// The correctly rounded double of mantissa x 10^exponent (exactly, while it is below 2^53).
 double decimal_value(int mantissa, int exponent) {
-  if (exponent >= 0) return mantissa * exact_power_of_ten(exponent);
-  return mantissa / exact_power_of_ten(-exponent);
+  if (exponent >= 0) return mantissa * power_of_ten(exponent);
+  return mantissa / power_of_ten(-exponent);
 }
 
 // The double nearest to x written with the given number of significant digits.
@@ -65,6 +67,9 @@ double round_to_digits(double x, int digits) {
   return std::strtod(text, nullptr);
 }
 
+// The decade exponent of the lowest series decade: 10^-2 ohm.
+constexpr int kLowestDecade = -2;
+
 }  // namespace
 
 const SeriesTable& series_table(Series s) {
@@ -72,61 +77,51 @@ const SeriesTable& series_table(Series s) {
 }
 
 std::optional<Series> series_from_name(std::string_view name) {
-  for (int i = 0; i < static_cast<int>(std::size(kTables)); ++i) {
-    const std::string_view candidate = kTables[i].name;
-    if (candidate.size() != name.size()) continue;
-    bool same = true;
-    for (std::size_t c = 0; c < name.size(); ++c)
-      same = same && std::toupper(static_cast<unsigned char>(name[c])) == candidate[c];
-    if (same) return static_cast<Series>(i);
-  }
+  for (std::size_t i = 0; i < std::size(kTables); ++i)
+    if (same_text_ignoring_case(name, kTables[i].name)) return static_cast<Series>(i);
   return std::nullopt;
 }
 
-double nearest_in_series(double r, Series s) {
-  if (!std::isfinite(r)) return r;
+Neighbours series_neighbours(double r, Series s) {
+  if (!std::isfinite(r) || !(r > 0.0)) return {r, r};
   const SeriesTable& t = series_table(s);
-  const double unit = exact_power_of_ten(t.digits - 1);  // 8.2 is stored as 82, 9.76 as 976
-  const auto entry = [&](int position) { return t.mantissas[position - 1] / unit; };
   const int count = static_cast<int>(t.mantissas.size());
-
-  // Into the decade from 1 to 10; the next decade's first entry, 10, is the last one's upper
-  // neighbour. Values below 1 stay, with 0 as the lower neighbour of 1.
-  int decades = 0;
-  while (r >= 10.0) {
-    r = r / 10.0;
-    ++decades;
-  }
-  const auto value = [&](int position) {
-    if (position == 0) return 0.0;
-    if (position > count) return decimal_value(t.mantissas[0], decades + 1 - (t.digits - 1));
-    return decimal_value(t.mantissas[position - 1], decades - (t.digits - 1));
+  // The value at a position of decade e (10^e to 10^(e+1)); position count is the next
+  // decade's first entry.
+  const auto value = [&](int decade, int position) {
+    if (position == count) return decimal_value(t.mantissas[0], decade + 1 - (t.digits - 1));
+    return decimal_value(t.mantissas[static_cast<std::size_t>(position)], decade - (t.digits - 1));
   };
-  // Bisection over positions 1 to count; on a miss hi ends one below lo.
-  int lo = 1;
-  int hi = count;
-  while (lo <= hi) {
-    const int mid = (lo + hi) / 2;
-    if (entry(mid) > r) {
-      hi = mid - 1;
-    } else if (entry(mid) == r) {
-      return value(mid);
+  int decade = static_cast<int>(std::floor(std::log10(r)));
+  while (decade > kLowestDecade && r < value(decade, 0)) --decade;
+  while (r >= value(decade, count)) ++decade;
+  if (r < value(kLowestDecade, 0)) return {0.0, value(kLowestDecade, 0)};
+  // Bisection for the last position whose value is not above r.
+  int lo = 0;
+  int hi = count - 1;
+  while (lo < hi) {
+    const int mid = (lo + hi + 1) / 2;
+    if (value(decade, mid) <= r) {
+      lo = mid;
     } else {
-      lo = mid + 1;
+      hi = mid - 1;
     }
   }
-  const double lower = hi == 0 ? 0.0 : entry(hi);
-  const double upper = lo > count ? 10.0 : entry(lo);
-  return upper - r >= r - lower ? value(hi) : value(lo);  // a tie goes down
+  const double lower = value(decade, lo);
+  return {lower, lower == r ? r : value(decade, lo + 1)};
 }
 
-double standard_value(double r, Series s) {
-  if (s != Series::kE24) return nearest_in_series(r, s);
+double nearest_in_series(double r, Series s) {
+  const Neighbours n = series_neighbours(r, s);
+  return n.upper - r >= r - n.lower ? n.lower : n.upper;  // a tie goes down
+}
+
+double veldran_e24_value(double r) {
   const double v = veldran::std(r);
   // std multiplies the mantissa by a power of ten in floating point (8.2 x 100 lies just below
   // 820); the series value is the decimal with the table's two significant digits.
   if (v == 0.0 || !std::isfinite(v)) return v;
-  return round_to_digits(v, series_table(s).digits);
+  return round_to_digits(v, series_table(Series::kE24).digits);
 }
 
 }  // namespace padcalc

@@ -22,15 +22,25 @@ const SeriesTable& series_table(Series s);
 // "E24" and the like, upper or lower case; nullopt for anything else.
 std::optional<Series> series_from_name(std::string_view name);
 
-// The value of the series nearest to r, the lower one on a tie: the decade's last entry and the
-// next decade's first are neighbours; below the first entry of the lowest decade (1 ohm) the
-// lower neighbour is 0. The result is the series' own decimal value (820, not a double just
-// below it).
+// The lowest decade of every series starts at 0.01 ohm (E24: 0.010 to 0.091 ohm); below it the
+// next value down is 0, a wire in series or a short across the line.
+inline constexpr double kLowestSeriesOhms = 0.01;
+
+// The series values next to r: lower <= r <= upper, both r when r is a series value. Each
+// decade's last entry and the next decade's first are neighbours; below kLowestSeriesOhms the
+// lower neighbour is 0. Values are the series' own decimals (820, not a double just below it).
+// A value that is not finite, or not above 0, is its own neighbour on both sides.
+struct Neighbours {
+  double lower;
+  double upper;
+};
+Neighbours series_neighbours(double r, Series s);
+
+// The neighbour nearer to r, the lower one on a tie.
 double nearest_in_series(double r, Series s);
 
-// The standard value shown for r: for E24 exactly the interactive program's own rounding (which
-// takes a value above 9.1 in a decade up to the next decade), brought to the decimal series
-// value; for the other series nearest_in_series.
-double standard_value(double r, Series s);
+// The interactive program's own E24 rounding of r (values below 1 ohm become 0 or 1, a value
+// above 9.1 in a decade goes up to the next decade), brought to the decimal series value.
+double veldran_e24_value(double r);
 
 }  // namespace padcalc

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 namespace {
 
 using padcalc::Pad;
+using padcalc::PadType;
+using padcalc::Pick;
 using padcalc::Series;
 
 // ---- a small nodal solver: node 0 is the reference; 0-ohm branches join their nodes.
@@ -120,124 +123,221 @@ Circuit circuit_of(Pad pad, const std::array<double, 3>& r, bool equal_impedance
 }
 
 struct Nodal {
-  double z_in, z_out, p_in, p_load;
+  double zin_ohms, zout_ohms;  // presented at the input and at the output
+  double p_in, p_load;         // for 1 A into the input
+  double v_in, v_load, i_load;
   std::map<std::string, double> p;  // per resistor, for 1 A into the input
 };
 
-Nodal evaluate(const Circuit& c, double z_source, double z_load) {
+Nodal evaluate(const Circuit& c, double source_ohms, double load_ohms) {
   Nodal out;
-  const Solution fwd = solve(c, {{"", c.out_hi, c.out_lo, z_load}}, c.in_hi, c.in_lo);
+  const Solution fwd = solve(c, {{"", c.out_hi, c.out_lo, load_ohms}}, c.in_hi, c.in_lo);
   const auto across = [&](const Solution& s, int a, int b) { return s.v[a] - s.v[b]; };
-  out.z_in = across(fwd, c.in_hi, c.in_lo);
-  out.p_in = out.z_in * 1.0;
-  const double v_load = across(fwd, c.out_hi, c.out_lo);
-  out.p_load = v_load * v_load / z_load;
+  out.zin_ohms = across(fwd, c.in_hi, c.in_lo);
+  out.v_in = out.zin_ohms;
+  out.p_in = out.zin_ohms * 1.0;
+  out.v_load = across(fwd, c.out_hi, c.out_lo);
+  out.i_load = out.v_load / load_ohms;
+  out.p_load = out.v_load * out.v_load / load_ohms;
   for (const Branch& b : c.branches) {
     if (b.name.empty()) continue;
     const double v = across(fwd, b.a, b.b);
     out.p[b.name] = b.ohms == 0.0 ? 0.0 : v * v / b.ohms;
   }
-  const Solution back = solve(c, {{"", c.in_hi, c.in_lo, z_source}}, c.out_hi, c.out_lo);
-  out.z_out = across(back, c.out_hi, c.out_lo);
+  const Solution back = solve(c, {{"", c.in_hi, c.in_lo, source_ohms}}, c.out_hi, c.out_lo);
+  out.zout_ohms = across(back, c.out_hi, c.out_lo);
   return out;
 }
 
+// The three losses of a solved circuit, dB.
+struct Losses {
+  double power_db, voltage_db, current_db;
+};
+Losses losses_of(const Nodal& n) {
+  return {10.0 * std::log10(n.p_in / n.p_load), 20.0 * std::log10(n.v_in / n.v_load),
+          20.0 * std::log10(1.0 / n.i_load)};
+}
+
+// The loss a pad of the type is asked for, in the type's terms, from its three losses.
+double typed(PadType type, const Losses& l) {
+  switch (type) {
+    case PadType::kVoltage:
+      return l.voltage_db;
+    case PadType::kCurrent:
+      return l.current_db;
+    case PadType::kVoltCurrent:
+      return 2.0 * l.power_db;
+    case PadType::kPower:
+      break;
+  }
+  return l.power_db;
+}
+
 struct Case {
-  double z_in, z_out, loss, db;
+  double zin_ohms, zout_ohms, loss_db;
+  PadType type;
   Series series;
+  Pick pick = Pick::kNearest;
 };
 
 constexpr Case kCases[] = {
-    {600, 600, 10, 10, Series::kE24},       {600, 150, 20, 10, Series::kE24},
-    {600, 150, 30, 20, Series::kE24},       {600, 150, 11.5, 10, Series::kE24},
-    {10000, 1, 60, 10, Series::kE24},  // T's and H's R3 and L's R2 round to 0: shorts
-    {1, 1, 60, 10, Series::kE12},           {1000, 50, 40, 20, Series::kE96},
-    {10000, 10000, 0.5, 10, Series::kE192}, {75, 50, 8, 10, Series::kE6},
-    {5000, 4999, 3, 10, Series::kE48},      {1.001, 1, 1, 10, Series::kE24},  // U's series: wires
+    {600, 600, 10, PadType::kPower, Series::kE24},
+    {600, 150, 20, PadType::kPower, Series::kE24},
+    {600, 150, 30, PadType::kVoltCurrent, Series::kE24},
+    {600, 150, 20, PadType::kVoltage, Series::kE24, Pick::kBest},
+    {600, 150, 8, PadType::kCurrent, Series::kE12},
+    {600, 150, 11.5, PadType::kPower, Series::kE24},
+    {10000, 1, 60, PadType::kPower, Series::kE24},  // T's and H's R3 round to 0: shorts
+    {1, 1, 60, PadType::kPower, Series::kE12},
+    {1000, 50, 40, PadType::kVoltCurrent, Series::kE96},
+    {10000, 10000, 0.5, PadType::kPower, Series::kE192},
+    {75, 50, 8, PadType::kPower, Series::kE6, Pick::kBest},
+    {5000, 4999, 3, PadType::kPower, Series::kE48},
+    {1.001, 1, 1, PadType::kPower, Series::kE24},  // U's series arms: wires
 };
 
 padcalc::Request request_of(const Case& c) {
   padcalc::Request q;
-  q.z_in = c.z_in;
-  q.z_out = c.z_out;
-  q.loss = c.loss;
-  q.db = c.db;
+  q.zin_ohms = c.zin_ohms;
+  q.zout_ohms = c.zout_ohms;
+  q.loss_db = c.loss_db;
+  q.type = c.type;
   q.series = c.series;
-  q.has_level = true;
+  q.pick = c.pick;
   q.level_dbm = 7.0;
   return q;
 }
 
-std::string label(const Case& c, Pad pad) {
-  return std::to_string(c.z_in) + "/" + std::to_string(c.z_out) + "/" + std::to_string(c.loss) +
-         "/" + std::to_string(c.db) + " " + padcalc::pad_name(pad);
+std::string label(const padcalc::Request& q, Pad pad) {
+  return std::to_string(q.zin_ohms) + "/" + std::to_string(q.zout_ohms) + "/" +
+         std::to_string(q.loss_db) + " " + std::string(padcalc::type_name(q.type)) + " " +
+         padcalc::series_table(q.series).name + " " + padcalc::pad_name(pad);
 }
 
-// The built pad's loss, impedances and dissipations, as reported, against the nodal analysis
-// of the same standard values; the dissipations add up to the input power less the load's.
-TEST(BuiltPad, AgreesWithNodalAnalysis) {
+// A loss equal to the expected one to 1e-9 dB; both infinite for a short.
+void expect_loss(double reported, double expected, const char* what) {
+  if (std::isinf(expected)) {
+    EXPECT_TRUE(std::isinf(reported)) << what;
+  } else {
+    EXPECT_NEAR(reported, expected, 1e-9) << what;
+  }
+}
+
+// The built pads' figures, as reported, against the nodal analysis of the same values; the
+// dissipations add up to the input power less the load's. Returns the number of shorted pads.
+int check_built_pads(const padcalc::Request& q) {
   int shorted = 0;
-  for (const Case& c : kCases) {
-    const padcalc::Report rep = padcalc::make_report(request_of(c));
-    ASSERT_GT(c.loss, rep.min_loss);
-    for (const padcalc::PadReport& p : rep.pads) {
-      SCOPED_TRACE(label(c, p.pad));
-      const Nodal n = evaluate(circuit_of(p.pad, p.standard, c.z_in == c.z_out), c.z_in, c.z_out);
-      EXPECT_NEAR(p.z_in, n.z_in, 1e-9 * n.z_in);
-      EXPECT_NEAR(p.z_out, n.z_out, 1e-9 * n.z_out);
-      EXPECT_NEAR(p.z_in_error, (n.z_in - c.z_in) / c.z_in * 100.0, 1e-9);
-      EXPECT_NEAR(p.z_out_error, (n.z_out - c.z_out) / c.z_out * 100.0, 1e-9);
-      EXPECT_DOUBLE_EQ(p.input_mw, std::pow(10.0, 0.7));
-      if (n.z_in == 0.0) {  // a short at the input: no finite current feeds it
-        EXPECT_TRUE(p.shorted);
-        EXPECT_TRUE(std::isnan(p.load_mw));
-        for (double mw : p.resistor_mw) EXPECT_TRUE(std::isnan(mw));
-        continue;
+  const padcalc::Report rep = padcalc::make_report(q);
+  for (const padcalc::PadReport& p : rep.pads) {
+    SCOPED_TRACE(label(q, p.pad));
+    if (p.status == padcalc::PadStatus::kNotBuildable) {
+      EXPECT_TRUE(std::isnan(p.built.power_loss_db));
+      continue;
+    }
+    const padcalc::BuiltFigures& b = p.built;
+    const Nodal n = evaluate(circuit_of(p.pad, p.standard_ohms, q.zin_ohms == q.zout_ohms),
+                             q.zin_ohms, q.zout_ohms);
+    EXPECT_NEAR(b.presented_zin_ohms, n.zin_ohms, 1e-9 * n.zin_ohms);
+    EXPECT_NEAR(b.presented_zout_ohms, n.zout_ohms, 1e-9 * n.zout_ohms);
+    EXPECT_NEAR(b.presented_zin_error_pct, (n.zin_ohms - q.zin_ohms) / q.zin_ohms * 100.0, 1e-9);
+    EXPECT_NEAR(b.presented_zout_error_pct, (n.zout_ohms - q.zout_ohms) / q.zout_ohms * 100.0,
+                1e-9);
+    EXPECT_DOUBLE_EQ(p.input_mw, std::pow(10.0, 0.7));
+    if (n.zin_ohms == 0.0) {  // a short at the input: no finite current feeds it
+      EXPECT_EQ(p.status, padcalc::PadStatus::kShorted);
+      EXPECT_TRUE(std::isnan(p.load_mw));
+      for (double mw : p.resistor_mw) EXPECT_TRUE(std::isnan(mw));
+      ++shorted;
+      continue;
+    }
+    // A shunt of 0 ohms joins its nodes; what reaches the load then is rounding noise.
+    const bool load_shorted = n.p_load <= 1e-25 * n.p_in;
+    const Losses l = load_shorted ? Losses{INFINITY, INFINITY, INFINITY} : losses_of(n);
+    expect_loss(b.power_loss_db, l.power_db, "power");
+    expect_loss(b.voltage_loss_db, l.voltage_db, "voltage");
+    expect_loss(b.current_loss_db, l.current_db, "current");
+    if (load_shorted) {
+      EXPECT_EQ(p.status, padcalc::PadStatus::kShorted);
+      ++shorted;
+    } else {
+      EXPECT_NEAR(b.loss_error_db, typed(q.type, l) - p.target_loss_db, 1e-9);
+      EXPECT_NEAR(p.load_mw / p.input_mw, n.p_load / n.p_in, 1e-12);
+      // ok exactly when within both tolerances, the L pad's output not counted.
+      const bool within =
+          std::fabs(typed(q.type, l) - p.target_loss_db) <= q.loss_tolerance_db &&
+          std::fabs(b.presented_zin_error_pct) <= q.z_tolerance_pct &&
+          (p.pad == Pad::kL || std::fabs(b.presented_zout_error_pct) <= q.z_tolerance_pct);
+      if (p.status != padcalc::PadStatus::kNoPad) {
+        EXPECT_EQ(p.status, within ? padcalc::PadStatus::kOk : padcalc::PadStatus::kOffTarget);
       }
-      EXPECT_EQ(p.shorted, n.p_load == 0.0);
-      if (p.shorted) {
-        EXPECT_TRUE(std::isinf(p.loss));
-        ++shorted;
-      } else {
-        EXPECT_NEAR(p.loss, c.db * std::log10(n.p_in / n.p_load), 1e-9);
-        EXPECT_NEAR(p.load_mw / p.input_mw, n.p_load / n.p_in, 1e-12);
-      }
-      double sum = 0.0;
-      for (std::size_t k = 0; k < p.network.size(); ++k) {
-        const double expected = n.p.at(p.network[k].name) / n.p_in * p.input_mw;
-        EXPECT_NEAR(p.resistor_mw[k], expected, 1e-12 + 1e-9 * expected) << p.network[k].name;
-        sum += p.resistor_mw[k];
-      }
-      EXPECT_EQ(p.network.size(), n.p.size());
-      EXPECT_NEAR(sum, p.input_mw - p.load_mw, 1e-12 * p.input_mw);
+    }
+    double sum = 0.0;
+    for (std::size_t k = 0; k < p.network.size(); ++k) {
+      const double expected = n.p.at(p.network[k].name) / n.p_in * p.input_mw;
+      EXPECT_NEAR(p.resistor_mw[k], expected, 1e-12 + 1e-9 * expected) << p.network[k].name;
+      sum += p.resistor_mw[k];
+    }
+    EXPECT_EQ(p.network.size(), n.p.size());
+    EXPECT_NEAR(sum, p.input_mw - p.load_mw, 1e-12 * p.input_mw);
+  }
+  return shorted;
+}
+
+// The pads built from the exact values give the typed loss and, matched at the input, the
+// power, voltage and current losses it means (the L pad matches its input only; U gives the
+// minimum pad loss).
+void check_exact_pads(const padcalc::Request& q) {
+  const padcalc::Report rep = padcalc::make_report(q);
+  const double ratio_db = 10.0 * std::log10(q.zin_ohms / q.zout_ohms);
+  for (const padcalc::PadReport& p : rep.pads) {
+    SCOPED_TRACE(label(q, p.pad));
+    if (p.status == padcalc::PadStatus::kNotBuildable) continue;
+    const Nodal n = evaluate(circuit_of(p.pad, p.exact_ohms, q.zin_ohms == q.zout_ohms), q.zin_ohms,
+                             q.zout_ohms);
+    const Losses l = losses_of(n);
+    EXPECT_NEAR(typed(q.type, l), p.target_loss_db, 1e-9);
+    EXPECT_NEAR(l.voltage_db, l.power_db + ratio_db, 1e-9);
+    EXPECT_NEAR(l.current_db, l.power_db - ratio_db, 1e-9);
+    EXPECT_NEAR(n.zin_ohms, q.zin_ohms, 1e-9 * q.zin_ohms);
+    if (p.pad != Pad::kL) {
+      EXPECT_NEAR(n.zout_ohms, q.zout_ohms, 1e-9 * q.zout_ohms);
     }
   }
+}
+
+TEST(BuiltPad, AgreesWithNodalAnalysis) {
+  int shorted = 0;
+  for (const Case& c : kCases) shorted += check_built_pads(request_of(c));
   EXPECT_GT(shorted, 0);  // the table reaches pads whose shunt rounds to 0
 }
 
-// The pads built from the exact values match at both ends and give the target loss, all but
-// the L pad, which matches its input only; its output is what the nodal analysis finds.
-TEST(ExactPad, GivesTheRequestExactly) {
-  for (const Case& c : kCases) {
-    const padcalc::Report rep = padcalc::make_report(request_of(c));
-    for (const padcalc::PadReport& p : rep.pads) {
-      SCOPED_TRACE(label(c, p.pad));
-      const bool equal = c.z_in == c.z_out;
-      const padcalc::Behaviour b =
-          padcalc::analyse(padcalc::pad_network(p.pad, p.exact, equal), c.z_in, c.z_out);
-      const Nodal n = evaluate(circuit_of(p.pad, p.exact, equal), c.z_in, c.z_out);
-      EXPECT_NEAR(c.db * std::log10(b.power_ratio), p.target_loss, 1e-9 * p.target_loss + 1e-12);
-      EXPECT_NEAR(c.db * std::log10(n.p_in / n.p_load), p.target_loss,
-                  1e-9 * p.target_loss + 1e-12);
-      EXPECT_NEAR(b.z_in, c.z_in, 1e-9 * c.z_in);
-      EXPECT_NEAR(n.z_in, c.z_in, 1e-9 * c.z_in);
-      if (p.pad == Pad::kL) {
-        EXPECT_NEAR(b.z_out, n.z_out, 1e-9 * n.z_out);
-      } else {
-        EXPECT_NEAR(b.z_out, c.z_out, 1e-9 * c.z_out);
-        EXPECT_NEAR(n.z_out, c.z_out, 1e-9 * c.z_out);
-      }
-    }
+TEST(ExactPad, GivesTheTypedLoss) {
+  for (const Case& c : kCases) check_exact_pads(request_of(c));
+}
+
+// Random designs of every type, series and pick, both checks.
+TEST(RandomDesigns, AgreeWithNodalAnalysis) {
+  std::mt19937_64 random(2024);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  constexpr PadType kTypes[] = {PadType::kPower, PadType::kVoltage, PadType::kCurrent,
+                                PadType::kVoltCurrent};
+  int designs = 0;
+  while (designs < 400) {
+    padcalc::Request q;
+    q.zin_ohms = std::pow(10.0, 4.0 * unit(random));
+    q.zout_ohms =
+        unit(random) < 0.1 ? q.zin_ohms : q.zin_ohms * std::pow(10.0, -2.0 * unit(random));
+    if (q.zout_ohms < 1.0) continue;
+    q.type = kTypes[random() % 4];
+    q.series = static_cast<Series>(random() % 6);
+    q.pick = random() % 2 ? Pick::kBest : Pick::kNearest;
+    q.level_dbm = 7.0;
+    q.loss_db = 0.5 + 59.5 * unit(random);
+    const padcalc::DesignDecision d = padcalc::decide(q);
+    if (!d.designable || q.loss_db < d.min_loss_db + 0.01) continue;
+    ++designs;
+    check_exact_pads(q);
+    check_built_pads(q);
   }
 }
 
@@ -252,15 +352,17 @@ TEST(BuiltPad, NoErrorWhereStandardEqualsExact) {
   const double loss = 10.0 * std::log10(9.0);
   for (const Exactly& e : kExact) {
     padcalc::Request q;
-    q.z_in = q.z_out = e.z;
-    q.loss = loss;
+    q.zin_ohms = q.zout_ohms = e.z;
+    q.loss_db = loss;
     const padcalc::Report rep = padcalc::make_report(q);
-    const padcalc::PadReport& p = rep.pads[static_cast<int>(e.pad)];
+    const padcalc::PadReport& p = rep.pads[static_cast<std::size_t>(e.pad)];
     SCOPED_TRACE(padcalc::pad_name(e.pad));
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(p.standard[k], p.exact[k], 1e-9 * p.exact[k]);
-    EXPECT_NEAR(p.loss_error, 0.0, 1e-9);
-    EXPECT_NEAR(p.z_in_error, 0.0, 1e-9);
-    EXPECT_NEAR(p.z_out_error, 0.0, 1e-9);
+    for (std::size_t k = 0; k < 3; ++k)
+      EXPECT_NEAR(p.standard_ohms[k], p.exact_ohms[k], 1e-9 * p.exact_ohms[k]);
+    EXPECT_NEAR(p.built.loss_error_db, 0.0, 1e-12);
+    EXPECT_NEAR(p.built.presented_zin_error_pct, 0.0, 1e-9);
+    EXPECT_NEAR(p.built.presented_zout_error_pct, 0.0, 1e-9);
+    EXPECT_EQ(p.status, padcalc::PadStatus::kOk);
   }
 }
 
@@ -268,37 +370,45 @@ TEST(BuiltPad, NoErrorWhereStandardEqualsExact) {
 // a shunt rounded to 0 shorts the line, a series arm rounded to 0 is a wire.
 TEST(BuiltPad, ZeroValuesMeanWhatTheyShould) {
   padcalc::Request q;
-  q.z_in = q.z_out = 600;
-  q.loss = 10;
+  q.zin_ohms = q.zout_ohms = 600;
+  q.loss_db = 10;
   const padcalc::Report equal = padcalc::make_report(q);
   const padcalc::PadReport& u = equal.pads[5];
-  EXPECT_TRUE(u.no_pad);
+  EXPECT_EQ(u.status, padcalc::PadStatus::kNoPad);
   EXPECT_TRUE(u.network.empty());
-  EXPECT_EQ(u.loss, 0.0);
-  EXPECT_EQ(u.z_in, 600.0);
-  EXPECT_EQ(u.z_out, 600.0);
-  EXPECT_EQ(u.loss_error, 0.0);
+  EXPECT_EQ(u.built.power_loss_db, 0.0);
+  EXPECT_EQ(u.built.presented_zin_ohms, 600.0);
+  EXPECT_EQ(u.built.presented_zout_ohms, 600.0);
+  EXPECT_EQ(u.built.loss_error_db, 0.0);
   EXPECT_EQ(equal.pads[2].network.size(), 2u);  // L: R1 and R2
 
-  q.z_in = 10000;
-  q.z_out = 1;
-  q.loss = 60;
+  q.zin_ohms = 10000;
+  q.zout_ohms = 1;
+  q.loss_db = 60;
+  q.rounding = padcalc::Rounding::kVeldran;  // 0.2 ohms to 0
+  q.pick = Pick::kNearest;
   const padcalc::Report wide = padcalc::make_report(q);
   const padcalc::PadReport& t = wide.pads[0];
-  EXPECT_EQ(t.standard[2], 0.0);  // 0.2 ohms
-  EXPECT_TRUE(t.shorted);
-  EXPECT_EQ(t.z_in, t.standard[0]);   // R1 into the short
-  EXPECT_EQ(t.z_out, t.standard[1]);  // R2 into the short
-  EXPECT_FALSE(wide.pads[1].shorted);
+  EXPECT_EQ(t.standard_ohms[2], 0.0);
+  EXPECT_EQ(t.status, padcalc::PadStatus::kShorted);
+  EXPECT_EQ(t.built.presented_zin_ohms, t.standard_ohms[0]);   // R1 into the short
+  EXPECT_EQ(t.built.presented_zout_ohms, t.standard_ohms[1]);  // R2 into the short
+  EXPECT_NE(wide.pads[1].status, padcalc::PadStatus::kShorted);
 
-  q.z_in = 1.001;
-  q.z_out = 1;
-  q.loss = 1;
-  const padcalc::Report close = padcalc::make_report(q);
-  const padcalc::PadReport& wires = close.pads[5];
-  EXPECT_EQ(wires.standard[0], 0.0);
-  EXPECT_FALSE(wires.shorted);
-  EXPECT_NEAR(wires.z_in, 1.0 * 33.0 / 34.0, 1e-12);  // the 33-ohm shunt across the load
+  q.rounding = padcalc::Rounding::kNearest;  // the same 0.2 ohms is a part now
+  EXPECT_EQ(padcalc::make_report(q).pads[0].standard_ohms[2], 0.2);
+
+  q.zin_ohms = 1.001;
+  q.zout_ohms = 1;
+  q.loss_db = 1;
+  q.pick = Pick::kNearest;
+  EXPECT_EQ(padcalc::make_report(q).pads[5].standard_ohms[0], 0.016);  // 0.0158 ohm
+  q.rounding = padcalc::Rounding::kVeldran;
+  const padcalc::PadReport wires = padcalc::make_report(q).pads[5];
+  EXPECT_EQ(wires.standard_ohms[0], 0.0);
+  EXPECT_EQ(wires.status, padcalc::PadStatus::kOk);
+  ASSERT_FALSE(wires.notes.empty());
+  EXPECT_EQ(wires.notes[0], "R1 rounds to 0 ohms in E24, a wire");
 }
 
 }  // namespace

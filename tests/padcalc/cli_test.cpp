@@ -35,41 +35,59 @@ struct BadCase {
 const BadCase kBadCases[] = {
     {{"--zin", "0.99", "--zout", "1", "--loss", "10"}, "--zin must be from 1 to 10000 ohms"},
     {{"--zin", "10000.01", "--zout", "1", "--loss", "10"}, "--zin must be from 1 to 10000 ohms"},
+    {{"--zin", "1e400", "--zout", "1", "--loss", "10"}, "--zin must be from 1 to 10000 ohms"},
+    {{"--zin", "1e-400", "--zout", "1", "--loss", "10"}, "--zin must be from 1 to 10000 ohms"},
     {{"--zin", "600", "--zout", "0.5", "--loss", "10"}, "--zout must be from 1 to 10000 ohms"},
     {{"--zin", "100", "--zout", "150", "--loss", "10"},
      "--zin must not be below --zout (Z(in) >= Z(out))"},
     {{"--zin", "600", "--zout", "150", "--loss", "0.49"}, "--loss must be from 0.5 to 60 dB"},
     {{"--zin", "600", "--zout", "600", "--loss", "60.01"}, "--loss must be from 0.5 to 60 dB"},
-    {{"--zin", "600", "--zout", "150", "--loss", "10"},
-     "--loss 10 is not above the minimum pad loss of 11.44 dB"},
-    {{"--zin", "600", "--zout", "150", "--loss", "20", "--type", "voltage"},
-     "--loss 20 is not above the minimum pad loss of 22.88 dB"},
-    {{"--zin", "10000", "--zout", "1", "--loss", "46.0203"},  // 46.020383 by the formula
-     "--loss 46.0203 is not above the minimum pad loss of 46.02 dB"},
-    {{"--zin", "600", "--zout", "150", "--loss", "11.438952"},  // 11.438951...: a hair above
-     "--loss 11.438952 is too close to the minimum pad loss of 11.44 dB: the resistor values "
-     "would be too large to build"},
     {{"--zin", "600ohms", "--zout", "150", "--loss", "20"},
      "--zin needs a number, not \"600ohms\""},
     {{"--zin", "600", "--zout", "abc", "--loss", "20"}, "--zout needs a number, not \"abc\""},
     {{"--zin", "600", "--zout", "150", "--loss", "nan"}, "--loss needs a number, not \"nan\""},
     {{"--zin", "inf", "--zout", "150", "--loss", "20"}, "--zin needs a number, not \"inf\""},
+    {{"--zin", "++600", "--zout", "150", "--loss", "20"}, "--zin needs a number, not \"++600\""},
+    {{"--zin", "+-600", "--zout", "150", "--loss", "20"}, "--zin needs a number, not \"+-600\""},
+    {{"--zin", "+", "--zout", "150", "--loss", "20"}, "--zin needs a number, not \"+\""},
     {{"--zin=", "--zout", "150", "--loss", "20"}, "--zin needs a number, not \"\""},
     {{"--zin", " 600", "--zout", "150", "--loss", "20"}, "--zin needs a number, not \" 600\""},
-    {{"--zin", "600", "--zout", "150", "--loss", "20", "--foo", "1"}, "unknown option --foo"},
+    {{"--zin", "600\r\x1b[2J", "--zout", "150", "--loss", "20"},
+     "--zin needs a number, not \"600\\r\\x1b[2J\""},
+    {{"--zin", "6\t0\n0\\\x7f\xc2\x9b\xff", "--zout", "150", "--loss", "20"},
+     "--zin needs a number, not \"6\\t0\\n0\\\\\\x7f\\xc2\\x9b\\xff\""},
+    {{"--zin", "600\xe2\x84\xa6", "--zout", "150", "--loss", "20"},  // printable UTF-8 stays
+     "--zin needs a number, not \"600\xe2\x84\xa6\""},
+    {{"--zin", "600", "--zout", "150", "--loss", "20", "--foo\x1b", "1"},
+     "unknown option --foo\\x1b"},
     {{"--zin", "600", "--zout", "150", "--loss", "20", "-v"}, "unknown option -v"},
     {{"600", "--zout", "150", "--loss", "20"}, "unexpected argument '600'"},
+    {{"--zin", "600", "--zout", "150", "--loss", "20", "--", "--help"},
+     "unexpected argument '--help'"},
     {{"--zin", "--zout", "150", "--loss", "20"}, "--zin needs a value"},
     {{"--zin", "600", "--zout", "150", "--loss"}, "--loss needs a value"},
     {{"--zin", "600", "--zout", "150"}, "--loss is required"},
     {{"--zout", "150", "--loss", "20"}, "--zin is required"},
     {{"--zin", "600", "--zin", "600", "--zout", "150", "--loss", "20"}, "--zin is given twice"},
+    {{"--zin", "600", "--zout", "150", "--loss", "20", "--version=1"}, "--version takes no value"},
     {{"--zin", "600", "--zout", "150", "--loss", "20", "--series", "E25"},
      "--series must be E6, E12, E24, E48, E96 or E192"},
-    {{"--zin", "600", "--zout", "150", "--loss", "20", "--type", "current"},
-     "--type must be power or voltage"},
+    {{"--zin", "600", "--zout", "150", "--loss", "20", "--type", "dbm"},
+     "--type must be power, voltage, current or volt-current"},
     {{"--zin", "600", "--zout", "150", "--loss", "20", "--format", "xml"},
      "--format must be text, csv or json"},
+    {{"--zin", "600", "--zout", "150", "--loss", "20", "--rounding", "up"},
+     "--rounding must be nearest or veldran"},
+    {{"--zin", "600", "--zout", "150", "--loss", "20", "--pick", "worst"},
+     "--pick must be nearest or best"},
+    {{"--zin", "600", "--zout", "150", "--loss", "20", "--rounding", "veldran", "--series", "E96"},
+     "--rounding veldran is an E24 rule: use --series E24"},
+    {{"--zin", "600", "--zout", "150", "--loss", "20", "--rounding", "veldran", "--pick", "best"},
+     "--rounding veldran gives the interactive program's own values: use --pick nearest"},
+    {{"--zin", "600", "--zout", "150", "--loss", "20", "--loss-tolerance", "0"},
+     "--loss-tolerance must be from 0.001 to 60 dB"},
+    {{"--zin", "600", "--zout", "150", "--loss", "20", "--z-tolerance", "101"},
+     "--z-tolerance must be from 0.001 to 100 %"},
     {{"--zin", "600", "--zout", "150", "--loss", "20", "--level", "61"},
      "--level must be from -120 to 60 dBm"},
     {{"--zin", "600", "--zout", "150", "--loss", "20", "--level", "10dBm"},
@@ -79,52 +97,101 @@ const BadCase kBadCases[] = {
 TEST(CommandLine, BadInputIsRefusedWithItsMessage) {
   for (const BadCase& c : kBadCases) {
     const Outcome r = run(c.args);
-    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_EQ(r.status, padcalc::kExitBadCommandLine) << c.message;
     EXPECT_EQ(r.err, std::string("padcalc: ") + c.message + "\n");
     EXPECT_EQ(r.out, "");
   }
 }
 
-// The loss that the impedances make a round minimum (121 and 40 ohms: 10 dB) is refused,
-// whichever way the rounding of the minimum falls.
-TEST(CommandLine, LossAtARoundMinimumIsRefused) {
-  const Outcome r = run({"--zin", "121", "--zout", "40", "--loss", "10"});
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err.rfind("padcalc: --loss 10 is ", 0), 0u) << r.err;
+// Valid inputs for which no pad exists: the loss not above the minimum pad loss, in the terms
+// of the type (from 600 to 150 ohms 11.44 dB of power, 17.46 of voltage, 5.42 of current).
+TEST(CommandLine, NoPadBelowTheMinimum) {
+  const BadCase kNoPad[] = {
+      {{"--zin", "600", "--zout", "150", "--loss", "10"},
+       "--loss 10 is not above the minimum pad loss of 11.44 dB"},
+      {{"--zin", "600", "--zout", "150", "--loss", "17", "--type", "voltage"},
+       "--loss 17 is not above the minimum pad loss of 17.46 dB"},
+      {{"--zin", "600", "--zout", "150", "--loss", "5.4", "--type", "Current"},
+       "--loss 5.4 is not above the minimum pad loss of 5.42 dB"},
+      {{"--zin", "600", "--zout", "150", "--loss", "20", "--type", "volt-current"},
+       "--loss 20 is not above the minimum pad loss of 22.88 dB"},
+      {{"--zin", "10000", "--zout", "1", "--loss", "60", "--type", "voltage"},  // 86.02 dB
+       "--loss 60 is not above the minimum pad loss of 86.02 dB"},
+      {{"--zin", "10000", "--zout", "1", "--loss", "46.0203"},  // 46.020383 by the formula
+       "--loss 46.0203 is not above the minimum pad loss of 46.02 dB"},
+      {{"--zin", "121", "--zout", "40", "--loss", "10"},  // a round minimum of 10 dB
+       "--loss 10 is not above the minimum pad loss of 10.00 dB"},
+  };
+  for (const BadCase& c : kNoPad) {
+    const Outcome r = run(c.args);
+    EXPECT_EQ(r.status, padcalc::kExitNoPad) << c.message;
+    EXPECT_EQ(r.err, std::string("padcalc: ") + c.message + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+  // Just above the minimum in voltage terms: a voltage pad where the old rule found none.
+  EXPECT_EQ(run({"--zin", "600", "--zout", "150", "--loss", "17.5", "--type", "voltage"}).status,
+            padcalc::kExitOk);
 }
 
 TEST(CommandLine, GoodInputsAndTheirForms) {
   const std::vector<std::string_view> kGood[] = {
       {"--zin", "600", "--zout", "150", "--loss", "20"},
-      {"--zin=600", "--zout=150", "--loss=30", "--type=voltage"},
-      {"--zin", "1", "--zout", "1", "--loss", "0.5"},
+      {"--zin=600", "--zout=150", "--loss=30", "--type=VOLTAGE", "--"},
+      {"--zin", "1", "--zout", "1", "--loss", "0.5", "--type", "Volt-Current"},
       {"--zin", "10000", "--zout", "10000", "--loss", "60", "--level", "-120"},
-      {"--zin", "1e3", "--zout", "600", "--loss", "20", "--series", "e192", "--level", "-10"},
+      {"--zin", "+1e3", "--zout", "600", "--loss", "20", "--series", "e192", "--level", "+4",
+       "--format", "JSON", "--pick", "Nearest", "--loss-tolerance", "0.1", "--z-tolerance", "2"},
+      {"--zin", "600", "--zout", "150", "--loss", "20", "--rounding", "VELDRAN"},
   };
   for (const auto& args : kGood) {
     const padcalc::ParsedArgs p = padcalc::parse_args(args);
     EXPECT_EQ(p.action, padcalc::ParsedArgs::Action::kRun) << p.error;
   }
-  EXPECT_EQ(padcalc::parse_args(kGood[1]).request.db, 20.0);
-  const padcalc::ParsedArgs p = padcalc::parse_args(kGood[4]);
-  EXPECT_EQ(p.request.z_in, 1000.0);
-  EXPECT_EQ(p.request.series, padcalc::Series::kE192);
-  EXPECT_TRUE(p.request.has_level);
-  EXPECT_EQ(p.request.level_dbm, -10.0);
+  EXPECT_EQ(padcalc::parse_args(kGood[1]).request.type, padcalc::PadType::kVoltage);
+  EXPECT_EQ(padcalc::parse_args(kGood[2]).request.type, padcalc::PadType::kVoltCurrent);
+  const padcalc::Request q = padcalc::parse_args(kGood[4]).request;
+  EXPECT_EQ(q.zin_ohms, 1000.0);
+  EXPECT_EQ(q.series, padcalc::Series::kE192);
+  EXPECT_EQ(q.level_dbm, 4.0);
+  EXPECT_EQ(q.format, padcalc::Format::kJson);
+  EXPECT_EQ(q.pick, padcalc::Pick::kNearest);
+  EXPECT_EQ(q.loss_tolerance_db, 0.1);
+  EXPECT_EQ(q.z_tolerance_pct, 2.0);
+  const padcalc::Request defaults = padcalc::parse_args(kGood[0]).request;
+  EXPECT_EQ(defaults.pick, padcalc::Pick::kBest);
+  EXPECT_EQ(defaults.rounding, padcalc::Rounding::kNearest);
+  EXPECT_EQ(defaults.loss_tolerance_db, 0.5);
+  EXPECT_EQ(defaults.z_tolerance_pct, 5.0);
+  EXPECT_FALSE(defaults.level_dbm.has_value());
+  EXPECT_EQ(padcalc::parse_args(kGood[5]).request.pick, padcalc::Pick::kNearest);
 }
 
-TEST(CommandLine, HelpNamesEveryOptionAndVersionPrints) {
-  const Outcome help = run({"--zin", "abc", "--help"});
-  EXPECT_EQ(help.status, 0);
-  for (const char* word :
-       {"--zin",    "--zout", "--loss", "--type", "power",  "voltage",  "--series",
-        "E6",       "E12",    "E24",    "E48",    "E96",    "E192",     "--level",
-        "--format", "text",   "csv",    "json",   "--help", "--version"})
-    EXPECT_NE(help.out.find(word), std::string::npos) << word;
-  const Outcome version = run({"--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out.rfind("padcalc ", 0), 0u);
-  EXPECT_EQ(version.err, "");
+// Help wins over every other error and names every option of the table; every line fits 80
+// columns; -V and --version print the version.
+TEST(CommandLine, HelpAndVersion) {
+  for (const std::vector<std::string_view>& args :
+       {std::vector<std::string_view>{"--zin", "abc", "--help"},
+        std::vector<std::string_view>{"--foo", "-h", "--version"},
+        {"-h"}}) {
+    const Outcome help = run(args);
+    EXPECT_EQ(help.status, padcalc::kExitOk);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out, padcalc::usage_text());
+  }
+  const std::string usage = padcalc::usage_text();
+  for (const padcalc::OptionSpec& o : padcalc::option_table()) {
+    EXPECT_NE(usage.find("  " + std::string(o.name)), std::string::npos) << o.name;
+    for (std::string_view choice : o.choices)
+      EXPECT_NE(usage.find(choice), std::string::npos) << choice;
+  }
+  std::istringstream lines(usage);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+  for (std::string_view flag : {"-V", "--version"}) {
+    const Outcome version = run({"--zin", "abc", flag});
+    EXPECT_EQ(version.status, padcalc::kExitOk);
+    EXPECT_EQ(version.out.rfind("padcalc ", 0), 0u);
+    EXPECT_EQ(version.err, "");
+  }
 }
 
 // ---- the real program
@@ -148,6 +215,8 @@ Outcome run_binary(const std::string& args) {
   return r;
 }
 
+// The real program: the same output as the library, its exit statuses, and an output that
+// cannot be written reported with its reason.
 TEST(Binary, PrintsTheSameAsTheLibraryAndRefusesBadInput) {
   const Outcome good = run_binary("--zin 600 --zout 150 --loss 20 --format csv --level 10");
   const Outcome same =
@@ -156,10 +225,22 @@ TEST(Binary, PrintsTheSameAsTheLibraryAndRefusesBadInput) {
   EXPECT_EQ(good.out, same.out);
   EXPECT_EQ(good.err, "");
 
-  const Outcome bad = run_binary("--zin 600 --zout 150 --loss 10");
+  const Outcome no_pad = run_binary("--zin 600 --zout 150 --loss 10");
+  EXPECT_EQ(no_pad.status, 3);
+  EXPECT_EQ(no_pad.out, "");
+  EXPECT_EQ(no_pad.err, "padcalc: --loss 10 is not above the minimum pad loss of 11.44 dB\n");
+
+  const Outcome bad = run_binary("--zin 600 --zout 150 --loss 100");
   EXPECT_EQ(bad.status, 2);
-  EXPECT_EQ(bad.out, "");
-  EXPECT_EQ(bad.err, "padcalc: --loss 10 is not above the minimum pad loss of 11.44 dB\n");
+  EXPECT_EQ(bad.err, "padcalc: --loss must be from 0.5 to 60 dB\n");
+
+  const std::string err_file = testing::TempDir() + "padcalc_full.txt";
+  const int raw = std::system((std::string("'") + PADCALC_BINARY +
+                               "' --zin 600 --zout 150 --loss 20 >/dev/full 2>'" + err_file + "'")
+                                  .c_str());
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+  EXPECT_EQ(slurp(err_file), "padcalc: cannot write the output: No space left on device\n");
+  std::remove(err_file.c_str());
 }
 
 }  // namespace

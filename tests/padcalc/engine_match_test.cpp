@@ -1,4 +1,5 @@
-// With E24, padcalc shows the values the interactive program shows for the same inputs.
+// With --rounding veldran, padcalc shows the values the interactive program shows for the
+// same inputs, Volt/Current pads included.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -32,7 +33,7 @@ constexpr Case kCases[] = {
 padcalc::Report report_of(const Case& c) {
   const padcalc::ParsedArgs parsed =
       padcalc::parse_args({"--zin", c.z_in, "--zout", c.z_out, "--loss", c.loss, "--type",
-                           c.voltage ? "voltage" : "power"});
+                           c.voltage ? "volt-current" : "power", "--rounding", "veldran"});
   EXPECT_EQ(parsed.action, padcalc::ParsedArgs::Action::kRun) << parsed.error;
   return padcalc::make_report(parsed.request);
 }
@@ -71,12 +72,12 @@ TEST(E24, ShowsWhatTheInteractiveProgramShows) {
     const padcalc::Report rep = report_of(c);
     std::array<double, 3> exact[6], standard[6];
     for (int pad = 0; pad < 6; ++pad) {
-      exact[pad] = rep.pads[pad].exact;
-      standard[pad] = rep.pads[pad].standard;
+      exact[pad] = rep.pads[static_cast<std::size_t>(pad)].exact_ohms;
+      standard[pad] = rep.pads[static_cast<std::size_t>(pad)].standard_ohms;
     }
     const veldran::platform::Screen screen = interactive_screen(c);
     char min_loss[16];
-    std::snprintf(min_loss, sizeof min_loss, "%6.2f", rep.min_loss);
+    std::snprintf(min_loss, sizeof min_loss, "%6.2f", rep.min_loss_db);
     EXPECT_EQ(screen.row_text(10).substr(51, 6), min_loss);
     for (int row = 1; row <= 3; ++row) {
       EXPECT_EQ(screen.row_trimmed(14 + row), row_of(row, exact));
@@ -92,27 +93,21 @@ TEST(E24, EqualsTheEngineRoundingValueByValue) {
     SCOPED_TRACE(std::string(c.z_in) + "/" + c.z_out + "/" + c.loss);
     const padcalc::Report rep = report_of(c);
     veldran::PadDesign d;
-    d.z1 = rep.request.z_in;
-    d.z2 = rep.request.z_out;
-    d.loss = rep.request.loss;
-    d.db = rep.request.db;
+    d.z1 = rep.request.zin_ohms;
+    d.z2 = rep.request.zout_ohms;
+    d.loss = rep.request.loss_db;
+    d.db = c.voltage ? 20.0 : 10.0;
     veldran::min_pad_loss(d);
     veldran::exact_pads(d);
-    EXPECT_EQ(rep.min_loss, d.lmin);
-    const double veldran::PadDesign::*rows[3][6] = {
-        {&veldran::PadDesign::t1, &veldran::PadDesign::p1, &veldran::PadDesign::l1,
-         &veldran::PadDesign::h1, &veldran::PadDesign::o1, &veldran::PadDesign::u1},
-        {&veldran::PadDesign::t2, &veldran::PadDesign::p2, &veldran::PadDesign::l2,
-         &veldran::PadDesign::h2, &veldran::PadDesign::o2, &veldran::PadDesign::u2},
-        {&veldran::PadDesign::t3, &veldran::PadDesign::p3, &veldran::PadDesign::l3,
-         &veldran::PadDesign::h3, &veldran::PadDesign::o3, &veldran::PadDesign::u3}};
+    EXPECT_EQ(rep.min_loss_db, d.lmin);
     for (int row = 1; row <= 3; ++row) {
       for (int pad = 0; pad < 6; ++pad)
-        EXPECT_EQ(rep.pads[pad].exact[row - 1], d.*rows[row - 1][pad]);
+        EXPECT_EQ(rep.pads[static_cast<std::size_t>(pad)].exact_ohms[row - 1],
+                  d.*veldran::kPadValues[row - 1][pad]);
       veldran::round_row(d, row);
       for (int pad = 0; pad < 6; ++pad) {
-        const double shown = d.*rows[row - 1][pad];
-        const double ours = rep.pads[pad].standard[row - 1];
+        const double shown = d.*veldran::kPadValues[row - 1][pad];
+        const double ours = rep.pads[static_cast<std::size_t>(pad)].standard_ohms[row - 1];
         EXPECT_NEAR(ours, shown, 1e-12 * shown) << "R" << row << " pad " << pad;
         char decimal[32];
         std::snprintf(decimal, sizeof decimal, "%.2g", shown);
@@ -128,7 +123,8 @@ TEST(E24, DemonstrationCase) {
   const double expected[6][3] = {{300, 300, 430}, {1200, 1200, 820}, {430, 270, 0},
                                  {160, 160, 430}, {1200, 1200, 430}, {0, 0, 0}};
   for (int pad = 0; pad < 6; ++pad)
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(rep.pads[pad].standard[k], expected[pad][k]);
+    for (std::size_t k = 0; k < 3; ++k)
+      EXPECT_EQ(rep.pads[static_cast<std::size_t>(pad)].standard_ohms[k], expected[pad][k]);
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "padcalc/json.h"
 #include "padcalc/options.h"
 #include "padcalc/report.h"
+#include "padcalc/writers.h"
 
 namespace {
 
@@ -130,17 +132,30 @@ void expect_number(const Json& j, double expected, const std::string& what) {
 
 // ---- csv: one row per pad under a header row
 
+// The cells of one csv line; a quoted cell may hold commas and doubled quotes.
+std::vector<std::string> csv_cells(const std::string& line) {
+  std::vector<std::string> cells(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+      cells.back() += '"';
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      cells.emplace_back();
+    } else {
+      cells.back() += c;
+    }
+  }
+  return cells;
+}
+
 std::vector<std::map<std::string, std::string>> read_csv(const std::string& text) {
   std::vector<std::vector<std::string>> rows;
   std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    std::vector<std::string> cells;
-    std::size_t start = 0;
-    for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
-      cells.push_back(line.substr(start, comma - start));
-    cells.push_back(line.substr(start));
-    rows.push_back(cells);
-  }
+  for (std::string line; std::getline(in, line);) rows.push_back(csv_cells(line));
   std::vector<std::map<std::string, std::string>> out;
   for (std::size_t r = 1; r < rows.size(); ++r) {
     EXPECT_EQ(rows[r].size(), rows[0].size()) << "row " << r;
@@ -170,7 +185,10 @@ const std::vector<std::vector<std::string_view>> kRequests = {
     {"--zin", "600", "--zout", "600", "--loss", "10", "--level", "-3.5"},  // U: no pad
     {"--zin", "10000", "--zout", "1", "--loss", "60", "--series", "E96", "--level", "0"},  // shorts
     {"--zin", "1", "--zout", "1", "--loss", "60", "--series", "E12", "--level", "7"},      // H: nan
-    {"--zin", "1000", "--zout", "50", "--loss", "40", "--type", "voltage"},  // no level
+    {"--zin", "1000", "--zout", "50", "--loss", "40", "--type", "voltage"},    // no level
+    {"--zin", "10000", "--zout", "9999.995", "--loss", "20", "--level", "0"},  // U not built
+    {"--zin", "600", "--zout", "150", "--loss", "20", "--type", "current", "--series", "E6",
+     "--loss-tolerance", "0.1", "--format", "csv"},  // off target
 };
 
 padcalc::Report report_for(std::vector<std::string_view> args) {
@@ -181,27 +199,48 @@ padcalc::Report report_for(std::vector<std::string_view> args) {
 
 // Every pad's scalar values, by the name both formats give them.
 std::vector<std::pair<std::string, double>> scalars(const padcalc::PadReport& p) {
-  return {{"target_loss_db", p.target_loss}, {"loss_db", p.loss},
-          {"loss_error_pct", p.loss_error},  {"zin_ohms", p.z_in},
-          {"zin_error_pct", p.z_in_error},   {"zout_ohms", p.z_out},
-          {"zout_error_pct", p.z_out_error}};
+  const padcalc::BuiltFigures& b = p.built;
+  return {{"target_loss_db", p.target_loss_db},
+          {"power_loss_db", b.power_loss_db},
+          {"voltage_loss_db", b.voltage_loss_db},
+          {"current_loss_db", b.current_loss_db},
+          {"loss_error_db", b.loss_error_db},
+          {"presented_zin_ohms", b.presented_zin_ohms},
+          {"presented_zin_error_pct", b.presented_zin_error_pct},
+          {"presented_zout_ohms", b.presented_zout_ohms},
+          {"presented_zout_error_pct", b.presented_zout_error_pct}};
 }
 
 const char* status_of(const padcalc::PadReport& p) {
-  return p.no_pad ? "no_pad" : p.shorted ? "shorted" : "ok";
+  return padcalc::status_name(p.status);
+}
+
+// The notes of a pad as csv joins them.
+std::string joined_notes(const padcalc::PadReport& p) {
+  std::string text;
+  for (const std::string& note : p.notes) text += (text.empty() ? "" : "; ") + note;
+  return text;
 }
 
 TEST(Json, ReadsBackToTheSameNumbers) {
   for (const auto& args : kRequests) {
     const padcalc::Report rep = report_for(args);
-    const std::string text = padcalc::format_json(rep);
+    const std::string text = padcalc::write_json(rep);
     JsonReader reader(text);
     const Json doc = reader.document();
     ASSERT_TRUE(reader.ok()) << reader.error() << "\n" << text;
-    expect_number(doc["zin"], rep.request.z_in, "zin");
-    expect_number(doc["min_loss_db"], rep.min_loss, "min_loss_db");
-    EXPECT_EQ(doc["series"].text, padcalc::series_table(rep.request.series).name);
-    EXPECT_EQ(doc["level_dbm"].kind == Json::kNumber, rep.request.has_level);
+    const padcalc::Request& q = rep.request;
+    expect_number(doc["zin_ohms"], q.zin_ohms, "zin_ohms");
+    expect_number(doc["zout_ohms"], q.zout_ohms, "zout_ohms");
+    expect_number(doc["loss_db"], q.loss_db, "loss_db");
+    expect_number(doc["min_loss_db"], rep.min_loss_db, "min_loss_db");
+    expect_number(doc["loss_tolerance_db"], q.loss_tolerance_db, "loss_tolerance_db");
+    expect_number(doc["z_tolerance_pct"], q.z_tolerance_pct, "z_tolerance_pct");
+    EXPECT_EQ(doc["series"].text, padcalc::series_table(q.series).name);
+    EXPECT_EQ(doc["type"].text, padcalc::type_name(q.type));
+    EXPECT_EQ(doc["rounding"].text, padcalc::rounding_name(q.rounding));
+    EXPECT_EQ(doc["pick"].text, padcalc::pick_name(q.pick));
+    EXPECT_EQ(doc["level_dbm"].kind == Json::kNumber, q.level_dbm.has_value());
     const Json& pads = doc["pads"];
     ASSERT_EQ(pads.items.size(), 6u);
     for (std::size_t i = 0; i < 6; ++i) {
@@ -210,12 +249,15 @@ TEST(Json, ReadsBackToTheSameNumbers) {
       SCOPED_TRACE(padcalc::pad_name(p.pad));
       EXPECT_EQ(j["pad"].text, padcalc::pad_name(p.pad));
       EXPECT_EQ(j["status"].text, status_of(p));
-      for (int k = 0; k < 3; ++k) {
-        expect_number(j["exact"].items.at(k), p.exact[k], "exact");
-        expect_number(j["standard"].items.at(k), p.standard[k], "standard");
+      for (std::size_t k = 0; k < 3; ++k) {
+        expect_number(j["exact_ohms"].items.at(k), p.exact_ohms[k], "exact");
+        expect_number(j["standard_ohms"].items.at(k), p.standard_ohms[k], "standard");
       }
       for (const auto& [name, value] : scalars(p)) expect_number(j[name], value, name);
-      if (!rep.request.has_level) continue;
+      ASSERT_EQ(j["notes"].items.size(), p.notes.size());
+      for (std::size_t k = 0; k < p.notes.size(); ++k)
+        EXPECT_EQ(j["notes"].items[k].text, p.notes[k]);
+      if (!q.level_dbm) continue;
       expect_number(j["input_mw"], p.input_mw, "input_mw");
       expect_number(j["load_mw"], p.load_mw, "load_mw");
       const Json& mw = j["resistor_mw"];
@@ -231,7 +273,7 @@ TEST(Json, ReadsBackToTheSameNumbers) {
 TEST(Csv, ReadsBackToTheSameNumbers) {
   for (const auto& args : kRequests) {
     const padcalc::Report rep = report_for(args);
-    const auto rows = read_csv(padcalc::format_csv(rep));
+    const auto rows = read_csv(padcalc::write_csv(rep));
     ASSERT_EQ(rows.size(), 6u);
     for (std::size_t i = 0; i < 6; ++i) {
       const padcalc::PadReport& p = rep.pads[i];
@@ -239,16 +281,17 @@ TEST(Csv, ReadsBackToTheSameNumbers) {
       SCOPED_TRACE(padcalc::pad_name(p.pad));
       EXPECT_EQ(row.at("pad"), padcalc::pad_name(p.pad));
       EXPECT_EQ(row.at("status"), status_of(p));
-      expect_cell(row.at("min_loss_db"), rep.min_loss, "min_loss_db");
-      const char* exact[] = {"r1_exact", "r2_exact", "r3_exact"};
-      const char* standard[] = {"r1_std", "r2_std", "r3_std"};
-      for (int k = 0; k < 3; ++k) {
-        expect_cell(row.at(exact[k]), p.exact[k], exact[k]);
-        expect_cell(row.at(standard[k]), p.standard[k], standard[k]);
+      expect_cell(row.at("min_loss_db"), rep.min_loss_db, "min_loss_db");
+      const char* exact[] = {"r1_exact_ohms", "r2_exact_ohms", "r3_exact_ohms"};
+      const char* standard[] = {"r1_std_ohms", "r2_std_ohms", "r3_std_ohms"};
+      for (std::size_t k = 0; k < 3; ++k) {
+        expect_cell(row.at(exact[k]), p.exact_ohms[k], exact[k]);
+        expect_cell(row.at(standard[k]), p.standard_ohms[k], standard[k]);
       }
       for (const auto& [name, value] : scalars(p)) expect_cell(row.at(name), value, name);
-      EXPECT_EQ(row.count("input_mw"), rep.request.has_level ? 1u : 0u);
-      if (!rep.request.has_level) continue;
+      EXPECT_EQ(row.at("note"), joined_notes(p));
+      EXPECT_EQ(row.count("input_mw"), rep.request.level_dbm ? 1u : 0u);
+      if (!rep.request.level_dbm) continue;
       expect_cell(row.at("input_mw"), p.input_mw, "input_mw");
       expect_cell(row.at("load_mw"), p.load_mw, "load_mw");
       std::size_t filled = 0;
@@ -269,6 +312,20 @@ TEST(Csv, ReadsBackToTheSameNumbers) {
       EXPECT_EQ(filled, p.network.size());
     }
   }
+}
+
+// The writer itself: nesting, separators, escapes, and null for every value with no decimal.
+TEST(JsonWriter, WritesNestedValuesAndNullForNonFinite) {
+  padcalc::JsonWriter json(1);
+  json.begin_object();
+  json.field("a", 1.5).field("b", INFINITY).field("c", NAN).field("s", "q\"\\\n\x01");
+  json.key("list").begin_array().number(-0.0).number(1e22).begin_object().end_object().end_array();
+  json.key("empty").begin_array().end_array();
+  json.end_object();
+  EXPECT_EQ(json.text(),
+            "{\n  \"a\": 1.5,\n  \"b\": null,\n  \"c\": null,\n  \"s\": \"q\\\"\\\\\\n\\u0001\",\n"
+            "  \"list\": [0, 1" +
+                std::string(22, '0') + ", {}],\n  \"empty\": []\n}\n");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "engine/pads.h"
 
@@ -12,7 +14,7 @@ namespace {
 using padcalc::nearest_in_series;
 using padcalc::Series;
 using padcalc::series_table;
-using padcalc::standard_value;
+using padcalc::veldran_e24_value;
 
 constexpr Series kAll[] = {Series::kE6,  Series::kE12, Series::kE24,
                            Series::kE48, Series::kE96, Series::kE192};
@@ -69,49 +71,89 @@ struct RoundCase {
   double expected;  // compared with ==: the series' own decimal value
 };
 
-constexpr RoundCase kRoundCases[] = {
-    {Series::kE24, 853.8, 820.0},  // std's product lies just below 820
-    {Series::kE24, 311.7, 300.0},      {Series::kE24, 12345.0, 12000.0},
-    {Series::kE24, 125.0, 120.0},  // a tie goes down
-    {Series::kE24, 9.2, 10.0},     // above the last entry: the next decade's first
-    {Series::kE24, 910.0, 910.0},      {Series::kE24, 0.5, 0.0},
-    {Series::kE24, 0.7, 1.0},          {Series::kE24, 2.2, 2.2},
-    {Series::kE6, 125.0, 100.0},  // 1.25 lies exactly between 1.0 and 1.5
+constexpr RoundCase kNearestCases[] = {
+    {Series::kE24, 853.8, 820.0},      {Series::kE24, 311.7, 300.0},
+    {Series::kE24, 12345.0, 12000.0},  {Series::kE24, 125.0, 120.0},  // a tie goes down
+    {Series::kE24, 9.2, 9.1},          {Series::kE24, 920.9, 910.0},  // 9.1 is nearer than 10
+    {Series::kE24, 9.6, 10.0},         {Series::kE24, 910.0, 910.0},
+    {Series::kE24, 0.5065, 0.51},      {Series::kE24, 0.7, 0.68},  // below 1 ohm
+    {Series::kE24, 0.095, 0.091},      {Series::kE24, 0.0123, 0.012},
+    {Series::kE24, 0.006, 0.01},       {Series::kE24, 0.005, 0.0},   // below the lowest decade
+    {Series::kE24, 0.004, 0.0},        {Series::kE6, 125.0, 100.0},  // 1.25: a tie
     {Series::kE6, 5000.0, 4700.0},     {Series::kE6, 6.9, 6.8},
     {Series::kE6, 7000.0, 6800.0},     {Series::kE6, 8500.0, 10000.0},
     {Series::kE12, 8100.0, 8200.0},    {Series::kE12, 8300.0, 8200.0},
     {Series::kE12, 9200.0, 10000.0},   {Series::kE48, 950.0, 953.0},
     {Series::kE48, 1.12, 1.1},         {Series::kE96, 1234.0, 1240.0},
     {Series::kE96, 976.0, 976.0},      {Series::kE96, 9.76, 9.76},
-    {Series::kE96, 0.0102, 0.0},       {Series::kE192, 9.19, 9.2},
+    {Series::kE96, 0.0102, 0.0102},    {Series::kE192, 9.19, 9.2},
     {Series::kE192, 98800.0, 98800.0}, {Series::kE192, 9.9, 9.88},
     {Series::kE192, 9.95, 10.0},       {Series::kE192, 1.0149, 1.01},
-    {Series::kE192, 263.0, 264.0},
+    {Series::kE192, 263.0, 264.0},     {Series::kE192, 1.0e7, 1.0e7},
 };
 
-TEST(StandardValue, CasesGiveTheDecimalSeriesValue) {
-  for (const RoundCase& c : kRoundCases) {
-    EXPECT_EQ(standard_value(c.r, c.series), c.expected)
+TEST(NearestInSeries, CasesGiveTheDecimalSeriesValue) {
+  for (const RoundCase& c : kNearestCases)
+    EXPECT_EQ(nearest_in_series(c.r, c.series), c.expected)
         << series_table(c.series).name << " " << c.r;
+}
+
+// Against every value of the series from 0.01 ohm to 100 Mohms, listed from the table and
+// searched one by one: the nearest one, the lower on a tie, and its neighbours around r.
+TEST(NearestInSeries, IsTheNearestOfAllValues) {
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> exponent(-2.5, 7.0);
+  for (Series s : kAll) {
+    const auto& t = series_table(s);
+    std::vector<double> values = {0.0};
+    for (int decade = -2; decade <= 8; ++decade)
+      for (int m : t.mantissas) {
+        const int scale = t.digits - 1 - decade;  // value = m / 10^scale
+        values.push_back(scale >= 0 ? m / std::pow(10.0, scale) : m * std::pow(10.0, -scale));
+      }
+    for (int i = 0; i < 20000; ++i) {
+      const double r = std::pow(10.0, exponent(random));
+      double best = values[0];
+      for (double v : values)
+        if (std::fabs(v - r) < std::fabs(best - r)) best = v;
+      const double got = nearest_in_series(r, s);
+      ASSERT_EQ(got, best) << t.name << " " << r;
+      const padcalc::Neighbours n = padcalc::series_neighbours(r, s);
+      ASSERT_LE(n.lower, r);
+      ASSERT_GE(n.upper, r);
+      ASSERT_TRUE(got == n.lower || got == n.upper) << t.name << " " << r;
+      for (double v : values) ASSERT_FALSE(v > n.lower && v < n.upper) << t.name << " " << r;
+    }
   }
 }
 
-// E24 picks what the interactive program's own rounding picks, ties and decade edges included;
-// the general nearest-value rule agrees with it except just above 9.1 in a decade, where the
-// interactive rounding goes up to the next decade.
-TEST(StandardValue, E24AgreesWithTheEngine) {
+constexpr RoundCase kVeldranCases[] = {
+    {Series::kE24, 853.8, 820.0},  // std's product lies just below 820
+    {Series::kE24, 9.2, 10.0},     // above the last entry: the next decade's first
+    {Series::kE24, 920.9, 1000.0}, {Series::kE24, 910.0, 910.0}, {Series::kE24, 0.5, 0.0},
+    {Series::kE24, 0.7, 1.0},      {Series::kE24, 125.0, 120.0}, {Series::kE24, 2.2, 2.2},
+};
+
+TEST(VeldranRounding, CasesGiveTheInteractiveProgramsValue) {
+  for (const RoundCase& c : kVeldranCases) EXPECT_EQ(veldran_e24_value(c.r), c.expected) << c.r;
+}
+
+// The interactive rule picks what the engine's own rounding picks, ties and decade edges
+// included; the nearest rule agrees with it except just above 9.1 in a decade, where the
+// interactive rounding goes up to the next decade, and below 1 ohm.
+TEST(VeldranRounding, AgreesWithTheEngine) {
   for (double r = 0.05; r < 2.0e6; r *= 1.0007) {
-    ASSERT_NEAR(standard_value(r, Series::kE24), veldran::std(r), 1e-12 * r) << r;
+    ASSERT_NEAR(veldran_e24_value(r), veldran::std(r), 1e-12 * r) << r;
     const double mantissa = r / std::pow(10.0, std::floor(std::log10(r)));
     if (r >= 1.0 && mantissa > 9.1 && mantissa < 9.55) {
       EXPECT_EQ(nearest_in_series(r, Series::kE24), 9.1 * std::pow(10.0, std::floor(std::log10(r))))
           << r;
     } else if (r >= 1.0 && mantissa > 1.0001 && mantissa < 9.0999) {
-      ASSERT_EQ(nearest_in_series(r, Series::kE24), standard_value(r, Series::kE24)) << r;
+      ASSERT_EQ(nearest_in_series(r, Series::kE24), veldran_e24_value(r)) << r;
     }
   }
   for (double tie : {1.05, 4.5, 450.0, 650.0, 105.0, 1.15})
-    EXPECT_EQ(nearest_in_series(tie, Series::kE24), standard_value(tie, Series::kE24)) << tie;
+    EXPECT_EQ(nearest_in_series(tie, Series::kE24), veldran_e24_value(tie)) << tie;
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+#include <string>
+
+#include "padcalc/json.h"
+#include "padcalc/report.h"
+#include "padcalc/series.h"
+#include "padcalc/writers.h"
+
+namespace padcalc {
+
+namespace {
+
+void write_triple(JsonWriter& json, const char* name, const std::array<double, 3>& values) {
+  json.key(name).begin_array();
+  for (double v : values) json.number(v);
+  json.end_array();
+}
+
+void write_pad(JsonWriter& json, const Request& q, const PadReport& p) {
+  json.begin_object();
+  json.field("pad", pad_name(p.pad)).field("status", status_name(p.status));
+  write_triple(json, "exact_ohms", p.exact_ohms);
+  write_triple(json, "standard_ohms", p.standard_ohms);
+  for (const PadField& f : pad_fields()) json.field(f.name, f.value(p));
+  if (q.level_dbm) {
+    json.field("input_mw", p.input_mw).field("load_mw", p.load_mw);
+    json.key("resistor_mw").begin_object();
+    for (std::size_t k = 0; k < p.network.size(); ++k)
+      json.field(p.network[k].name, p.resistor_mw[k]);
+    json.end_object();
+  }
+  json.key("notes").begin_array();
+  for (const std::string& note : p.notes) json.string(note);
+  json.end_array();
+  json.end_object();
+}
+
+}  // namespace
+
+std::string write_json(const Report& rep) {
+  const Request& q = rep.request;
+  JsonWriter json(2);  // the top object and the array of pads one member a line
+  json.begin_object();
+  json.field("zin_ohms", q.zin_ohms).field("zout_ohms", q.zout_ohms).field("loss_db", q.loss_db);
+  json.field("type", type_name(q.type)).field("series", series_table(q.series).name);
+  json.field("rounding", rounding_name(q.rounding)).field("pick", pick_name(q.pick));
+  json.field("loss_tolerance_db", q.loss_tolerance_db);
+  json.field("z_tolerance_pct", q.z_tolerance_pct);
+  if (q.level_dbm) json.field("level_dbm", *q.level_dbm);
+  json.field("min_loss_db", rep.min_loss_db);
+  json.key("pads").begin_array();
+  for (const PadReport& p : rep.pads) write_pad(json, q, p);
+  json.end_array();
+  json.end_object();
+  return json.text();
+}
+
+}  // namespace padcalc

@@ -1,0 +1,27 @@
+// Text helpers of padcalc: printf into a string of any length, numbers in their shortest exact
+// decimal form, arguments made safe to echo to a terminal.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace padcalc {
+
+// printf into a new string, as long as the text needs.
+std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+
+// The shortest decimal in fixed notation that reads back as exactly v; "inf", "-inf", "nan"
+// for the values that have none.
+std::string plain_number(double v);
+
+// "1 ohm", "600 ohms": a value with its unit, singular for exactly 1.
+std::string ohms_text(double ohms);
+
+// An argument as it may be echoed in a message: control characters, DEL, C1 controls and
+// bytes that are not UTF-8 written as escapes (\r, \n, \t, \x1b, \\), the rest as it is.
+std::string escaped(std::string_view text);
+
+// Case-insensitive equality of ASCII text.
+bool same_text_ignoring_case(std::string_view a, std::string_view b);
+
+}  // namespace padcalc

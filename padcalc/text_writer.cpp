@@ -1,0 +1,226 @@
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "padcalc/report.h"
+#include "padcalc/series.h"
+#include "padcalc/strings.h"
+#include "padcalc/writers.h"
+
+namespace padcalc {
+
+namespace {
+
+constexpr std::size_t kWidth = 80;
+
+// Words of text in lines of at most kWidth columns; lines after the first indented by two.
+std::string wrapped(std::string_view text) {
+  std::string out;
+  std::string line;
+  while (!text.empty()) {
+    const std::size_t blank = text.find(' ');
+    const std::string_view word = text.substr(0, blank);
+    text = blank == text.npos ? std::string_view() : text.substr(blank + 1);
+    if (!line.empty() && line.size() + 1 + word.size() > kWidth) {
+      out += line + "\n";
+      line = "  ";
+    } else if (!line.empty() && line != "  ") {
+      line += ' ';
+    }
+    line += word;
+  }
+  return out + line + "\n";
+}
+
+// A table whose first column is left-aligned and the others right-aligned, each as wide as
+// its widest cell, one blank apart: aligned whatever the values.
+class TextTable {
+ public:
+  void add(std::vector<std::string> row) { rows_.push_back(std::move(row)); }
+  std::string text() const {
+    std::vector<std::size_t> widths;
+    for (const auto& row : rows_) {
+      widths.resize(std::max(widths.size(), row.size()), 0);
+      for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size());
+    }
+    std::string out;
+    for (const auto& row : rows_) {
+      std::string line;
+      for (std::size_t c = 0; c < row.size(); ++c) {
+        const std::string pad(widths[c] - row[c].size(), ' ');
+        line += c == 0 ? row[c] + pad : " " + pad + row[c];
+      }
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      out += line + "\n";
+    }
+    return out;
+  }
+
+ private:
+  std::vector<std::vector<std::string>> rows_;
+};
+
+// A number for a table: "n/a" where there is none (a pad not built, a short at the input).
+std::string cell(const char* pattern, double v) {
+  if (std::isnan(v)) return "n/a";
+  if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+  return format(pattern, v);
+}
+
+// An exact value: four decimals, in exponent form from a million ohms on (at most 12 wide).
+std::string exact_cell(double v) {
+  return cell(std::fabs(v) < 1.0e6 ? "%.4f" : "%.4e", v);
+}
+
+bool is_resistor(const PadReport& p, std::size_t position) {
+  if (p.status == PadStatus::kNoPad) return false;
+  return !(p.pad == Pad::kL && position == 2);
+}
+
+std::string resistors(const Report& rep) {
+  const std::string series = series_table(rep.request.series).name;
+  TextTable t;
+  t.add({"Pad", "exact R1", "exact R2", "exact R3", "", series + " R1", series + " R2",
+         series + " R3"});
+  for (const PadReport& p : rep.pads) {
+    std::vector<std::string> row = {pad_name(p.pad)};
+    for (std::size_t k = 0; k < 3; ++k)
+      row.push_back(is_resistor(p, k) ? exact_cell(p.exact_ohms[k]) : "-");
+    row.push_back("");
+    for (std::size_t k = 0; k < 3; ++k)
+      row.push_back(!is_resistor(p, k)               ? "-"
+                    : std::isnan(p.standard_ohms[k]) ? "n/a"
+                                                     : plain_number(p.standard_ohms[k]));
+    t.add(row);
+  }
+  return "Resistor values, ohms\n" + t.text();
+}
+
+std::string losses(const Report& rep) {
+  TextTable t;
+  t.add({"Pad", "target", "power", "voltage", "current", "error", "status"});
+  t.add({"", "dB", "dB", "dB", "dB", "dB", ""});
+  for (const PadReport& p : rep.pads) {
+    const BuiltFigures& b = p.built;
+    t.add({pad_name(p.pad), cell("%.3f", p.target_loss_db), cell("%.3f", b.power_loss_db),
+           cell("%.3f", b.voltage_loss_db), cell("%.3f", b.current_loss_db),
+           cell("%+.3f", b.loss_error_db), status_name(p.status)});
+  }
+  return "\n" +
+         wrapped("Loss of the pads built from the standard values, fed from " +
+                 ohms_text(rep.request.zin_ohms) + " and loaded by " +
+                 ohms_text(rep.request.zout_ohms)) +
+         t.text();
+}
+
+std::string impedances(const Report& rep) {
+  TextTable t;
+  t.add({"Pad", "Z(in)", "error", "Z(out)", "error"});
+  t.add({"", "ohms", "%", "ohms", "%"});
+  for (const PadReport& p : rep.pads) {
+    const BuiltFigures& b = p.built;
+    t.add({pad_name(p.pad), cell("%.3f", b.presented_zin_ohms),
+           cell("%+.3f", b.presented_zin_error_pct), cell("%.3f", b.presented_zout_ohms),
+           cell("%+.3f", b.presented_zout_error_pct)});
+  }
+  return "\nImpedances they present: Z(in) with Z(out) as the load, Z(out) fed from Z(in)\n" +
+         t.text();
+}
+
+std::string dissipation(const Report& rep) {
+  const double level = *rep.request.level_dbm;
+  TextTable t;
+  std::vector<std::string> head = {"Pad", "input", "load"};
+  for (const char* name : kResistorNames) head.emplace_back(name);
+  t.add(head);
+  for (const PadReport& p : rep.pads) {
+    std::vector<std::string> row = {pad_name(p.pad), cell("%.3g", p.input_mw),
+                                    cell("%.3g", p.load_mw)};
+    for (const char* name : kResistorNames) {
+      std::string text = p.status == PadStatus::kNotBuildable ? "n/a" : "-";
+      for (std::size_t k = 0; k < p.network.size(); ++k)
+        if (p.network[k].name == std::string_view(name)) text = cell("%.3g", p.resistor_mw[k]);
+      row.push_back(text);
+    }
+    t.add(row);
+  }
+  return "\n" +
+         wrapped("Power at " + plain_number(level) + " dBm into the input (" +
+                 plain_number(std::pow(10.0, level / 10.0)) + " mW), mW") +
+         t.text();
+}
+
+std::string notes(const Report& rep) {
+  const Request& q = rep.request;
+  std::string out = "\n- : no resistor (the L pad has no R3). n/a: the pad is not built.\n";
+  out += wrapped(
+      "L is matched at its input only: its loss is taken with Z(in) presented at its input "
+      "and Z(out) as the load; its Z(out) is not a target.");
+  out += wrapped(
+      "U is the pad of least loss between the two impedances: its target is the minimum pad "
+      "loss, as a " +
+      std::string(type_name(q.type)) + " loss, whatever --loss asks.");
+  if (q.level_dbm)
+    out += "R1b, R2b, R3b: the twin in the lower line of a series arm split between the lines.\n";
+  for (const PadReport& p : rep.pads)
+    for (const std::string& note : p.notes)
+      out += wrapped(std::string(pad_name(p.pad)) + ": " + note + ".");
+  return out;
+}
+
+}  // namespace
+
+std::string type_description(PadType type) {
+  switch (type) {
+    case PadType::kVoltage:
+      return "voltage loss, 20 log10 of the voltage at the pad's input over the voltage on the "
+             "load";
+    case PadType::kCurrent:
+      return "current loss, 20 log10 of the current into the pad over the current in the load";
+    case PadType::kVoltCurrent:
+      return "Volt/Current loss of the interactive program, 20 log10 of the power ratio";
+    case PadType::kPower:
+      break;
+  }
+  return "power loss, 10 log10 of the power into the pad over the power in the load";
+}
+
+std::string write_text(const Report& rep) {
+  const Request& q = rep.request;
+  std::string out =
+      wrapped("Z(in) " + ohms_text(q.zin_ohms) + ", Z(out) " + ohms_text(q.zout_ohms) + ", loss " +
+              plain_number(q.loss_db) + " dB, " + std::string(type_name(q.type)) + " pad");
+  out += wrapped("The loss is the " + type_description(q.type) + ".");
+  out += wrapped(
+      "Series " + std::string(series_table(q.series).name) + ", " +
+      (q.rounding == Rounding::kVeldran ? "rounded by the interactive program's E24 rule"
+                                        : "rounded to the nearest value in every decade") +
+      ", values picked: " +
+      (q.pick == Pick::kBest ? "the best of each value's two neighbours" : "the rounded ones") +
+      ". A pad is ok within " + plain_number(q.loss_tolerance_db) + " dB and " +
+      plain_number(q.z_tolerance_pct) + " % of each matched impedance.");
+  out += format("Minimum pad loss: %.2f dB\n\n", rep.min_loss_db);
+  out += resistors(rep);
+  out += losses(rep);
+  out += impedances(rep);
+  if (q.level_dbm) out += dissipation(rep);
+  out += notes(rep);
+  return out;
+}
+
+std::string write_report(const Report& report) {
+  switch (report.request.format) {
+    case Format::kCsv:
+      return write_csv(report);
+    case Format::kJson:
+      return write_json(report);
+    case Format::kText:
+      break;
+  }
+  return write_text(report);
+}
+
+}  // namespace padcalc

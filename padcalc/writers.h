@@ -1,0 +1,21 @@
+// The forms of a report: text for a terminal, csv, json. Each takes a computed report
+// (report.h) and only formats it.
+#pragma once
+
+#include <string>
+
+#include "padcalc/report.h"
+
+namespace padcalc {
+
+std::string write_text(const Report& report);
+std::string write_csv(const Report& report);
+std::string write_json(const Report& report);
+
+// The form the request asks for.
+std::string write_report(const Report& report);
+
+// "power", "voltage"... with what the loss measures, for the text and the notes.
+std::string type_description(PadType type);
+
+}  // namespace padcalc
