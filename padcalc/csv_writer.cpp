@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "padcalc/report.h"
+#include "padcalc/spread.h"
 #include "padcalc/strings.h"
 #include "padcalc/writers.h"
 
@@ -53,6 +54,8 @@ std::string write_csv(const Report& rep) {
     out += ",input_mw,load_mw";
     for (const char* name : kResistorNames) out += "," + lower(name) + "_mw";
   }
+  if (rep.request.tolerance_pct)
+    for (const PadField& f : spread_fields()) out += std::string(",") + f.name;
   out += ",note\n";
   for (const PadReport& p : rep.pads) {
     out += std::string(pad_name(p.pad)) + "," + status_name(p.status) + "," +
@@ -64,6 +67,8 @@ std::string write_csv(const Report& rep) {
       out += "," + plain_number(p.input_mw) + "," + plain_number(p.load_mw);
       for (const char* name : kResistorNames) out += "," + resistor_mw_cell(p, name);
     }
+    if (rep.request.tolerance_pct)
+      for (const PadField& f : spread_fields()) out += "," + plain_number(f.value(p));
     out += "," + csv_text(joined(p)) + "\n";
   }
   return out;

@@ -14,7 +14,10 @@ namespace padcalc {
 struct PadValues {
   Pad pad = Pad::kT;
   std::array<double, 3> ohms{};
-  bool no_pad = false;  // the U pad between equal impedances: a straight connection
+  bool no_pad = false;   // the U pad between equal impedances: a straight connection
+  bool built = true;     // false: the values cannot be built (the notes say why)
+  std::string status{};  // as the report gives it ("ok", "off_target", ...), or empty
+  std::vector<std::string> notes{};
 };
 
 // A design's chosen pads between their terminations, as the file writers take them.

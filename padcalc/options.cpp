@@ -32,7 +32,8 @@ constexpr std::array<std::string_view, 4> kTypeNames = {"power", "voltage", "cur
 constexpr std::array<std::string_view, 6> kSeriesNames = {"E6", "E12", "E24", "E48", "E96", "E192"};
 constexpr std::array<std::string_view, 2> kRoundingNames = {"nearest", "veldran"};
 constexpr std::array<std::string_view, 2> kPickNames = {"nearest", "best"};
-constexpr std::array<std::string_view, 3> kFormatNames = {"text", "csv", "json"};
+constexpr std::array<std::string_view, 5> kFormatNames = {"text", "csv", "json", "spice", "svg"};
+constexpr std::array<std::string_view, 2> kValuesNames = {"standard", "exact"};
 
 // Stores a choice into an enum member whose enumerators follow the order of the names.
 template <auto Member>
@@ -79,6 +80,13 @@ constexpr OptionSpec choice_option(std::string_view name, std::string_view value
   return o;
 }
 
+constexpr OptionSpec flag_option(std::string_view name, void (*set)(Request&),
+                                 std::string_view help) {
+  OptionSpec o = option(name, "", help);
+  o.set_flag = set;
+  return o;
+}
+
 // --help and --version are flags that parse_args answers before anything else.
 const OptionSpec kOptions[] = {
     number_option("--zin", "OHMS", true, 1.0, 10000.0, "ohms", store_number<&Request::zin_ohms>,
@@ -117,7 +125,20 @@ const OptionSpec kOptions[] = {
         "input level, -120 to 60 dBm: adds the power in each\n"
         "resistor, in mW"),
     choice_option("--format", "NAME", kFormatNames, store_choice<&Request::format>,
-                  "text (default), csv (one row per pad) or json"),
+                  "text (default), csv (one row per pad), json, spice\n"
+                  "(a SPICE netlist of the pads) or svg (their schematics)"),
+    number_option(
+        "--tolerance", "PCT", false, 0.0, 50.0, "%",
+        [](Request& r, double v) { r.tolerance_pct = v; },
+        "adds the spread of each built pad's loss and impedances\n"
+        "with every resistor anywhere within +-PCT, 0 to 50 %"),
+    choice_option("--values", "WHICH", kValuesNames, store_choice<&Request::values>,
+                  "the values of the spice and svg files: standard (the\n"
+                  "built pad's, default) or exact"),
+    flag_option(
+        "--spice-bench", [](Request& r) { r.spice_bench = true; },
+        "with --format spice: a test bench around each pad, ready\n"
+        "to run in ngspice -b"),
     option("--help", "", "-h: show this text and exit"),
     option("--version", "", "-V: show the version and exit"),
 };
@@ -232,6 +253,23 @@ std::string check_together(const Given& given, Request& r) {
   return {};
 }
 
+// The options that only some output formats take; empty means they fit the format.
+std::string check_format_options(const Given& given, const Request& r) {
+  const auto is_given = [&](std::string_view name) {
+    return given[static_cast<std::size_t>(find_option(name) - kOptions)].has_value();
+  };
+  const bool file = r.format == Format::kSpice || r.format == Format::kSvg;
+  if (r.spice_bench && r.format != Format::kSpice) return "--spice-bench needs --format spice";
+  if (is_given("--values") && !file) return "--values needs --format spice or svg";
+  if (file && is_given("--tolerance"))
+    return "--tolerance goes with --format text, csv or json, not " +
+           std::string(format_name(r.format));
+  if (file && is_given("--level"))
+    return "--level goes with --format text, csv or json, not " +
+           std::string(format_name(r.format));
+  return {};
+}
+
 // Whether one of the names appears among the arguments before "--".
 bool asks_for(const std::vector<std::string_view>& args, std::string_view short_name,
               std::string_view long_name) {
@@ -307,6 +345,7 @@ ParsedArgs parse_args(const std::vector<std::string_view>& args) {
     if (std::string error = store(kOptions[i], *given[i], r); !error.empty()) return fail(error);
   }
   if (std::string error = check_together(given, r); !error.empty()) return fail(error);
+  if (std::string error = check_format_options(given, r); !error.empty()) return fail(error);
   p.action = Action::kRun;
   p.request = r;
   return p;

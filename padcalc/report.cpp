@@ -12,6 +12,7 @@
 #include "engine/pad_design.h"
 #include "engine/pads.h"
 #include "padcalc/series.h"
+#include "padcalc/spread.h"
 #include "padcalc/strings.h"
 
 namespace padcalc {
@@ -265,6 +266,7 @@ Report make_report(const Request& request) {
       p.built = measure(request, p.pad, p.standard_ohms, p.target_loss_db);
       p.notes.push_back("between equal impedances there is no U pad, only a straight connection");
       dissipation(request, p);
+      p.spread = spread_of(request, p);
       continue;
     }
     p.notes = unbuildable_values(p);
@@ -287,6 +289,7 @@ Report make_report(const Request& request) {
     p.built = measure(request, p.pad, p.standard_ohms, p.target_loss_db);
     judge(request, p);
     dissipation(request, p);
+    p.spread = spread_of(request, p);
   }
   return rep;
 }

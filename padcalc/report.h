@@ -4,12 +4,14 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "padcalc/circuit.h"
 #include "padcalc/options.h"
+#include "padcalc/tolerance.h"
 
 namespace padcalc {
 
@@ -68,6 +70,8 @@ struct PadReport {
   double input_mw = 0.0;
   double load_mw = 0.0;
   std::vector<double> resistor_mw;
+  // With a tolerance: the range of each figure with every resistor anywhere within it.
+  std::optional<PadSpread> spread;
 };
 
 struct Report {

@@ -55,6 +55,16 @@ class WireForest {
   std::vector<int> parent_;
 };
 
+// The pad's status and notes as a comment; for a pad not written, why.
+std::string pad_comment(const PadValues& v) {
+  std::string text = v.status;
+  if (v.no_pad && text.empty()) text = "none between equal impedances, a straight connection";
+  if (!v.built && text.empty()) text = "not built";
+  for (std::size_t k = 0; k < v.notes.size(); ++k) text += (k == 0 ? ": " : "; ") + v.notes[k];
+  if (text.empty()) return {};
+  return "* " + std::string(pad_name(v.pad)) + " pad: " + text + "\n";
+}
+
 }  // namespace
 
 std::string spice_number(double v) {
@@ -131,12 +141,9 @@ std::string spice_netlist(const std::vector<PadSet>& designs, bool bench) {
     out += "\n";
     for (const std::string& line : d.description) out += "* " + line + "\n";
     for (const PadValues& v : d.pads) {
+      out += pad_comment(v);
+      if (!v.built || v.no_pad) continue;
       const Netlist pad = pad_netlist(v);
-      if (pad.no_pad) {
-        out += "* " + std::string(pad_name(v.pad)) +
-               " pad: none between equal impedances, only a straight connection\n";
-        continue;
-      }
       out += spice_subckt(pad, prefix);
       if (bench) {
         const SpiceBench b = spice_bench(pad, prefix, d.z_in_ohms, d.z_out_ohms);

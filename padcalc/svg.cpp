@@ -5,10 +5,11 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "padcalc/circuit.h"
 #include "padcalc/netlist.h"
-#include "padcalc/report.h"
+#include "padcalc/strings.h"
 
 namespace padcalc {
 
@@ -34,7 +35,7 @@ std::string number(double v) {
   return text;
 }
 
-std::string escaped(std::string_view s) {
+std::string xml_escaped(std::string_view s) {
   std::string out;
   for (char c : s) {
     switch (c) {
@@ -68,7 +69,7 @@ class Cell {
   }
   void text(double x, double y, std::string_view s, const char* cls, const char* anchor) {
     out_ += "<text x=\"" + X(x) + "\" y=\"" + Y(y) + "\" class=\"" + cls + "\" text-anchor=\"" +
-            anchor + "\">" + escaped(s) + "</text>\n";
+            anchor + "\">" + xml_escaped(s) + "</text>\n";
   }
   void box(double cx, double cy, double w, double h, const char* cls) {
     out_ += "<rect x=\"" + X(cx - w / 2) + "\" y=\"" + Y(cy - h / 2) + "\" width=\"" + number(w) +
@@ -101,11 +102,17 @@ class Cell {
   }
   void dot(double x, double y) { circle(x, y, 0.7, "dot"); }
 
-  // The upper and lower lines from terminal to terminal, the terminals with their node names,
-  // and the terminations outside them.
-  void frame(const Netlist& pad, const PadSet& set) {
-    line(kLeftTermination, kTop, kRightTermination, kTop);
-    line(kLeftTermination, kBottom, kRightTermination, kBottom);
+  // The upper and lower lines from terminal to terminal (unless the pad is not drawn), the
+  // terminals with their node names, and the terminations outside them.
+  void frame(const Netlist& pad, const PadSet& set, bool drawn) {
+    for (double y : {kTop, kBottom}) {
+      if (drawn) {
+        line(kLeftTermination, y, kRightTermination, y);
+      } else {
+        line(kLeftTermination, y, kLeftTerminal, y);
+        line(kRightTerminal, y, kRightTermination, y);
+      }
+    }
     termination(kLeftTermination, "Z(in)", set.z_in_ohms);
     termination(kRightTermination, "Z(out)", set.z_out_ohms);
     const bool bal = pad.balanced;
@@ -144,17 +151,52 @@ class Cell {
   bool exact_;
 };
 
-std::string pad_title(const Netlist& pad) {
-  return std::string(pad_name(pad.pad)) + " pad, " + (pad.balanced ? "balanced" : "unbalanced");
+std::string pad_title(const Netlist& pad, const PadValues& v) {
+  std::string title =
+      std::string(pad_name(pad.pad)) + " pad, " + (pad.balanced ? "balanced" : "unbalanced");
+  return v.status.empty() ? title : title + ": " + v.status;
+}
+
+// Words in lines of at most `width` characters.
+std::vector<std::string> wrapped(const std::string& text, std::size_t width) {
+  std::vector<std::string> lines(1);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(at, end - at);
+    if (!lines.back().empty() && lines.back().size() + 1 + word.size() > width)
+      lines.emplace_back();
+    lines.back() += (lines.back().empty() ? "" : " ") + word;
+    at = end + 1;
+  }
+  return lines;
+}
+
+// The text of a pad that is not drawn, centred between the lines.
+void centred_note(Cell& c, const std::vector<std::string>& notes) {
+  std::vector<std::string> lines;
+  for (const std::string& note : notes)
+    for (const std::string& line : wrapped(note, 40)) lines.push_back(line);
+  double y = kCentre + 1.0 - 2.25 * static_cast<double>(lines.size() - 1);
+  for (const std::string& line : lines) {
+    c.text(kMiddle, y, line, "value", "middle");
+    y += 4.5;
+  }
 }
 
 void draw_pad(Cell& c, const Netlist& pad, const PadValues& v, const PadSet& set) {
   const double r1 = v.ohms[0], r2 = v.ohms[1], r3 = v.ohms[2];
-  c.text(3.0, 7.0, pad_title(pad), "title", "start");
-  c.frame(pad, set);
+  c.text(3.0, 7.0, pad_title(pad, v), "title", "start");
+  c.frame(pad, set, v.built);
   if (pad.no_pad) {
-    c.text(kMiddle, kCentre - 1.0, "no U pad between equal impedances:", "value", "middle");
-    c.text(kMiddle, kCentre + 3.5, "a straight connection", "value", "middle");
+    centred_note(c, {"no U pad between equal impedances: a straight connection"});
+    return;
+  }
+  if (!v.built) {
+    std::vector<std::string> notes = {"not built:"};
+    notes.insert(notes.end(), v.notes.begin(), v.notes.end());
+    centred_note(c, notes);
     return;
   }
   switch (pad.pad) {
@@ -240,7 +282,7 @@ std::string svg_schematics(const PadSet& set) {
   double y = 25.0;
   for (const std::string& line : set.description) {
     out += "<text x=\"" + number(kMargin) + "\" y=\"" + number(y) + "\" class=\"description\">" +
-           escaped(line) + "</text>\n";
+           xml_escaped(line) + "</text>\n";
     y += 4.5;
   }
   for (std::size_t i = 0; i < set.pads.size(); ++i) {

@@ -7,7 +7,9 @@
 
 #include "padcalc/report.h"
 #include "padcalc/series.h"
+#include "padcalc/spread.h"
 #include "padcalc/strings.h"
+#include "padcalc/tolerance.h"
 #include "padcalc/writers.h"
 
 namespace padcalc {
@@ -171,6 +173,45 @@ std::string notes(const Report& rep) {
   return out;
 }
 
+// An impedance for the spread table: one decimal below 1000 ohms, none above.
+std::string impedance_cell(double ohms) {
+  if (std::fabs(ohms) >= 1.0e6) return cell("%.4g", ohms);
+  return cell(std::fabs(ohms) < 1000.0 ? "%.1f" : "%.0f", ohms);
+}
+
+// A figure with its range: "10.00 dB (9.79 to 10.21)".
+std::string range_cell(const std::string& nominal, const std::string& min, const std::string& max) {
+  return nominal + " (" + min + " to " + max + ")";
+}
+
+std::string spread(const Report& rep) {
+  const Request& q = rep.request;
+  TextTable t;
+  t.add({"Pad", std::string(type_name(q.type)) + " loss", "Z(in), ohms", "Z(out), ohms"});
+  for (const PadReport& p : rep.pads) {
+    if (!p.spread) {
+      t.add({pad_name(p.pad), "n/a", "n/a", "n/a"});
+      continue;
+    }
+    const PadSpread& s = *p.spread;
+    const Range loss = typed_loss_range(q, s);
+    const BuiltFigures& b = p.built;
+    t.add({pad_name(p.pad),
+           range_cell(cell("%.2f", b.loss_db) + " dB", cell("%.2f", loss.min),
+                      cell("%.2f", loss.max)),
+           range_cell(impedance_cell(b.presented_zin_ohms), impedance_cell(s.zin_ohms.min),
+                      impedance_cell(s.zin_ohms.max)),
+           range_cell(impedance_cell(b.presented_zout_ohms), impedance_cell(s.zout_ohms.min),
+                      impedance_cell(s.zout_ohms.max))});
+  }
+  return "\n" +
+         wrapped("Spread of the built pads with every resistor anywhere within +-" +
+                 plain_number(*q.tolerance_pct) +
+                 " % of its value, from all corners of that range (the status concerns the "
+                 "values themselves)") +
+         t.text();
+}
+
 }  // namespace
 
 std::string type_description(PadType type) {
@@ -207,6 +248,7 @@ std::string write_text(const Report& rep) {
   out += losses(rep);
   out += impedances(rep);
   if (q.level_dbm) out += dissipation(rep);
+  if (q.tolerance_pct) out += spread(rep);
   out += notes(rep);
   return out;
 }
@@ -217,6 +259,10 @@ std::string write_report(const Report& report) {
       return write_csv(report);
     case Format::kJson:
       return write_json(report);
+    case Format::kSpice:
+      return write_spice(report);
+    case Format::kSvg:
+      return write_svg(report);
     case Format::kText:
       break;
   }

@@ -8,57 +8,47 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/pad_design.h"
-#include "engine/pads.h"
 #include "padcalc/netlist.h"
 #include "padcalc/options.h"
 #include "padcalc/report.h"
+#include "padcalc/writers.h"
 
 namespace sim_support {
 
-// A valid request of a random type and series: impedances spread over their whole range on a
-// log scale, the loss at least 0.5 dB above the minimum pad loss.
+// A designable request of a random type, series and pick: impedances spread over their whole
+// range on a log scale, the loss at least 0.5 dB above the minimum pad loss.
 inline padcalc::Request random_request(std::mt19937& rng) {
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   for (;;) {
     padcalc::Request q;
     const double a = std::pow(10.0, 4.0 * unit(rng)), b = std::pow(10.0, 4.0 * unit(rng));
-    q.z_in = std::max(a, b);
-    q.z_out = std::min(a, b);
-    q.db = unit(rng) < 0.5 ? 10.0 : 20.0;
+    q.zin_ohms = std::max(a, b);
+    q.zout_ohms = std::min(a, b);
+    q.type = static_cast<padcalc::PadType>(rng() % 4);
     q.series = static_cast<padcalc::Series>(rng() % 6);
-    veldran::PadDesign d;
-    d.z1 = q.z_in;
-    d.z2 = q.z_out;
-    d.db = q.db;
-    veldran::min_pad_loss(d);
-    const double lowest = std::max(padcalc::kMinLoss, d.lmin + 0.5);
-    if (lowest >= padcalc::kMaxLoss) continue;
-    q.loss = lowest + (padcalc::kMaxLoss - lowest) * unit(rng);
-    return q;
+    q.pick = rng() % 2 == 0 ? padcalc::Pick::kBest : padcalc::Pick::kNearest;
+    const double lowest = std::max(0.5, padcalc::decide(q).min_loss_db + 0.5);
+    if (lowest >= 60.0) continue;
+    q.loss_db = lowest + (60.0 - lowest) * unit(rng);
+    if (padcalc::decide(q).designable) return q;
   }
 }
 
-// The report's pads with their standard values (or the exact ones) as the file writers take
-// them.
+// The report's pads as the spice and svg writers take them, with the standard values or the
+// exact ones.
 inline padcalc::PadSet pad_set(const padcalc::Report& r, bool exact) {
-  padcalc::PadSet set;
-  set.description = {"Z(in) " + padcalc::plain_number(r.request.z_in) + " ohms, Z(out) " +
-                     padcalc::plain_number(r.request.z_out) + " ohms, loss " +
-                     padcalc::plain_number(r.request.loss) + " dB"};
-  set.z_in_ohms = r.request.z_in;
-  set.z_out_ohms = r.request.z_out;
-  set.exact_values = exact;
-  for (const padcalc::PadReport& p : r.pads)
-    set.pads.push_back({p.pad, exact ? p.exact : p.standard, p.no_pad});
-  return set;
+  padcalc::Report chosen = r;
+  chosen.request.values = exact ? padcalc::Values::kExact : padcalc::Values::kStandard;
+  return padcalc::pad_set_of(chosen);
 }
 
 // A scratch folder, removed with everything in it at the end of the test.
@@ -105,6 +95,19 @@ inline ToolRun run_tool(const ScratchDir& dir, const std::string& command) {
   r.out = read_file(out);
   r.err = read_file(err);
   return r;
+}
+
+// The "name = value" lines that ngspice's print writes ("v(t_in) = 5.0e-01"), by vector name.
+inline std::map<std::string, double> printed_vectors(const std::string& out) {
+  std::map<std::string, double> v;
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    char name[128];
+    double value = 0.0;
+    if (std::sscanf(line.c_str(), "%127s = %lf", name, &value) == 2) v[name] = value;
+  }
+  return v;
 }
 
 }  // namespace sim_support

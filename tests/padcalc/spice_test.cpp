@@ -25,19 +25,6 @@ using padcalc::Pad;
 using padcalc::PadSet;
 using sim_support::ScratchDir;
 
-// The "name = value" lines that ngspice's print writes, by vector name.
-std::map<std::string, double> printed_vectors(const std::string& out) {
-  std::map<std::string, double> v;
-  std::istringstream lines(out);
-  std::string line;
-  while (std::getline(lines, line)) {
-    char name[128];
-    double value = 0.0;
-    if (std::sscanf(line.c_str(), "%127s = %lf", name, &value) == 2) v[name] = value;
-  }
-  return v;
-}
-
 // What the simulator says of one bench, from the vectors the file printed.
 struct Simulated {
   bool found = false;
@@ -65,15 +52,35 @@ std::map<std::string, double> run_ngspice(const ScratchDir& dir, const std::stri
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.find("rror"), std::string::npos) << r.out;
   EXPECT_EQ(r.err.find("arning"), std::string::npos) << r.err;
-  return printed_vectors(r.out);
+  return sim_support::printed_vectors(r.out);
 }
 
 std::string design_prefix(std::size_t i, std::size_t designs) {
   return designs > 1 ? "d" + std::to_string(i + 1) + "_" : "";
 }
 
-// Random designs of every type and series, standard and exact values, all in one ngspice run:
-// the voltages give the loss and input impedance padcalc computes for the pad in the file.
+// The figures padcalc gives a pad built from the given values.
+struct Expected {
+  bool shorted = false;
+  double power_loss_db, voltage_loss_db, current_loss_db, zin_ohms;
+};
+
+// The report's own figures for standard values; for exact ones padcalc's circuit analysis of
+// the same network.
+Expected expected(const padcalc::Request& q, const padcalc::PadReport& p, bool exact) {
+  if (!exact) {
+    const padcalc::BuiltFigures& b = p.built;
+    return {std::isinf(b.power_loss_db), b.power_loss_db, b.voltage_loss_db, b.current_loss_db,
+            b.presented_zin_ohms};
+  }
+  const padcalc::Behaviour b =
+      padcalc::analyse(padcalc::pad_network(p.pad, p.exact_ohms, false), q.zin_ohms, q.zout_ohms);
+  return {b.shorted, 10.0 * std::log10(b.power_ratio), 20.0 * std::log10(b.voltage_ratio),
+          20.0 * std::log10(b.current_ratio), b.presented_zin_ohms};
+}
+
+// Random designs of every type, series and pick, standard and exact values, all in one ngspice
+// run: the voltages and currents give padcalc's losses and input impedance.
 TEST(SpiceBench, NgspiceGivesPadcalcsFigures) {
   std::mt19937 rng(1313);
   std::vector<padcalc::Report> reports;
@@ -90,30 +97,23 @@ TEST(SpiceBench, NgspiceGivesPadcalcsFigures) {
     const padcalc::Request& q = reports[i].request;
     for (std::size_t k = 0; k < sets[i].pads.size(); ++k) {
       const padcalc::PadReport& p = reports[i].pads[k];
-      const padcalc::Netlist pad = padcalc::pad_netlist(sets[i].pads[k]);
-      const Simulated s = simulated(vectors, pad, design_prefix(i, sets.size()));
+      const padcalc::PadValues& values = sets[i].pads[k];
+      const Simulated s =
+          simulated(vectors, padcalc::pad_netlist(values), design_prefix(i, sets.size()));
       SCOPED_TRACE("design " + std::to_string(i + 1) + ", " + padcalc::pad_name(p.pad) + " pad");
-      ASSERT_EQ(s.found, !p.no_pad);
-      if (p.no_pad) continue;
+      ASSERT_EQ(s.found, values.built && !values.no_pad);
+      if (!s.found) continue;
       ++benches;
-      // padcalc's figures for the values in the file: the report's for standard values, its
-      // own circuit analysis of the same network for the exact ones.
-      double loss_db = p.loss, zin_ohms = p.z_in;
-      bool shorted = p.shorted;
-      if (sets[i].exact_values) {
-        const padcalc::Behaviour b =
-            padcalc::analyse(padcalc::pad_network(p.pad, p.exact, false), q.z_in, q.z_out);
-        loss_db = q.db * std::log10(b.power_ratio);
-        zin_ohms = b.z_in;
-        shorted = b.shorted;
-      }
-      EXPECT_NEAR(s.v_in / s.i_in, zin_ohms, 1e-9 * zin_ohms);
-      if (shorted) {  // up to the simulator's rounding
+      const Expected e = expected(q, p, sets[i].exact_values);
+      EXPECT_NEAR(s.v_in / s.i_in, e.zin_ohms, 1e-9 * e.zin_ohms);
+      if (e.shorted) {  // up to the simulator's rounding
         EXPECT_LE(std::fabs(s.v_load), 1e-12 * s.v_in);
         continue;
       }
-      const double power_ratio = s.v_in * s.i_in * q.z_out / (s.v_load * s.v_load);
-      EXPECT_NEAR(q.db * std::log10(power_ratio), loss_db, 1e-6);
+      const double i_load = s.v_load / q.zout_ohms;
+      EXPECT_NEAR(10.0 * std::log10(s.v_in * s.i_in / (s.v_load * i_load)), e.power_loss_db, 1e-6);
+      EXPECT_NEAR(20.0 * std::log10(s.v_in / s.v_load), e.voltage_loss_db, 1e-6);
+      EXPECT_NEAR(20.0 * std::log10(s.i_in / i_load), e.current_loss_db, 1e-6);
     }
   }
   EXPECT_GE(benches, 300);

@@ -14,6 +14,7 @@
 
 #include "padcalc/netlist.h"
 #include "padcalc/report.h"
+#include "padcalc/strings.h"
 #include "sim_support.h"
 
 namespace {
@@ -40,11 +41,11 @@ std::vector<std::string> pad_drawings(const std::string& svg) {
 
 const std::string kOhm = " \u03a9";
 
-padcalc::Request request(double z_in, double z_out, double loss) {
+padcalc::Request request(double zin_ohms, double zout_ohms, double loss_db) {
   padcalc::Request q;
-  q.z_in = z_in;
-  q.z_out = z_out;
-  q.loss = loss;
+  q.zin_ohms = zin_ohms;
+  q.zout_ohms = zout_ohms;
+  q.loss_db = loss_db;
   return q;
 }
 

@@ -62,10 +62,10 @@ TEST(ToleranceSpread, InteriorPointsStayWithinTheCornerRange) {
     const padcalc::PadSet set = sim_support::pad_set(padcalc::make_report(q), design % 3 == 0);
     for (const padcalc::PadValues& v : set.pads) {
       const Netlist pad = padcalc::pad_netlist(v);
-      const PadSpread s = padcalc::tolerance_spread(pad, q.z_in, q.z_out, pct);
+      const PadSpread s = padcalc::tolerance_spread(pad, q.zin_ohms, q.zout_ohms, pct);
       const std::string where = std::string(padcalc::pad_name(v.pad)) + " pad, design " +
                                 std::to_string(design) + ", " + std::to_string(pct) + " %";
-      expect_within(padcalc::measure_pad(pad, q.z_in, q.z_out), s, "nominal, " + where);
+      expect_within(padcalc::measure_pad(pad, q.zin_ohms, q.zout_ohms), s, "nominal, " + where);
       for (int point = 0; point < 40; ++point) {
         Netlist inside = pad;
         for (padcalc::Part& part : inside.parts) {
@@ -73,7 +73,7 @@ TEST(ToleranceSpread, InteriorPointsStayWithinTheCornerRange) {
           const double u = point % 5 == 0 ? std::round(unit(rng)) : unit(rng);
           part.ohms *= 1.0 + pct / 100.0 * (2.0 * u - 1.0);
         }
-        expect_within(padcalc::measure_pad(inside, q.z_in, q.z_out), s, where);
+        expect_within(padcalc::measure_pad(inside, q.zin_ohms, q.zout_ohms), s, where);
       }
     }
   }
@@ -81,39 +81,44 @@ TEST(ToleranceSpread, InteriorPointsStayWithinTheCornerRange) {
 
 // padcalc's ladder analysis, written apart from the nodal solution, at the corners where the
 // extremes must lie: every loss is largest with the series arms high and the shunt arms low,
-// and the impedances are largest with every resistor high.
+// and the impedances are largest with every resistor high. The report's spread is that, for
+// every built pad.
 TEST(ToleranceSpread, ExtremesAtTheCornersCircuitAnalysisGives) {
   std::mt19937 rng(77);
-  constexpr double kPct = 5.0, kLow = 0.95, kHigh = 1.05;
+  constexpr double kLow = 0.95, kHigh = 1.05;
   for (int design = 0; design < 30; ++design) {
-    const padcalc::Request q = sim_support::random_request(rng);
+    padcalc::Request q = sim_support::random_request(rng);
+    q.tolerance_pct = 5.0;
     const padcalc::Report rep = padcalc::make_report(q);
     for (const padcalc::PadReport& p : rep.pads) {
-      if (p.no_pad || p.shorted) continue;
       SCOPED_TRACE(std::string(padcalc::pad_name(p.pad)) + " pad, design " +
                    std::to_string(design));
-      const PadSpread s = padcalc::tolerance_spread(padcalc::pad_netlist({p.pad, p.standard}),
-                                                    q.z_in, q.z_out, kPct);
+      ASSERT_EQ(p.spread.has_value(), p.status != padcalc::PadStatus::kNotBuildable);
+      if (!p.spread || p.status == padcalc::PadStatus::kShorted) continue;
+      const PadSpread& s = *p.spread;
       // The ladder with each resistor scaled by one factor for series arms, one for shunts.
       const auto scaled = [&](double series, double shunt) {
         std::vector<padcalc::Resistor> ladder = p.network;
         for (padcalc::Resistor& r : ladder) r.ohms *= r.shunt ? shunt : series;
-        return padcalc::analyse(ladder, q.z_in, q.z_out);
+        return padcalc::analyse(ladder, q.zin_ohms, q.zout_ohms);
       };
       const padcalc::Behaviour most = scaled(kHigh, kLow), least = scaled(kLow, kHigh);
       EXPECT_NEAR(s.power_loss_db.max, 10.0 * std::log10(most.power_ratio), 1e-9);
       EXPECT_NEAR(s.power_loss_db.min, 10.0 * std::log10(least.power_ratio), 1e-9);
+      EXPECT_NEAR(s.voltage_loss_db.max, 20.0 * std::log10(most.voltage_ratio), 1e-9);
+      EXPECT_NEAR(s.current_loss_db.min, 20.0 * std::log10(least.current_ratio), 1e-9);
       const padcalc::Behaviour high = scaled(kHigh, kHigh), low = scaled(kLow, kLow);
-      EXPECT_NEAR(s.zin_ohms.max, high.z_in, 1e-9 * high.z_in);
-      EXPECT_NEAR(s.zin_ohms.min, low.z_in, 1e-9 * low.z_in);
-      EXPECT_NEAR(s.zout_ohms.max, high.z_out, 1e-9 * high.z_out);
-      EXPECT_NEAR(s.zout_ohms.min, low.z_out, 1e-9 * low.z_out);
-      // And the nominal figures are the report's.
-      const PadFigures f =
-          padcalc::measure_pad(padcalc::pad_netlist({p.pad, p.standard}), q.z_in, q.z_out);
-      EXPECT_NEAR(q.db / 10.0 * f.power_loss_db, p.loss, 1e-9);  // the report's loss in its db
-      EXPECT_NEAR(f.zin_ohms, p.z_in, 1e-9 * p.z_in);
-      EXPECT_NEAR(f.zout_ohms, p.z_out, 1e-9 * p.z_out);
+      EXPECT_NEAR(s.zin_ohms.max, high.presented_zin_ohms, 1e-9 * high.presented_zin_ohms);
+      EXPECT_NEAR(s.zin_ohms.min, low.presented_zin_ohms, 1e-9 * low.presented_zin_ohms);
+      EXPECT_NEAR(s.zout_ohms.max, high.presented_zout_ohms, 1e-9 * high.presented_zout_ohms);
+      EXPECT_NEAR(s.zout_ohms.min, low.presented_zout_ohms, 1e-9 * low.presented_zout_ohms);
+      // The nodal solution of the nominal pad gives the report's figures.
+      const PadFigures f = padcalc::measure_pad(
+          padcalc::pad_netlist({p.pad, p.standard_ohms, p.status == padcalc::PadStatus::kNoPad}),
+          q.zin_ohms, q.zout_ohms);
+      EXPECT_NEAR(f.power_loss_db, p.built.power_loss_db, 1e-9);
+      EXPECT_NEAR(f.zin_ohms, p.built.presented_zin_ohms, 1e-9 * f.zin_ohms);
+      EXPECT_NEAR(f.zout_ohms, p.built.presented_zout_ohms, 1e-9 * f.zout_ohms);
     }
   }
 }
