@@ -57,6 +57,14 @@ constexpr OptionSpec option(std::string_view name, std::string_view value_name,
   return o;
 }
 
+// A flag, with its one-letter form.
+constexpr OptionSpec flag_option(std::string_view name, std::string_view short_name,
+                                 std::string_view help) {
+  OptionSpec o = option(name, "", help);
+  o.short_name = short_name;
+  return o;
+}
+
 // A number option, with its closed range and the unit the range is given in.
 constexpr OptionSpec number_option(std::string_view name, std::string_view value_name,
                                    bool required, double min_value, double max_value,
@@ -80,8 +88,9 @@ constexpr OptionSpec choice_option(std::string_view name, std::string_view value
   return o;
 }
 
-constexpr OptionSpec flag_option(std::string_view name, void (*set)(Request&),
-                                 std::string_view help) {
+// A flag that sets something in the request.
+constexpr OptionSpec switch_option(std::string_view name, void (*set)(Request&),
+                                   std::string_view help) {
   OptionSpec o = option(name, "", help);
   o.set_flag = set;
   return o;
@@ -135,12 +144,12 @@ const OptionSpec kOptions[] = {
     choice_option("--values", "WHICH", kValuesNames, store_choice<&Request::values>,
                   "the values of the spice and svg files: standard (the\n"
                   "built pad's, default) or exact"),
-    flag_option(
+    switch_option(
         "--spice-bench", [](Request& r) { r.spice_bench = true; },
         "with --format spice: a test bench around each pad, ready\n"
         "to run in ngspice -b"),
-    option("--help", "", "-h: show this text and exit"),
-    option("--version", "", "-V: show the version and exit"),
+    flag_option("--help", "-h", "show this text and exit"),
+    flag_option("--version", "-V", "show the version and exit"),
 };
 
 using Action = ParsedArgs::Action;
@@ -152,9 +161,10 @@ ParsedArgs fail(const std::string& message) {
   return p;
 }
 
+// The option of a long or one-letter name.
 const OptionSpec* find_option(std::string_view name) {
   for (const OptionSpec& o : kOptions)
-    if (o.name == name) return &o;
+    if (o.name == name || (!o.short_name.empty() && o.short_name == name)) return &o;
   return nullptr;
 }
 
@@ -183,12 +193,10 @@ std::string collect(const std::vector<std::string_view>& args, Given& given) {
       if (i + 1 < args.size()) return "unexpected argument '" + escaped(args[i + 1]) + "'";
       break;
     }
-    if (!arg.starts_with("--")) {
-      if (arg.starts_with("-") && arg.size() > 1) return "unknown option " + escaped(arg);
-      return "unexpected argument '" + escaped(arg) + "'";
-    }
+    const bool short_form = !arg.starts_with("--") && arg.starts_with("-") && arg.size() > 1;
+    if (!arg.starts_with("--") && !short_form) return "unexpected argument '" + escaped(arg) + "'";
     std::optional<std::string_view> value;
-    if (const std::size_t eq = arg.find('='); eq != arg.npos) {
+    if (const std::size_t eq = arg.find('='); !short_form && eq != arg.npos) {
       value = arg.substr(eq + 1);
       arg = arg.substr(0, eq);
     }
@@ -270,12 +278,12 @@ std::string check_format_options(const Given& given, const Request& r) {
   return {};
 }
 
-// Whether one of the names appears among the arguments before "--".
-bool asks_for(const std::vector<std::string_view>& args, std::string_view short_name,
-              std::string_view long_name) {
+// Whether the flag appears among the arguments before "--", by either of its names.
+bool asks_for(const std::vector<std::string_view>& args, std::string_view name) {
+  const OptionSpec* flag = find_option(name);
   for (std::string_view arg : args) {
     if (arg == "--") return false;
-    if (arg == short_name || arg == long_name) return true;
+    if (find_option(arg) == flag) return true;
   }
   return false;
 }
@@ -326,11 +334,11 @@ NumberText parse_number(std::string_view text, double& value) {
 
 ParsedArgs parse_args(const std::vector<std::string_view>& args) {
   ParsedArgs p;
-  if (asks_for(args, "-h", "--help")) {
+  if (asks_for(args, "--help")) {
     p.action = Action::kHelp;
     return p;
   }
-  if (asks_for(args, "-V", "--version")) {
+  if (asks_for(args, "--version")) {
     p.action = Action::kVersion;
     return p;
   }
@@ -361,7 +369,9 @@ std::string usage_text() {
       "\n";
   constexpr std::size_t kHelpColumn = 24;
   for (const OptionSpec& o : kOptions) {
-    std::string head = "  " + std::string(o.name);
+    std::string head = "  ";
+    if (!o.short_name.empty()) head += std::string(o.short_name) + ", ";
+    head += o.name;
     if (!o.value_name.empty()) head += " " + std::string(o.value_name);
     head.resize(std::max(head.size() + 1, kHelpColumn), ' ');
     std::string_view help = o.help;

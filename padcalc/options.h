@@ -63,6 +63,7 @@ struct Request {
 // the name given is passed on); a flag neither.
 struct OptionSpec {
   std::string_view name;        // "--zin"
+  std::string_view short_name;  // "-h", or empty
   std::string_view value_name;  // "OHMS" in the help text; empty for a flag
   bool required = false;
   double min_value = 0.0;

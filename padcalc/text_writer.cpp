@@ -65,16 +65,29 @@ class TextTable {
   std::vector<std::vector<std::string>> rows_;
 };
 
+// How a table shows its numbers.
+enum class Style {
+  kFixed,   // three decimals: losses, impedances
+  kSigned,  // three decimals with their sign: errors
+  kShort,   // three significant digits: powers, at most 8 wide
+  kExact,   // four decimals, in exponent form from a million ohms on (at most 12 wide)
+};
+
 // A number for a table: "n/a" where there is none (a pad not built, a short at the input).
-std::string cell(const char* pattern, double v) {
+std::string cell(Style style, double v) {
   if (std::isnan(v)) return "n/a";
   if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-  return format(pattern, v);
-}
-
-// An exact value: four decimals, in exponent form from a million ohms on (at most 12 wide).
-std::string exact_cell(double v) {
-  return cell(std::fabs(v) < 1.0e6 ? "%.4f" : "%.4e", v);
+  switch (style) {
+    case Style::kSigned:
+      return format("%+.3f", v);
+    case Style::kShort:
+      return format("%.3g", v);
+    case Style::kExact:
+      return std::fabs(v) < 1.0e6 ? format("%.4f", v) : format("%.4e", v);
+    case Style::kFixed:
+      break;
+  }
+  return format("%.3f", v);
 }
 
 bool is_resistor(const PadReport& p, std::size_t position) {
@@ -90,7 +103,7 @@ std::string resistors(const Report& rep) {
   for (const PadReport& p : rep.pads) {
     std::vector<std::string> row = {pad_name(p.pad)};
     for (std::size_t k = 0; k < 3; ++k)
-      row.push_back(is_resistor(p, k) ? exact_cell(p.exact_ohms[k]) : "-");
+      row.push_back(is_resistor(p, k) ? cell(Style::kExact, p.exact_ohms[k]) : "-");
     row.push_back("");
     for (std::size_t k = 0; k < 3; ++k)
       row.push_back(!is_resistor(p, k)               ? "-"
@@ -107,14 +120,12 @@ std::string losses(const Report& rep) {
   t.add({"", "dB", "dB", "dB", "dB", "dB", ""});
   for (const PadReport& p : rep.pads) {
     const BuiltFigures& b = p.built;
-    t.add({pad_name(p.pad), cell("%.3f", p.target_loss_db), cell("%.3f", b.power_loss_db),
-           cell("%.3f", b.voltage_loss_db), cell("%.3f", b.current_loss_db),
-           cell("%+.3f", b.loss_error_db), status_name(p.status)});
+    t.add({pad_name(p.pad), cell(Style::kFixed, p.target_loss_db),
+           cell(Style::kFixed, b.power_loss_db), cell(Style::kFixed, b.voltage_loss_db),
+           cell(Style::kFixed, b.current_loss_db), cell(Style::kSigned, b.loss_error_db),
+           status_name(p.status)});
   }
-  return "\n" +
-         wrapped("Loss of the pads built from the standard values, fed from " +
-                 ohms_text(rep.request.zin_ohms) + " and loaded by " +
-                 ohms_text(rep.request.zout_ohms)) +
+  return "\nLosses of the pads built from the standard values, between Z(in) and Z(out)\n" +
          t.text();
 }
 
@@ -124,9 +135,10 @@ std::string impedances(const Report& rep) {
   t.add({"", "ohms", "%", "ohms", "%"});
   for (const PadReport& p : rep.pads) {
     const BuiltFigures& b = p.built;
-    t.add({pad_name(p.pad), cell("%.3f", b.presented_zin_ohms),
-           cell("%+.3f", b.presented_zin_error_pct), cell("%.3f", b.presented_zout_ohms),
-           cell("%+.3f", b.presented_zout_error_pct)});
+    t.add({pad_name(p.pad), cell(Style::kFixed, b.presented_zin_ohms),
+           cell(Style::kSigned, b.presented_zin_error_pct),
+           cell(Style::kFixed, b.presented_zout_ohms),
+           cell(Style::kSigned, b.presented_zout_error_pct)});
   }
   return "\nImpedances they present: Z(in) with Z(out) as the load, Z(out) fed from Z(in)\n" +
          t.text();
@@ -139,12 +151,16 @@ std::string dissipation(const Report& rep) {
   for (const char* name : kResistorNames) head.emplace_back(name);
   t.add(head);
   for (const PadReport& p : rep.pads) {
-    std::vector<std::string> row = {pad_name(p.pad), cell("%.3g", p.input_mw),
-                                    cell("%.3g", p.load_mw)};
+    std::vector<std::string> row = {pad_name(p.pad), cell(Style::kShort, p.input_mw),
+                                    cell(Style::kShort, p.load_mw)};
+    // A pad not built has its resistors, but no figures for them.
+    const bool built = p.status != PadStatus::kNotBuildable;
+    const std::vector<Resistor> parts = built ? p.network : pad_network(p.pad, p.exact_ohms, false);
     for (const char* name : kResistorNames) {
-      std::string text = p.status == PadStatus::kNotBuildable ? "n/a" : "-";
-      for (std::size_t k = 0; k < p.network.size(); ++k)
-        if (p.network[k].name == std::string_view(name)) text = cell("%.3g", p.resistor_mw[k]);
+      std::string text = "-";
+      for (std::size_t k = 0; k < parts.size(); ++k)
+        if (parts[k].name == std::string_view(name))
+          text = built ? cell(Style::kShort, p.resistor_mw[k]) : "n/a";
       row.push_back(text);
     }
     t.add(row);
@@ -166,17 +182,26 @@ std::string notes(const Report& rep) {
       "loss, as a " +
       std::string(type_name(q.type)) + " loss, whatever --loss asks.");
   if (q.level_dbm)
-    out += "R1b, R2b, R3b: the twin in the lower line of a series arm split between the lines.\n";
+    out += wrapped(
+        "R1b, R2b, R3b: the twin in the lower line of a series arm split between the lines.");
   for (const PadReport& p : rep.pads)
     for (const std::string& note : p.notes)
       out += wrapped(std::string(pad_name(p.pad)) + ": " + note + ".");
   return out;
 }
 
-// An impedance for the spread table: one decimal below 1000 ohms, none above.
+// A number of the spread table with the given decimals: "n/a" or "inf" where it has none.
+std::string spread_number(double v, int decimals) {
+  if (std::isnan(v)) return "n/a";
+  if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+  return format("%.*f", decimals, v);
+}
+
+// An impedance for the spread table: one decimal below 1000 ohms, none above, four
+// significant digits from a megohm up.
 std::string impedance_cell(double ohms) {
-  if (std::fabs(ohms) >= 1.0e6) return cell("%.4g", ohms);
-  return cell(std::fabs(ohms) < 1000.0 ? "%.1f" : "%.0f", ohms);
+  if (std::isfinite(ohms) && std::fabs(ohms) >= 1.0e6) return format("%.4g", ohms);
+  return spread_number(ohms, std::fabs(ohms) < 1000.0 ? 1 : 0);
 }
 
 // A figure with its range: "10.00 dB (9.79 to 10.21)".
@@ -197,8 +222,8 @@ std::string spread(const Report& rep) {
     const Range loss = typed_loss_range(q, s);
     const BuiltFigures& b = p.built;
     t.add({pad_name(p.pad),
-           range_cell(cell("%.2f", b.loss_db) + " dB", cell("%.2f", loss.min),
-                      cell("%.2f", loss.max)),
+           range_cell(spread_number(b.loss_db, 2) + " dB", spread_number(loss.min, 2),
+                      spread_number(loss.max, 2)),
            range_cell(impedance_cell(b.presented_zin_ohms), impedance_cell(s.zin_ohms.min),
                       impedance_cell(s.zin_ohms.max)),
            range_cell(impedance_cell(b.presented_zout_ohms), impedance_cell(s.zout_ohms.min),

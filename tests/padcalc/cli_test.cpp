@@ -3,16 +3,13 @@
 #include "padcalc/cli.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "padcalc/options.h"
+#include "shell.h"
 
 namespace {
 
@@ -180,7 +177,7 @@ TEST(CommandLine, HelpAndVersion) {
   }
   const std::string usage = padcalc::usage_text();
   for (const padcalc::OptionSpec& o : padcalc::option_table()) {
-    EXPECT_NE(usage.find("  " + std::string(o.name)), std::string::npos) << o.name;
+    EXPECT_NE(usage.find(" " + std::string(o.name) + " "), std::string::npos) << o.name;
     for (std::string_view choice : o.choices)
       EXPECT_NE(usage.find(choice), std::string::npos) << choice;
   }
@@ -196,23 +193,10 @@ TEST(CommandLine, HelpAndVersion) {
 
 // ---- the real program
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 Outcome run_binary(const std::string& args) {
-  const std::string dir = testing::TempDir();
-  const std::string out = dir + "padcalc_out.txt", err = dir + "padcalc_err.txt";
-  const std::string command =
-      std::string("'") + PADCALC_BINARY + "' " + args + " >'" + out + "' 2>'" + err + "'";
-  const int raw = std::system(command.c_str());
-  Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
-  std::remove(out.c_str());
-  std::remove(err.c_str());
-  return r;
+  const padcalc_test::ShellRun r =
+      padcalc_test::run_shell(std::string("'") + PADCALC_BINARY + "' " + args);
+  return {r.status, r.out, r.err};
 }
 
 // The real program: the same output as the library, its exit statuses, and an output that
@@ -234,13 +218,9 @@ TEST(Binary, PrintsTheSameAsTheLibraryAndRefusesBadInput) {
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(bad.err, "padcalc: --loss must be from 0.5 to 60 dB\n");
 
-  const std::string err_file = testing::TempDir() + "padcalc_full.txt";
-  const int raw = std::system((std::string("'") + PADCALC_BINARY +
-                               "' --zin 600 --zout 150 --loss 20 >/dev/full 2>'" + err_file + "'")
-                                  .c_str());
-  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
-  EXPECT_EQ(slurp(err_file), "padcalc: cannot write the output: No space left on device\n");
-  std::remove(err_file.c_str());
+  const Outcome full = run_binary("--zin 600 --zout 150 --loss 20 >/dev/full");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "padcalc: cannot write the output: No space left on device\n");
 }
 
 }  // namespace

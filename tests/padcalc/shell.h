@@ -1,0 +1,40 @@
+// Runs a shell command with its standard output and error kept, for the tests that run real
+// programs (padcalc itself, man).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace padcalc_test {
+
+struct ShellRun {
+  int status;  // the exit status, -1 if the command did not exit
+  std::string out, err;
+};
+
+inline std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The command runs in a group, so a redirection of its own still wins inside it.
+inline ShellRun run_shell(const std::string& command) {
+  const std::string out = testing::TempDir() + "shell_out.txt";
+  const std::string err = testing::TempDir() + "shell_err.txt";
+  const std::string line = "{ " + command + "; } >'" + out + "' 2>'" + err + "'";
+  const int raw = std::system(line.c_str());
+  ShellRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
+  std::remove(out.c_str());
+  std::remove(err.c_str());
+  return r;
+}
+
+}  // namespace padcalc_test
