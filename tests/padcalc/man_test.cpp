@@ -50,10 +50,11 @@ void expect_no_broken_names(const std::string& text) {
   }
 }
 
-// Every csv column and json member the program writes, with a level so that all are there.
+// Every csv column and json member the program writes, with a level and a tolerance so that
+// all are there.
 std::set<std::string> output_names() {
-  const padcalc::ParsedArgs parsed =
-      padcalc::parse_args({"--zin", "600", "--zout", "150", "--loss", "20", "--level", "0"});
+  const padcalc::ParsedArgs parsed = padcalc::parse_args(
+      {"--zin", "600", "--zout", "150", "--loss", "20", "--level", "0", "--tolerance", "5"});
   const padcalc::Report rep = padcalc::make_report(parsed.request);
   std::set<std::string> names;
   const std::string csv = padcalc::write_csv(rep);
