@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -128,6 +127,24 @@ TEST(SpiceFromPadcalc, ExactValuesGiveTheTypedDesign) {
   }
 }
 
+// The spread table's row of the pad: the first line after the table's heading that starts
+// with the pad's name and a blank.
+std::string table_row(const std::string& text, const std::string& pad) {
+  const std::size_t table = text.find("Spread of the built pads");
+  std::istringstream lines(table == std::string::npos ? "" : text.substr(table));
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with(pad + " ")) return line;
+  return {};
+}
+
+// The words of a line, one blank apart.
+std::string words(const std::string& line) {
+  std::istringstream in(line);
+  std::string out;
+  for (std::string w; in >> w;) out += (out.empty() ? "" : " ") + w;
+  return out;
+}
+
 // Each text cell "19.87 dB (19.21 to 20.54)" is the csv's figure and range, rounded.
 TEST(SpreadFromPadcalc, TextShowsTheCsvRange) {
   ScratchDir dir;
@@ -146,9 +163,9 @@ TEST(SpreadFromPadcalc, TextShowsTheCsvRange) {
     const std::string cell = two_decimals(row.at("voltage_loss_db")) + " dB (" +
                              two_decimals(row.at("voltage_loss_db_min")) + " to " +
                              two_decimals(row.at("voltage_loss_db_max")) + ")";
-    const std::regex line("\n" + std::string(pad) + " +" +
-                          std::regex_replace(cell, std::regex("[().]"), "\\$&") + " ");
-    EXPECT_TRUE(std::regex_search(text, line)) << pad << ": " << cell << "\n" << text;
+    EXPECT_NE(table_row(text, pad).find(" " + cell + " "), std::string::npos)
+        << pad << ": " << cell << "\n"
+        << text;
     EXPECT_LE(std::stod(row.at("voltage_loss_db_min")), std::stod(row.at("voltage_loss_db")));
     EXPECT_GE(std::stod(row.at("presented_zin_ohms_max")), std::stod(row.at("presented_zin_ohms")));
   }
@@ -204,8 +221,7 @@ TEST(SimOptions, UnbuildablePadLeftOutWithItsReason) {
   EXPECT_NE(svg.out.find(">not built:</text>"), std::string::npos);
   const Outcome tolerance(
       {"--zin", "10000", "--zout", "9999.995", "--loss", "20", "--tolerance", "1"});
-  EXPECT_TRUE(std::regex_search(tolerance.out, std::regex("\nU +n/a +n/a +n/a\n")))
-      << tolerance.out;
+  EXPECT_EQ(words(table_row(tolerance.out, "U")), "U n/a n/a n/a") << tolerance.out;
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <random>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,11 +22,12 @@ using sim_support::ScratchDir;
 
 // The texts of the <text> elements in a piece of the page.
 std::multiset<std::string> texts(const std::string& svg) {
-  static const std::regex kText("<text[^>]*>([^<]*)</text>");
   std::multiset<std::string> found;
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), kText); it != std::sregex_iterator();
-       ++it)
-    found.insert((*it)[1].str());
+  for (std::size_t at = svg.find("<text "); at != std::string::npos;
+       at = svg.find("<text ", at + 1)) {
+    const std::size_t start = svg.find('>', at) + 1;
+    found.insert(svg.substr(start, svg.find("</text>", start) - start));
+  }
   return found;
 }
 
