@@ -1,13 +1,21 @@
 #include "padcalc/circuit.h"
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <span>
 #include <vector>
 
 namespace padcalc {
 
 namespace {
+
+// A ladder pad's resistors without an allocation: at most five.
+struct Ladder {
+  std::array<Resistor, 5> parts;
+  std::size_t size;
+};
 
 // Looking into a ladder whose far end is terminated by z: series arms add, shunt arms go in
 // parallel, and a 0-ohm shunt makes it 0. The ladder is walked from the far end back.
@@ -25,38 +33,38 @@ double impedance_into(It far_first, It far_last, double z) {
   return z;
 }
 
-}  // namespace
-
-const char* pad_name(Pad pad) {
-  constexpr const char* kNames[] = {"T", "PI", "L", "H", "O", "U"};
-  return kNames[static_cast<int>(pad)];
-}
-
-std::vector<Resistor> pad_network(Pad pad, const std::array<double, 3>& r, bool equal_impedances) {
+// The resistors of a pad from R1 to R3 in a fixed array, as pad_network lists them.
+Ladder ladder_of(Pad pad, const std::array<double, 3>& r, bool equal_impedances) {
   const double r1 = r[0], r2 = r[1], r3 = r[2];
   switch (pad) {
     case Pad::kT:
-      return {{"R1", false, r1}, {"R3", true, r3}, {"R2", false, r2}};
+      return {{{{"R1", false, r1}, {"R3", true, r3}, {"R2", false, r2}}}, 3};
     case Pad::kPi:
-      return {{"R1", true, r1}, {"R3", false, r3}, {"R2", true, r2}};
+      return {{{{"R1", true, r1}, {"R3", false, r3}, {"R2", true, r2}}}, 3};
     case Pad::kL:
-      return {{"R1", false, r1}, {"R2", true, r2}};
+      return {{{{"R1", false, r1}, {"R2", true, r2}}}, 2};
     case Pad::kH:
-      return {{"R1", false, r1},
-              {"R1b", false, r1},
-              {"R3", true, r3},
-              {"R2", false, r2},
-              {"R2b", false, r2}};
+      return {{{{"R1", false, r1},
+                {"R1b", false, r1},
+                {"R3", true, r3},
+                {"R2", false, r2},
+                {"R2b", false, r2}}},
+              5};
     case Pad::kO:
-      return {{"R1", true, r1}, {"R3", false, r3}, {"R3b", false, r3}, {"R2", true, r2}};
+      return {{{{"R1", true, r1}, {"R3", false, r3}, {"R3b", false, r3}, {"R2", true, r2}}}, 4};
     case Pad::kU:
-      if (equal_impedances) return {};
-      return {{"R1", false, r1}, {"R3", false, r3}, {"R2", true, r2}};
+      if (equal_impedances) return {{}, 0};
+      return {{{{"R1", false, r1}, {"R3", false, r3}, {"R2", true, r2}}}, 3};
+    case Pad::kBridgedT:
+    case Pad::kBridgedH:
+      break;  // not ladders: see bridged.h
   }
-  return {};
+  return {{}, 0};
 }
 
-Behaviour analyse(const std::vector<Resistor>& network, double source_ohms, double load_ohms) {
+// analyse on any sequence of resistors; with shares the power share of each, too.
+Behaviour analyse_parts(std::span<const Resistor> network, double source_ohms, double load_ohms,
+                        bool shares) {
   Behaviour b;
   b.presented_zin_ohms = impedance_into(network.rbegin(), network.rend(), load_ohms);
   b.presented_zout_ohms = impedance_into(network.begin(), network.end(), source_ohms);
@@ -75,7 +83,8 @@ Behaviour analyse(const std::vector<Resistor>& network, double source_ohms, doub
   double v = b.shorted ? 0.0 : 1.0;
   double i = b.shorted ? 1.0 : 1.0 / load_ohms;
   const double load_power = b.shorted ? 0.0 : v * i;
-  std::vector<double> power(network.size(), 0.0);
+  // No pad has more than 8 resistors: their powers stay on the stack (a batch builds millions).
+  std::array<double, 8> power{};
   for (std::size_t k = end; k-- > 0;) {
     const Resistor& e = network[k];
     if (e.shunt) {
@@ -87,8 +96,11 @@ Behaviour analyse(const std::vector<Resistor>& network, double source_ohms, doub
     }
   }
   const double input_power = v * i;
-  b.share.resize(network.size());
-  if (input_power > 0.0) {
+  if (shares) b.share.resize(network.size());
+  if (!shares) {
+    b.load_share =
+        input_power > 0.0 ? load_power / input_power : std::numeric_limits<double>::quiet_NaN();
+  } else if (input_power > 0.0) {
     for (std::size_t k = 0; k < network.size(); ++k) b.share[k] = power[k] / input_power;
     b.load_share = load_power / input_power;
   } else {
@@ -100,6 +112,28 @@ Behaviour analyse(const std::vector<Resistor>& network, double source_ohms, doub
   b.voltage_ratio = b.shorted ? kInfinite : v;              // 1 V across the load
   b.current_ratio = b.shorted ? kInfinite : i * load_ohms;  // 1 / load_ohms amperes in it
   return b;
+}
+
+}  // namespace
+
+const char* pad_name(Pad pad) {
+  constexpr const char* kNames[] = {"T", "PI", "L", "H", "O", "U", "BT", "BH"};
+  return kNames[static_cast<int>(pad)];
+}
+
+std::vector<Resistor> pad_network(Pad pad, const std::array<double, 3>& r, bool equal_impedances) {
+  const Ladder ladder = ladder_of(pad, r, equal_impedances);
+  return {ladder.parts.begin(), ladder.parts.begin() + static_cast<std::ptrdiff_t>(ladder.size)};
+}
+
+Behaviour analyse(const std::vector<Resistor>& network, double source_ohms, double load_ohms) {
+  return analyse_parts(network, source_ohms, load_ohms, true);
+}
+
+Behaviour analyse_ratios(Pad pad, const std::array<double, 3>& r, bool equal_impedances,
+                         double source_ohms, double load_ohms) {
+  const Ladder ladder = ladder_of(pad, r, equal_impedances);
+  return analyse_parts({ladder.parts.data(), ladder.size}, source_ohms, load_ohms, false);
 }
 
 }  // namespace padcalc

@@ -7,11 +7,13 @@
 
 namespace padcalc {
 
-enum class Pad { kT, kPi, kL, kH, kO, kU };
+// The six pads, and after them the bridged-T and bridged-H pads (bridged.h), which exist only
+// between equal impedances.
+enum class Pad { kT, kPi, kL, kH, kO, kU, kBridgedT, kBridgedH };
 
 inline constexpr std::array<Pad, 6> kPads = {Pad::kT, Pad::kPi, Pad::kL, Pad::kH, Pad::kO, Pad::kU};
 
-// "T", "PI", "L", "H", "O", "U".
+// "T", "PI", "L", "H", "O", "U", "BT", "BH".
 const char* pad_name(Pad pad);
 
 // One physical resistor. A balanced pad's series arm split between the two lines is two
@@ -43,5 +45,10 @@ struct Behaviour {
 
 // Shares are NaN where the input is a short (no finite input power exists).
 Behaviour analyse(const std::vector<Resistor>& network, double source_ohms, double load_ohms);
+
+// The same for the pad built from R1 to R3, without the shares: the ratios and impedances
+// alone, with no allocation, for comparing many candidate values.
+Behaviour analyse_ratios(Pad pad, const std::array<double, 3>& r, bool equal_impedances,
+                         double source_ohms, double load_ohms);
 
 }  // namespace padcalc

@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+#include "padcalc/bridged.h"
+#include "padcalc/combine.h"
 #include "padcalc/report.h"
 #include "padcalc/spread.h"
 #include "padcalc/strings.h"
@@ -35,42 +37,113 @@ std::string joined(const PadReport& p) {
   return text;
 }
 
-// The power in the named resistor, empty where the pad has none.
-std::string resistor_mw_cell(const PadReport& p, std::string_view name) {
-  for (std::size_t k = 0; k < p.network.size(); ++k)
-    if (p.network[k].name == name) return plain_number(p.resistor_mw[k]);
-  return {};
-}
-
 }  // namespace
 
-std::string write_csv(const Report& rep) {
-  const bool level = rep.request.level_dbm.has_value();
+CsvLayout csv_layout(const Report& rep) {
+  CsvLayout layout;
+  layout.level = rep.request.level_dbm.has_value();
+  layout.combine = rep.request.combine;
+  layout.spread = rep.request.tolerance_pct.has_value();
+  for (const PadReport& p : rep.pads) layout.bridged = layout.bridged || is_bridged(p.pad);
+  return layout;
+}
+
+std::string csv_header(const CsvLayout& layout) {
   std::string out =
       "pad,status,min_loss_db,r1_exact_ohms,r2_exact_ohms,r3_exact_ohms,r1_std_ohms,r2_std_ohms,"
       "r3_std_ohms";
   for (const PadField& f : pad_fields()) out += std::string(",") + f.name;
-  if (level) {
+  if (layout.level) {
     out += ",input_mw,load_mw";
     for (const char* name : kResistorNames) out += "," + lower(name) + "_mw";
   }
-  if (rep.request.tolerance_pct)
-    for (const PadField& f : spread_fields()) out += std::string(",") + f.name;
-  out += ",note\n";
-  for (const PadReport& p : rep.pads) {
-    out += std::string(pad_name(p.pad)) + "," + status_name(p.status) + "," +
-           plain_number(rep.min_loss_db);
-    for (double v : p.exact_ohms) out += "," + plain_number(v);
-    for (double v : p.standard_ohms) out += "," + plain_number(v);
-    for (const PadField& f : pad_fields()) out += "," + plain_number(f.value(p));
-    if (level) {
-      out += "," + plain_number(p.input_mw) + "," + plain_number(p.load_mw);
-      for (const char* name : kResistorNames) out += "," + resistor_mw_cell(p, name);
-    }
-    if (rep.request.tolerance_pct)
-      for (const PadField& f : spread_fields()) out += "," + plain_number(f.value(p));
-    out += "," + csv_text(joined(p)) + "\n";
+  out += ",note";
+  if (layout.bridged) {
+    out += ",r4_exact_ohms,r4_std_ohms";
+    if (layout.level)
+      for (const char* name : kBridgeNames) out += "," + lower(name) + "_mw";
   }
+  if (layout.combine) {
+    for (const char* column : {"pair", "pair_ohms", "pair_error_pct"})
+      for (int k = 1; k <= 4; ++k) out += ",r" + std::to_string(k) + "_" + column;
+    out += ",worst_pair_error_pct";
+    for (const PadField& f : combined_fields()) out += std::string(",") + f.name;
+  }
+  if (layout.spread)
+    for (const PadField& f : spread_fields()) out += std::string(",") + f.name;
+  return out;
+}
+
+void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_view prefix,
+                     std::string& out) {
+  const bool level = rep.request.level_dbm.has_value();
+  const auto number = [&](double v) {
+    out += ',';
+    append_number(out, v);
+  };
+  // The power in the named resistor; empty without a level or where the pad has none.
+  const auto power = [&](const PadReport& p, std::string_view name) {
+    out += ',';
+    if (!level) return;
+    for (std::size_t k = 0; k < p.network.size() && k < p.resistor_mw.size(); ++k)
+      if (p.network[k].name == name) append_number(out, p.resistor_mw[k]);
+  };
+  for (const PadReport& p : rep.pads) {
+    out += prefix;
+    out += pad_name(p.pad);
+    out += ',';
+    out += status_name(p.status);
+    number(rep.min_loss_db);
+    for (double v : p.exact_ohms) number(v);
+    for (double v : p.standard_ohms) number(v);
+    for (const PadField& f : pad_fields()) number(f.value(p));
+    if (layout.level) {
+      if (level) {
+        number(p.input_mw);
+        number(p.load_mw);
+      } else {
+        out += ",,";
+      }
+      for (const char* name : kResistorNames) power(p, name);
+    }
+    out += ',';
+    out += csv_text(joined(p));
+    if (layout.bridged) {
+      if (is_bridged(p.pad)) {
+        number(p.r4_exact_ohms);
+        number(p.r4_standard_ohms);
+      } else {
+        out += ",,";
+      }
+      if (layout.level)
+        for (const char* name : kBridgeNames) power(p, name);
+    }
+    if (layout.combine) {
+      const auto pair = [&](std::size_t k) {
+        return k < p.pairs.size() ? p.pairs[k] : ResistorPair{};
+      };
+      for (std::size_t k = 0; k < 4; ++k) out += "," + pair_text(pair(k));
+      for (std::size_t k = 0; k < 4; ++k) {
+        out += ',';
+        if (!pair_text(pair(k)).empty()) append_number(out, pair(k).ohms);
+      }
+      for (std::size_t k = 0; k < 4; ++k) {
+        out += ',';
+        if (!pair_text(pair(k)).empty()) append_number(out, pair(k).error_pct);
+      }
+      number(p.worst_pair_error_pct);
+      for (const PadField& f : combined_fields()) number(f.value(p));
+    }
+    if (layout.spread)
+      for (const PadField& f : spread_fields()) number(f.value(p));
+    out += '\n';
+  }
+}
+
+std::string write_csv(const Report& rep) {
+  const CsvLayout layout = csv_layout(rep);
+  std::string out = csv_header(layout) + "\n";
+  append_csv_rows(rep, layout, {}, out);
   return out;
 }
 

@@ -1,8 +1,10 @@
 // The spice and svg forms of a report: the chosen pads as a netlist or as schematics.
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "padcalc/bridged.h"
 #include "padcalc/netlist.h"
 #include "padcalc/options.h"
 #include "padcalc/report.h"
@@ -41,7 +43,9 @@ PadSet pad_set_of(const Report& rep) {
   for (const PadReport& p : rep.pads) {
     PadValues v;
     v.pad = p.pad;
-    v.ohms = set.exact_values ? p.exact_ohms : p.standard_ohms;
+    const std::array<double, 3>& r = set.exact_values ? p.exact_ohms : p.standard_ohms;
+    const double bridge = set.exact_values ? p.r4_exact_ohms : p.r4_standard_ohms;
+    v.ohms = {r[0], r[1], r[2], is_bridged(p.pad) ? bridge : 0.0};
     v.no_pad = p.status == PadStatus::kNoPad;
     v.built = p.status != PadStatus::kNotBuildable;
     // The status and notes concern the pad built from the standard values.

@@ -64,9 +64,12 @@ bool is_balanced(Pad pad) {
     case Pad::kPi:
     case Pad::kL:
       return false;
+    case Pad::kBridgedT:
+      return false;
     case Pad::kH:
     case Pad::kO:
     case Pad::kU:
+    case Pad::kBridgedH:
       return true;
   }
   return false;
@@ -74,7 +77,7 @@ bool is_balanced(Pad pad) {
 
 Netlist pad_netlist(const PadValues& v) {
   if (v.no_pad) return straight_connection(v.pad);
-  const double r1 = v.ohms[0], r2 = v.ohms[1], r3 = v.ohms[2];
+  const double r1 = v.ohms[0], r2 = v.ohms[1], r3 = v.ohms[2], r4 = v.ohms[3];
   switch (v.pad) {
     case Pad::kT:
       return unbalanced(
@@ -103,6 +106,23 @@ Netlist pad_netlist(const PadValues& v) {
       return balanced(v.pad,
                       {{"R1", kInP, kOutP, r1}, {"R3", kInN, kOutN, r3}, {"R2", kOutP, kOutN, r2}},
                       false);
+    case Pad::kBridgedT:
+      return unbalanced(v.pad,
+                        {{"R1", kIn, kMid, r1},
+                         {"R4", kIn, kOut, r4},
+                         {"R3", kMid, kGnd, r3},
+                         {"R2", kMid, kOut, r2}},
+                        true);
+    case Pad::kBridgedH:
+      return balanced(v.pad,
+                      {{"R1", kInP, kMidP, r1},
+                       {"R1b", kInN, kMidN, r1},
+                       {"R4", kInP, kOutP, r4},
+                       {"R4b", kInN, kOutN, r4},
+                       {"R3", kMidP, kMidN, r3},
+                       {"R2", kMidP, kOutP, r2},
+                       {"R2b", kMidN, kOutN, r2}},
+                      true);
   }
   return {};
 }

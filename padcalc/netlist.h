@@ -10,10 +10,11 @@
 
 namespace padcalc {
 
-// The values a pad is built from (R1 to R3, ohms, as the report gives them).
+// The values a pad is built from (R1 to R3, ohms, as the report gives them, and the bridge R4
+// of a bridged pad).
 struct PadValues {
   Pad pad = Pad::kT;
-  std::array<double, 3> ohms{};
+  std::array<double, 4> ohms{};
   bool no_pad = false;   // the U pad between equal impedances: a straight connection
   bool built = true;     // false: the values cannot be built (the notes say why)
   std::string status{};  // as the report gives it ("ok", "off_target", ...), or empty
@@ -39,7 +40,8 @@ struct Part {
 
 // The pad's nodes and parts. Unbalanced pads have the ports in, out and gnd (the common line);
 // balanced pads in_p, in_n, out_p and out_n (the upper and lower line of each side). Inner
-// nodes: m (the T pad's centre), m_p and m_n (the H pad's, one in each line).
+// nodes: m (the centre of the T and bridged-T pads), m_p and m_n (that of the H and bridged-H
+// pads, one in each line).
 struct Netlist {
   Pad pad = Pad::kT;
   bool balanced = false;

@@ -88,24 +88,67 @@ constexpr OptionSpec choice_option(std::string_view name, std::string_view value
   return o;
 }
 
-// A flag that sets something in the request.
-constexpr OptionSpec switch_option(std::string_view name, void (*set)(Request&),
-                                   std::string_view help) {
+constexpr OptionSpec text_option(std::string_view name, std::string_view value_name,
+                                 std::string (*set)(Request&, std::string_view),
+                                 std::string_view help) {
+  OptionSpec o = option(name, value_name, help);
+  o.set_text = set;
+  return o;
+}
+
+constexpr OptionSpec flag_option(std::string_view name, void (*set)(Request&),
+                                 std::string_view help) {
   OptionSpec o = option(name, "", help);
   o.set_flag = set;
   return o;
 }
 
+// A number option that also takes a list or a range, for a sweep.
+constexpr OptionSpec list_option(OptionSpec o) {
+  o.takes_list = true;
+  return o;
+}
+
+// "T,PI,BT": the pads by name, in any case.
+std::string store_pads(Request& r, std::string_view text) {
+  unsigned mask = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',');
+    const std::string_view name = text.substr(0, comma);
+    bool known = false;
+    for (unsigned pad = 0; pad <= static_cast<unsigned>(Pad::kBridgedH); ++pad)
+      if (same_text_ignoring_case(name, pad_name(static_cast<Pad>(pad)))) {
+        mask |= 1u << pad;
+        known = true;
+      }
+    if (!known)
+      return "takes pads among T, PI, L, H, O, U, BT and BH, not \"" + escaped(name) + "\"";
+    if (comma == text.npos) break;
+    text.remove_prefix(comma + 1);
+  }
+  r.pad_mask = mask;
+  return {};
+}
+
+std::string store_batch_file(Request& r, std::string_view text) {
+  if (text.empty()) return "needs a file name, or - for standard input";
+  r.batch_file = text;
+  return {};
+}
+
 // --help and --version are flags that parse_args answers before anything else.
 const OptionSpec kOptions[] = {
-    number_option("--zin", "OHMS", true, 1.0, 10000.0, "ohms", store_number<&Request::zin_ohms>,
-                  "the source's impedance Z(in), 1 to 10000 ohms, not\n"
-                  "below --zout"),
-    number_option("--zout", "OHMS", true, 1.0, 10000.0, "ohms", store_number<&Request::zout_ohms>,
-                  "the load's impedance Z(out), 1 to 10000 ohms"),
-    number_option("--loss", "DB", true, 0.5, 60.0, "dB", store_number<&Request::loss_db>,
-                  "loss, 0.5 to 60 dB in the terms of --type, above the\n"
-                  "minimum pad loss"),
+    list_option(number_option("--zin", "OHMS", true, 1.0, 10000.0, "ohms",
+                              store_number<&Request::zin_ohms>,
+                              "the source's impedance Z(in), 1 to 10000 ohms, not\n"
+                              "below --zout")),
+    list_option(number_option("--zout", "OHMS", true, 1.0, 10000.0, "ohms",
+                              store_number<&Request::zout_ohms>,
+                              "the load's impedance Z(out), 1 to 10000 ohms")),
+    list_option(number_option("--loss", "DB", true, 0.5, 60.0, "dB",
+                              store_number<&Request::loss_db>,
+                              "loss, 0.5 to 60 dB in the terms of --type, above the\n"
+                              "minimum pad loss")),
     choice_option("--type", "TYPE", kTypeNames, store_choice<&Request::type>,
                   "what the loss measures: power (default), voltage,\n"
                   "current, or volt-current (the interactive program's\n"
@@ -129,13 +172,28 @@ const OptionSpec kOptions[] = {
                   store_number<&Request::z_tolerance_pct>,
                   "and within this error of each matched impedance,\n"
                   "0.001 to 100 % (default 5)"),
-    number_option(
+    list_option(number_option(
         "--level", "DBM", false, -120.0, 60.0, "dBm", [](Request& r, double v) { r.level_dbm = v; },
         "input level, -120 to 60 dBm: adds the power in each\n"
-        "resistor, in mW"),
+        "resistor, in mW")),
     choice_option("--format", "NAME", kFormatNames, store_choice<&Request::format>,
                   "text (default), csv (one row per pad), json, spice\n"
                   "(a SPICE netlist of the pads) or svg (their schematics)"),
+    text_option("--pad", "LIST", store_pads,
+                "only these pads, commas between: T, PI, L, H, O, U,\n"
+                "BT, BH (bridged-T, bridged-H: equal impedances only)"),
+    flag_option(
+        "--combine", [](Request& r) { r.combine = true; },
+        "also each resistor as the pair of series values, in\n"
+        "series or parallel, nearest its exact value, and the\n"
+        "pad built from those pairs"),
+    text_option("--batch", "FILE", store_batch_file,
+                "designs from a CSV file ('-': standard input) whose\n"
+                "header names its columns: zin, zout, loss, and type,\n"
+                "series, level if wanted; options give the defaults"),
+    flag_option(
+        "--no-header", [](Request& r) { r.csv_header = false; },
+        "csv of a batch or a sweep without its header row"),
     number_option(
         "--tolerance", "PCT", false, 0.0, 50.0, "%",
         [](Request& r, double v) { r.tolerance_pct = v; },
@@ -144,7 +202,7 @@ const OptionSpec kOptions[] = {
     choice_option("--values", "WHICH", kValuesNames, store_choice<&Request::values>,
                   "the values of the spice and svg files: standard (the\n"
                   "built pad's, default) or exact"),
-    switch_option(
+    flag_option(
         "--spice-bench", [](Request& r) { r.spice_bench = true; },
         "with --format spice: a test bench around each pad, ready\n"
         "to run in ngspice -b"),
@@ -169,7 +227,7 @@ const OptionSpec* find_option(std::string_view name) {
 }
 
 bool is_flag(const OptionSpec& o) {
-  return o.set_number == nullptr && o.set_choice == nullptr;
+  return o.set_number == nullptr && o.set_choice == nullptr && o.set_text == nullptr;
 }
 
 // "E6, E12, E24, E48, E96 or E192".
@@ -182,8 +240,7 @@ std::string choice_list(std::span<const std::string_view> choices) {
   return text;
 }
 
-// The given value of every option, by table position.
-using Given = std::vector<std::optional<std::string_view>>;
+using Given = GivenOptions;
 
 // Collects the option values into given; empty means success.
 std::string collect(const std::vector<std::string_view>& args, Given& given) {
@@ -218,6 +275,12 @@ std::string collect(const std::vector<std::string_view>& args, Given& given) {
   return {};
 }
 
+// "--zin must be from 1 to 10000 ohms".
+std::string range_of(const OptionSpec& o) {
+  return std::string(o.name) + " must be from " + plain_number(o.min_value) + " to " +
+         plain_number(o.max_value) + " " + std::string(o.unit);
+}
+
 // Converts and stores one option's value; empty means success.
 std::string store(const OptionSpec& o, std::string_view text, Request& r) {
   if (o.set_choice != nullptr) {
@@ -229,20 +292,22 @@ std::string store(const OptionSpec& o, std::string_view text, Request& r) {
     return std::string(o.name) + " must be " + choice_list(o.choices);
   }
   if (o.set_number != nullptr) {
-    const std::string range = std::string(o.name) + " must be from " + plain_number(o.min_value) +
-                              " to " + plain_number(o.max_value) + " " + std::string(o.unit);
     double value = 0.0;
     switch (parse_number(text, value)) {
       case NumberText::kNotANumber:
         return std::string(o.name) + " needs a number, not \"" + escaped(text) + "\"";
       case NumberText::kOutOfRange:
-        return range;
+        return range_of(o);
       case NumberText::kNumber:
         break;
     }
-    if (value < o.min_value || value > o.max_value) return range;
+    if (value < o.min_value || value > o.max_value) return range_of(o);
     o.set_number(r, value);
     return {};
+  }
+  if (o.set_text != nullptr) {
+    const std::string error = o.set_text(r, text);
+    return error.empty() ? error : std::string(o.name) + " " + error;
   }
   if (o.set_flag != nullptr) o.set_flag(r);
   return {};
@@ -278,6 +343,12 @@ std::string check_format_options(const Given& given, const Request& r) {
   return {};
 }
 
+// A spice or svg file holds one design: refused for a run of many (what: "--batch").
+std::string one_design_format(const Request& r, const char* what) {
+  if (r.format != Format::kSpice && r.format != Format::kSvg) return {};
+  return "--format " + std::string(format_name(r.format)) + " writes one design, not " + what;
+}
+
 // Whether the flag appears among the arguments before "--", by either of its names.
 bool asks_for(const std::vector<std::string_view>& args, std::string_view name) {
   const OptionSpec* flag = find_option(name);
@@ -286,6 +357,78 @@ bool asks_for(const std::vector<std::string_view>& args, std::string_view name) 
     if (find_option(arg) == flag) return true;
   }
   return false;
+}
+
+// The request of options as given: the required ones present, each value in its range, and
+// with consistent the checks between them.
+ParsedArgs build_request(const Given& given, bool consistent) {
+  for (std::size_t i = 0; i < std::size(kOptions); ++i)
+    if (kOptions[i].required && !given[i])
+      return fail(std::string(kOptions[i].name) + " is required");
+  Request r;
+  for (std::size_t i = 0; i < std::size(kOptions); ++i) {
+    if (!given[i]) continue;
+    if (std::string error = store(kOptions[i], *given[i], r); !error.empty()) return fail(error);
+  }
+  if (consistent) {
+    if (std::string error = check_together(given, r); !error.empty()) return fail(error);
+  }
+  if (std::string error = check_format_options(given, r); !error.empty()) return fail(error);
+  ParsedArgs p;
+  p.action = Action::kRun;
+  p.request = r;
+  return p;
+}
+
+// A batch: every option given is a default for the rows, checked on its own.
+ParsedArgs batch_args(const Given& given) {
+  Request r;
+  for (std::size_t i = 0; i < std::size(kOptions); ++i) {
+    if (!given[i]) continue;
+    if (kOptions[i].takes_list && is_value_list(*given[i]))
+      return fail(std::string(kOptions[i].name) + " takes no list with --batch");
+    if (std::string error = store(kOptions[i], *given[i], r); !error.empty()) return fail(error);
+  }
+  if (std::string error = one_design_format(r, "--batch"); !error.empty()) return fail(error);
+  ParsedArgs p;
+  p.action = Action::kRun;
+  p.mode = ParsedArgs::Mode::kBatch;
+  p.request = r;
+  p.given = given;
+  return p;
+}
+
+// A sweep: each list read and checked against its option's range; the request of the first
+// point checked value by value (the checks between values are made at each point).
+ParsedArgs sweep_args(const Given& given) {
+  ParsedArgs p;
+  Given first = given;
+  std::array<std::string, kSweepAxes> first_text;
+  for (std::size_t a = 0; a < kSweepAxes; ++a) {
+    const std::size_t i = option_index(kSweepOptions[a]);
+    if (!given[i] || !is_value_list(*given[i])) continue;
+    const OptionSpec& o = kOptions[i];
+    std::string error;
+    std::optional<ValueList> list = parse_value_list(*given[i], error);
+    if (!list) return fail(std::string(o.name) + " " + error);
+    if (!(list->min() >= o.min_value && list->max() <= o.max_value)) return fail(range_of(o));
+    first_text[a] = plain_number((*list)[0]);
+    first[i] = first_text[a];
+    p.sweep[a] = std::move(*list);
+  }
+  const ParsedArgs base = build_request(first, false);
+  if (base.action == Action::kError) return base;
+  const Request& r = base.request;
+  if (std::string error = one_design_format(r, "a sweep"); !error.empty()) return fail(error);
+  const std::array<std::optional<double>, kSweepAxes> values = {r.zin_ohms, r.zout_ohms, r.loss_db,
+                                                                r.level_dbm};
+  for (std::size_t a = 0; a < kSweepAxes; ++a)
+    if (p.sweep[a].size() == 0 && values[a]) p.sweep[a] = ValueList(*values[a]);
+  p.action = Action::kRun;
+  p.mode = ParsedArgs::Mode::kSweep;
+  p.request = r;
+  p.given = given;
+  return p;
 }
 
 }  // namespace
@@ -344,19 +487,23 @@ ParsedArgs parse_args(const std::vector<std::string_view>& args) {
   }
   Given given(std::size(kOptions));
   if (std::string error = collect(args, given); !error.empty()) return fail(error);
-  for (std::size_t i = 0; i < std::size(kOptions); ++i)
-    if (kOptions[i].required && !given[i])
-      return fail(std::string(kOptions[i].name) + " is required");
-  Request r;
-  for (std::size_t i = 0; i < std::size(kOptions); ++i) {
-    if (!given[i]) continue;
-    if (std::string error = store(kOptions[i], *given[i], r); !error.empty()) return fail(error);
-  }
-  if (std::string error = check_together(given, r); !error.empty()) return fail(error);
-  if (std::string error = check_format_options(given, r); !error.empty()) return fail(error);
-  p.action = Action::kRun;
-  p.request = r;
-  return p;
+  if (given[option_index("--batch")]) return batch_args(given);
+  for (std::string_view name : kSweepOptions)
+    if (const auto& text = given[option_index(name)]; text && is_value_list(*text))
+      return sweep_args(given);
+  return request_from(given);
+}
+
+std::size_t option_index(std::string_view name) {
+  return static_cast<std::size_t>(find_option(name) - kOptions);
+}
+
+ParsedArgs request_from(const GivenOptions& given) {
+  return build_request(given, true);
+}
+
+std::string check_point(const GivenOptions& given, Request& r) {
+  return check_together(given, r);
 }
 
 std::string usage_text() {

@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "padcalc/circuit.h"
 #include "padcalc/series.h"
+#include "padcalc/sweep.h"
 
 namespace padcalc {
 
@@ -55,8 +57,17 @@ struct Request {
   Format format = Format::kText;
   std::optional<double> tolerance_pct;  // each resistor within +- this, for the spread
   Values values = Values::kStandard;
-  bool spice_bench = false;  // a test bench around each pad in the spice file
+  bool spice_bench = false;     // a test bench around each pad in the spice file
+  unsigned pad_mask = 0;        // the pads to report, a bit (1 << Pad) each; 0 for all
+  bool combine = false;         // each resistor also as the nearest pair of series values
+  std::string_view batch_file;  // designs read from this CSV file ("-": standard input)
+  bool csv_header = true;       // with a batch or a sweep: one header row for the run
 };
+
+// Whether the request reports the pad.
+inline bool wants_pad(const Request& r, Pad pad) {
+  return r.pad_mask == 0 || (r.pad_mask >> static_cast<unsigned>(pad) & 1u) != 0;
+}
 
 // One option of the command line. A number option has set_number and its closed range; a
 // choice option set_choice and the names of its choices (matched in any case, the index of
@@ -74,6 +85,9 @@ struct OptionSpec {
   void (*set_choice)(Request&, std::size_t) = nullptr;
   void (*set_flag)(Request&) = nullptr;
   std::string_view help;  // lines of the help text after the name, '\n' between them
+  // A text option: stores its value, or gives why it cannot (to follow the option's name).
+  std::string (*set_text)(Request&, std::string_view) = nullptr;
+  bool takes_list = false;  // a number option that takes a list or range for a sweep
 };
 
 // Every option, in the order of the help text and of the checks.
@@ -85,12 +99,34 @@ std::string_view rounding_name(Rounding rounding);
 std::string_view pick_name(Pick pick);
 std::string_view format_name(Format format);
 
+// The options' values as given on the command line, by position in the option table.
+using GivenOptions = std::vector<std::optional<std::string_view>>;
+
+// The position of an option in the table.
+std::size_t option_index(std::string_view name);
+
+// The options that take a list, in the order of a sweep's axes (sweep.h).
+inline constexpr std::string_view kSweepOptions[kSweepAxes] = {"--zin", "--zout", "--loss",
+                                                               "--level"};
+
 struct ParsedArgs {
   enum class Action { kRun, kHelp, kVersion, kError };
+  // One design, designs read from a file, or a sweep over lists of values.
+  enum class Mode { kSingle, kBatch, kSweep };
   Action action = Action::kError;
-  Request request;
-  std::string error;  // one line, "padcalc: ...", with kError
+  Mode mode = Mode::kSingle;
+  Request request;                          // with kSweep: for the sweep's first point
+  std::string error;                        // one line, "padcalc: ...", with kError
+  GivenOptions given;                       // with kBatch: the defaults of every row
+  std::array<ValueList, kSweepAxes> sweep;  // with kSweep: the values of each axis
 };
+
+// The request of options as given: the required ones present, every value in its range, the
+// values consistent; action kRun or kError. A batch row's values replace the defaults' text.
+ParsedArgs request_from(const GivenOptions& given);
+
+// The checks between the values of one point of a sweep; empty means consistent.
+std::string check_point(const GivenOptions& given, Request& r);
 
 // The arguments after the program name, parsed and checked; -h or --help anywhere before
 // "--" wins over every error, then -V or --version.

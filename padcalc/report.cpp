@@ -50,11 +50,6 @@ double percent_error(double actual, double target) {
   return (actual - target) / target * 100.0;
 }
 
-// Whether position 0 to 2 of the pad is a resistor at all (the L pad has no R3).
-bool is_resistor(Pad pad, std::size_t position) {
-  return !(pad == Pad::kL && position == 2);
-}
-
 // "14.14 Mohms", "1.2 kohms", "0.5 ohm": a resistor value for a sentence.
 std::string value_text(double ohms) {
   if (ohms >= 1.0e6) return format("%.4g Mohms", ohms / 1.0e6);
@@ -65,9 +60,9 @@ std::string value_text(double ohms) {
 // Why the exact values cannot be built, one sentence per resistor; empty if they can.
 std::vector<std::string> unbuildable_values(const PadReport& p) {
   std::vector<std::string> notes;
-  for (std::size_t k = 0; k < 3; ++k) {
-    if (!is_resistor(p.pad, k)) continue;
-    const double v = p.exact_ohms[k];
+  for (std::size_t k = 0; k < 4; ++k) {
+    if (!has_resistor(p, k)) continue;
+    const double v = k < 3 ? p.exact_ohms[k] : p.r4_exact_ohms;
     const std::string name = "R" + std::to_string(k + 1);
     if (!std::isfinite(v)) {
       notes.push_back(name + " has no finite value (the loss is too close to the minimum)");
@@ -87,18 +82,59 @@ double rounded(const Request& r, double ohms) {
                                           : nearest_in_series(ohms, r.series);
 }
 
+// The figures of a pad that behaves as b; with type_only just the loss in the terms of the
+// type, its error and the impedances (enough to compare candidates, and a third of the
+// logarithms). The figures it gives are the same either way.
+BuiltFigures figures_of(const Request& r, const Behaviour& b, double target_loss_db,
+                        bool type_only) {
+  BuiltFigures f;
+  const bool power = !type_only || r.type == PadType::kPower || r.type == PadType::kVoltCurrent;
+  f.power_loss_db = power ? 10.0 * std::log10(b.power_ratio) : kNaN;
+  f.voltage_loss_db =
+      !type_only || r.type == PadType::kVoltage ? 20.0 * std::log10(b.voltage_ratio) : kNaN;
+  f.current_loss_db =
+      !type_only || r.type == PadType::kCurrent ? 20.0 * std::log10(b.current_ratio) : kNaN;
+  switch (r.type) {
+    case PadType::kPower:
+      f.loss_db = f.power_loss_db;
+      break;
+    case PadType::kVoltage:
+      f.loss_db = f.voltage_loss_db;
+      break;
+    case PadType::kCurrent:
+      f.loss_db = f.current_loss_db;
+      break;
+    case PadType::kVoltCurrent:
+      f.loss_db = 2.0 * f.power_loss_db;
+      break;
+  }
+  f.loss_error_db = f.loss_db - target_loss_db;
+  f.presented_zin_ohms = b.presented_zin_ohms;
+  f.presented_zin_error_pct = percent_error(b.presented_zin_ohms, r.zin_ohms);
+  f.presented_zout_ohms = b.presented_zout_ohms;
+  f.presented_zout_error_pct = percent_error(b.presented_zout_ohms, r.zout_ohms);
+  return f;
+}
+
+// How far the pad built from the values misses, as miss_ratio of its figures.
+double pick_miss(const Request& r, Pad pad, const std::array<double, 3>& ohms, double target) {
+  const bool equal_impedances = !(r.zout_ohms < r.zin_ohms);
+  const Behaviour b = analyse_ratios(pad, ohms, equal_impedances, r.zin_ohms, r.zout_ohms);
+  return miss_ratio(r, pad, figures_of(r, b, target, true));
+}
+
 // Of each value's two series neighbours, the combination whose pad misses least; the nearest
 // values unless another combination misses strictly less.
 std::array<double, 3> best_values(const Request& r, const PadReport& p) {
   std::array<double, 3> best{};
   for (std::size_t k = 0; k < 3; ++k) best[k] = rounded(r, p.exact_ohms[k]);
-  double best_miss = miss_ratio(r, p.pad, measure(r, p.pad, best, p.target_loss_db));
+  double best_miss = pick_miss(r, p.pad, best, p.target_loss_db);
   std::array<Neighbours, 3> n{};
   for (std::size_t k = 0; k < 3; ++k) n[k] = series_neighbours(p.exact_ohms[k], r.series);
   for (unsigned mask = 0; mask < 8; ++mask) {
     std::array<double, 3> values{};
     for (std::size_t k = 0; k < 3; ++k) values[k] = (mask >> k) & 1u ? n[k].upper : n[k].lower;
-    const double miss = miss_ratio(r, p.pad, measure(r, p.pad, values, p.target_loss_db));
+    const double miss = pick_miss(r, p.pad, values, p.target_loss_db);
     if (miss < best_miss) {
       best_miss = miss;
       best = values;
@@ -123,27 +159,121 @@ void judge(const Request& r, PadReport& p) {
     p.status = PadStatus::kShorted;
     return;
   }
-  if (std::fabs(b.loss_error_db) > r.loss_tolerance_db)
+  bool misses = false;
+  if (std::fabs(b.loss_error_db) > r.loss_tolerance_db) {
+    misses = true;
     p.notes.push_back(format("loss off by %+.3f dB, beyond the tolerance of ", b.loss_error_db) +
                       plain_number(r.loss_tolerance_db) + " dB");
+  }
   const auto check = [&](const char* name, double ohms, double error_pct, double target) {
-    if (std::fabs(error_pct) > r.z_tolerance_pct)
-      p.notes.push_back(format("%s %.3f ohms, %+.3f %% off ", name, ohms, error_pct) +
-                        ohms_text(target) + ", beyond " + plain_number(r.z_tolerance_pct) + " %");
+    if (!(std::fabs(error_pct) > r.z_tolerance_pct)) return;
+    misses = true;
+    p.notes.push_back(format("%s %.3f ohms, %+.3f %% off ", name, ohms, error_pct) +
+                      ohms_text(target) + ", beyond " + plain_number(r.z_tolerance_pct) + " %");
   };
   check("Z(in)", b.presented_zin_ohms, b.presented_zin_error_pct, r.zin_ohms);
   if (p.matches_output)
     check("Z(out)", b.presented_zout_ohms, b.presented_zout_error_pct, r.zout_ohms);
-  p.status = miss_ratio(r, p.pad, b) <= 1.0 ? PadStatus::kOk : PadStatus::kOffTarget;
+  p.status = misses ? PadStatus::kOffTarget : PadStatus::kOk;
 }
 
 // The power in the input, the load and every resistor at the request's level.
 void dissipation(const Request& r, PadReport& p) {
   if (!r.level_dbm) return;
-  const Behaviour b = analyse(p.network, r.zin_ohms, r.zout_ohms);
+  const Behaviour b = is_bridged(p.pad) ? analyse_nodes(p.nodes, r.zin_ohms, r.zout_ohms)
+                                        : analyse(p.network, r.zin_ohms, r.zout_ohms);
   p.input_mw = std::pow(10.0, *r.level_dbm / 10.0);
   p.load_mw = p.input_mw * b.load_share;
   for (double share : b.share) p.resistor_mw.push_back(p.input_mw * share);
+}
+
+// The figures of a bridged pad built from R1 to R4.
+BuiltFigures bridged_figures(const Request& r, Pad pad, const std::array<double, 4>& ohms) {
+  return figures_from(r, analyse_nodes(bridged_network(pad, ohms), r.zin_ohms, r.zout_ohms),
+                      r.loss_db);
+}
+
+// ---- pairs of series values
+
+// With --combine: each resistor's nearest pair, and the pad built from the pairs.
+void add_pairs(const Request& r, PadReport& p) {
+  if (!r.combine) return;
+  p.pairs.assign(is_bridged(p.pad) ? 4 : 3, ResistorPair{});
+  if (p.status == PadStatus::kNoPad || p.status == PadStatus::kNotBuildable) {
+    p.combined = BuiltFigures{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
+    return;
+  }
+  std::array<double, 4> values{};
+  double worst = 0.0;
+  for (std::size_t k = 0; k < p.pairs.size(); ++k) {
+    if (!has_resistor(p, k)) continue;
+    p.pairs[k] = nearest_pair(k < 3 ? p.exact_ohms[k] : p.r4_exact_ohms, r.series);
+    values[k] = p.pairs[k].ohms;
+    worst = std::max(worst, std::fabs(p.pairs[k].error_pct));
+  }
+  p.worst_pair_error_pct = worst;
+  p.combined = is_bridged(p.pad)
+                   ? bridged_figures(r, p.pad, values)
+                   : measure(r, p.pad, {values[0], values[1], values[2]}, p.target_loss_db);
+}
+
+// ---- the bridged pads
+
+// A bridged pad's series values: rounded, or of each value's two neighbours the combination
+// whose pad misses least.
+std::array<double, 4> bridged_values(const Request& r, Pad pad,
+                                     const std::array<double, 4>& exact) {
+  std::array<double, 4> values{};
+  for (std::size_t k = 0; k < 4; ++k) values[k] = rounded(r, exact[k]);
+  if (r.pick != Pick::kBest) return values;
+  double best_miss = miss_ratio(r, pad, bridged_figures(r, pad, values));
+  std::array<Neighbours, 4> n{};
+  for (std::size_t k = 0; k < 4; ++k) n[k] = series_neighbours(exact[k], r.series);
+  std::array<double, 4> best = values;
+  for (unsigned mask = 0; mask < 16; ++mask) {
+    for (std::size_t k = 0; k < 4; ++k) values[k] = (mask >> k) & 1u ? n[k].upper : n[k].lower;
+    const double miss = miss_ratio(r, pad, bridged_figures(r, pad, values));
+    if (miss < best_miss) {
+      best_miss = miss;
+      best = values;
+    }
+  }
+  return best;
+}
+
+// A bridged pad between the request's equal impedances, reported like the other pads.
+PadReport bridged_report(const Request& r, Pad pad) {
+  PadReport p;
+  p.pad = pad;
+  p.target_loss_db = r.loss_db;
+  // Between equal impedances power, voltage and current losses are one: the voltage ratio is
+  // the square root of the power ratio.
+  const std::array<double, 4> exact =
+      bridged_exact(pad, r.zin_ohms, std::pow(10.0, power_loss_of(r, r.loss_db) / 20.0));
+  p.exact_ohms = {exact[0], exact[1], exact[2]};
+  p.r4_exact_ohms = exact[3];
+  p.notes = unbuildable_values(p);
+  if (!p.notes.empty()) {
+    p.status = PadStatus::kNotBuildable;
+    p.standard_ohms = {kNaN, kNaN, kNaN};
+    p.built = BuiltFigures{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
+    if (r.level_dbm) {
+      p.input_mw = std::pow(10.0, *r.level_dbm / 10.0);
+      p.load_mw = kNaN;
+    }
+    return p;
+  }
+  const std::array<double, 4> values = bridged_values(r, pad, exact);
+  p.standard_ohms = {values[0], values[1], values[2]};
+  p.r4_standard_ohms = values[3];
+  p.nodes = bridged_network(pad, values);
+  p.network = node_resistors(p.nodes);
+  p.built = bridged_figures(r, pad, values);
+  judge(r, p);
+  dissipation(r, p);
+  p.spread = spread_of(r, p);
+  add_pairs(r, p);
+  return p;
 }
 
 constexpr PadField kPadFields[] = {
@@ -159,7 +289,26 @@ constexpr PadField kPadFields[] = {
      [](const PadReport& p) { return p.built.presented_zout_error_pct; }},
 };
 
+constexpr PadField kCombinedFields[] = {
+    {"combined_power_loss_db", [](const PadReport& p) { return p.combined.power_loss_db; }},
+    {"combined_voltage_loss_db", [](const PadReport& p) { return p.combined.voltage_loss_db; }},
+    {"combined_current_loss_db", [](const PadReport& p) { return p.combined.current_loss_db; }},
+    {"combined_loss_error_db", [](const PadReport& p) { return p.combined.loss_error_db; }},
+    {"combined_presented_zin_ohms",
+     [](const PadReport& p) { return p.combined.presented_zin_ohms; }},
+    {"combined_presented_zin_error_pct",
+     [](const PadReport& p) { return p.combined.presented_zin_error_pct; }},
+    {"combined_presented_zout_ohms",
+     [](const PadReport& p) { return p.combined.presented_zout_ohms; }},
+    {"combined_presented_zout_error_pct",
+     [](const PadReport& p) { return p.combined.presented_zout_error_pct; }},
+};
+
 }  // namespace
+
+std::span<const PadField> combined_fields() {
+  return kCombinedFields;
+}
 
 double power_loss_of(const Request& r, double loss_db) {
   switch (r.type) {
@@ -189,6 +338,12 @@ double typed_loss_of(const Request& r, double power_loss_db) {
   return power_loss_db;
 }
 
+bool has_resistor(const PadReport& p, std::size_t position) {
+  if (p.status == PadStatus::kNoPad) return false;
+  if (position == 3) return is_bridged(p.pad);
+  return !(p.pad == Pad::kL && position == 2);
+}
+
 const char* status_name(PadStatus status) {
   constexpr const char* kNames[] = {"ok", "off_target", "shorted", "no_pad", "not_buildable"};
   return kNames[static_cast<std::size_t>(status)];
@@ -200,10 +355,12 @@ std::span<const PadField> pad_fields() {
 
 DesignDecision decide(const Request& request) {
   PadDesign d = design_of(request);
-  const veldran::Verdict verdict = veldran::decide_design(d);
+  // The engine's decision without its test of whether the table fits on the screen (a
+  // checked request has both impedances, Z(in) >= Z(out) and a loss): that test formats
+  // every value and would cost a batch most of its time.
+  veldran::min_pad_loss(d);
   DesignDecision decision;
-  decision.designable =
-      verdict == veldran::Verdict::kShown || verdict == veldran::Verdict::kNotShowable;
+  decision.designable = d.loss > d.lmin;
   decision.min_loss_db = typed_min_loss(request, d);
   return decision;
 }
@@ -211,31 +368,12 @@ DesignDecision decide(const Request& request) {
 BuiltFigures measure(const Request& r, Pad pad, const std::array<double, 3>& ohms,
                      double target_loss_db) {
   const bool equal_impedances = !(r.zout_ohms < r.zin_ohms);  // as the engine decides the U pad
-  const Behaviour b = analyse(pad_network(pad, ohms, equal_impedances), r.zin_ohms, r.zout_ohms);
-  BuiltFigures f;
-  f.power_loss_db = 10.0 * std::log10(b.power_ratio);
-  f.voltage_loss_db = 20.0 * std::log10(b.voltage_ratio);
-  f.current_loss_db = 20.0 * std::log10(b.current_ratio);
-  switch (r.type) {
-    case PadType::kPower:
-      f.loss_db = f.power_loss_db;
-      break;
-    case PadType::kVoltage:
-      f.loss_db = f.voltage_loss_db;
-      break;
-    case PadType::kCurrent:
-      f.loss_db = f.current_loss_db;
-      break;
-    case PadType::kVoltCurrent:
-      f.loss_db = 2.0 * f.power_loss_db;
-      break;
-  }
-  f.loss_error_db = f.loss_db - target_loss_db;
-  f.presented_zin_ohms = b.presented_zin_ohms;
-  f.presented_zin_error_pct = percent_error(b.presented_zin_ohms, r.zin_ohms);
-  f.presented_zout_ohms = b.presented_zout_ohms;
-  f.presented_zout_error_pct = percent_error(b.presented_zout_ohms, r.zout_ohms);
-  return f;
+  return figures_from(r, analyse(pad_network(pad, ohms, equal_impedances), r.zin_ohms, r.zout_ohms),
+                      target_loss_db);
+}
+
+BuiltFigures figures_from(const Request& r, const Behaviour& b, double target_loss_db) {
+  return figures_of(r, b, target_loss_db, false);
 }
 
 double miss_ratio(const Request& r, Pad pad, const BuiltFigures& b) {
@@ -248,18 +386,22 @@ double miss_ratio(const Request& r, Pad pad, const BuiltFigures& b) {
 
 Report make_report(const Request& request) {
   PadDesign d = design_of(request);
-  veldran::decide_design(d);
+  veldran::min_pad_loss(d);
+  veldran::exact_pads(d);
   const bool equal_impedances = !(d.z2 < d.z1);
 
   Report rep;
   rep.request = request;
   rep.min_loss_db = typed_min_loss(request, d);
+  rep.pads.reserve(kPads.size() + kBridgedPads.size());
   for (std::size_t i = 0; i < kPads.size(); ++i) {
-    PadReport& p = rep.pads[i];
+    if (!wants_pad(request, kPads[i])) continue;
+    PadReport& p = rep.pads.emplace_back();
     p.pad = kPads[i];
     p.matches_output = p.pad != Pad::kL;
     p.target_loss_db = p.pad == Pad::kU ? rep.min_loss_db : request.loss_db;
-    for (std::size_t k = 0; k < 3; ++k) p.exact_ohms[k] = d.*veldran::kPadValues[k][i];
+    for (std::size_t k = 0; k < 3; ++k)
+      p.exact_ohms[k] = d.*veldran::kPadValues[k][static_cast<std::size_t>(p.pad)];
     if (p.pad == Pad::kU && equal_impedances) {
       p.status = PadStatus::kNoPad;
       p.standard_ohms = {0.0, 0.0, 0.0};
@@ -267,6 +409,7 @@ Report make_report(const Request& request) {
       p.notes.push_back("between equal impedances there is no U pad, only a straight connection");
       dissipation(request, p);
       p.spread = spread_of(request, p);
+      add_pairs(request, p);
       continue;
     }
     p.notes = unbuildable_values(p);
@@ -290,7 +433,15 @@ Report make_report(const Request& request) {
     judge(request, p);
     dissipation(request, p);
     p.spread = spread_of(request, p);
+    add_pairs(request, p);
   }
+  if (bridged_pads_possible(request.zin_ohms, request.zout_ohms))
+    for (Pad pad : kBridgedPads)
+      if (wants_pad(request, pad)) rep.pads.push_back(bridged_report(request, pad));
+  if (request.combine)
+    for (const PadReport& p : rep.pads)
+      if (!std::isnan(p.worst_pair_error_pct))
+        rep.worst_pair_error_pct = std::max(rep.worst_pair_error_pct, p.worst_pair_error_pct);
   return rep;
 }
 

@@ -4,12 +4,16 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "padcalc/bridged.h"
 #include "padcalc/circuit.h"
+#include "padcalc/combine.h"
 #include "padcalc/options.h"
 #include "padcalc/tolerance.h"
 
@@ -72,13 +76,31 @@ struct PadReport {
   std::vector<double> resistor_mw;
   // With a tolerance: the range of each figure with every resistor anywhere within it.
   std::optional<PadSpread> spread;
+  // A bridged pad's R4, the bridge, and its circuit as nodes, the form a netlist is written
+  // from (for the bridged pads network holds the same resistors, for their names and powers).
+  double r4_exact_ohms = std::numeric_limits<double>::quiet_NaN();
+  double r4_standard_ohms = std::numeric_limits<double>::quiet_NaN();
+  NodeNetwork nodes;
+  // With --combine: the pair nearest each exact value, R1 to R4 (all zeros where the pad has
+  // no such resistor), the figures of the pad built from the pairs, and the largest |error|
+  // of its pairs in per cent (NaN for a pad without pairs).
+  std::vector<ResistorPair> pairs;
+  BuiltFigures combined;
+  double worst_pair_error_pct = std::numeric_limits<double>::quiet_NaN();
 };
 
 struct Report {
   Request request;
   double min_loss_db = 0.0;  // in the terms of the type
-  std::array<PadReport, 6> pads;
+  // The pads the request asks for: of T, PI, L, H, O and U, then BT and BH between equal
+  // impedances.
+  std::vector<PadReport> pads;
+  double worst_pair_error_pct = 0.0;  // with --combine: the largest of all pads
 };
+
+// Whether position 0 to 3 (R1 to R4) of the pad is a resistor at all: the L pad has no R3,
+// no U pad between equal impedances has any, and only the bridged pads have an R4.
+bool has_resistor(const PadReport& p, std::size_t position);
 
 // Everything for a request that decide() finds designable.
 Report make_report(const Request& request);
@@ -86,6 +108,9 @@ Report make_report(const Request& request);
 // The figures of a pad built from the given values, measured against the request.
 BuiltFigures measure(const Request& request, Pad pad, const std::array<double, 3>& ohms,
                      double target_loss_db);
+
+// The figures of a pad whose network behaves as b, measured against the request.
+BuiltFigures figures_from(const Request& request, const Behaviour& b, double target_loss_db);
 
 // How far a built pad misses: the largest of |loss error| over the loss tolerance and each
 // matched impedance's |error| over the impedance tolerance (1 is just within); inf if shorted.
@@ -97,8 +122,13 @@ struct PadField {
   double (*value)(const PadReport&);
 };
 std::span<const PadField> pad_fields();
+// The figures of the pad built from pairs (--combine), named as in pad_fields with
+// "combined_" before.
+std::span<const PadField> combined_fields();
 
 // Every resistor name a network can hold, in the order of the power columns.
 inline constexpr const char* kResistorNames[] = {"R1", "R1b", "R2", "R2b", "R3", "R3b"};
+// And the bridge of a bridged pad, whose power columns come after the others.
+inline constexpr const char* kBridgeNames[] = {"R4", "R4b"};
 
 }  // namespace padcalc

@@ -80,7 +80,7 @@ std::string spice_subckt_name(Pad pad, std::string_view prefix) {
 std::string spice_subckt(const Netlist& pad, std::string_view prefix) {
   const std::string name = spice_subckt_name(pad.pad, prefix);
   std::string out = "* " + std::string(pad_name(pad.pad)) + " pad, " +
-                    (pad.balanced ? "balanced" : "unbalanced") + "\n";
+                    (pad.balanced ? "balanced" : "unbalanced") + ": ports " + port_list(pad) + "\n";
   out += ".subckt " + name + " " + port_list(pad) + "\n";
   WireForest wires(pad.nodes.size());
   for (const Part& p : pad.parts) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+#include "padcalc/bridged.h"
 #include "padcalc/netlist.h"
 #include "padcalc/options.h"
 #include "padcalc/report.h"
@@ -54,7 +55,8 @@ std::optional<PadSpread> spread_of(const Request& r, const PadReport& p) {
   if (!r.tolerance_pct || p.status == PadStatus::kNotBuildable) return std::nullopt;
   PadValues values;
   values.pad = p.pad;
-  values.ohms = p.standard_ohms;
+  values.ohms = {p.standard_ohms[0], p.standard_ohms[1], p.standard_ohms[2],
+                 is_bridged(p.pad) ? p.r4_standard_ohms : 0.0};
   values.no_pad = p.status == PadStatus::kNoPad;
   PadSpread s = tolerance_spread(pad_netlist(values), r.zin_ohms, r.zout_ohms, *r.tolerance_pct);
   cover(s.power_loss_db, p.built.power_loss_db);

@@ -43,6 +43,37 @@ std::size_t printable_utf8_length(std::string_view text, std::size_t i) {
   return length;
 }
 
+// A value that is a decimal of at most three places, as series values and typed figures are
+// (820, 0.16, 12.5), written from its integer digits: the same text as the shortest form,
+// several times faster. False for any other value.
+bool append_short_decimal(std::string& out, double v) {
+  // A decimal of fewer places is one of three places too: one test rejects all other values.
+  if (!(std::fabs(v) < 1e12) || v == 0.0) return false;
+  const double thousandths = std::round(v * 1000.0);
+  if (thousandths / 1000.0 != v) return false;
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, static_cast<long long>(thousandths));
+  char* first = text;
+  if (*first == '-') {
+    out += '-';
+    ++first;
+  }
+  std::size_t digits = static_cast<std::size_t>(result.ptr - first);
+  std::size_t places = 3;
+  while (places > 0 && first[digits - 1] == '0') {
+    --digits;
+    --places;
+  }
+  if (places == 0) {
+    out.append(first, digits);
+  } else if (digits > places) {
+    out.append(first, digits - places).append(1, '.').append(first + digits - places, places);
+  } else {
+    out.append("0.").append(places - digits, '0').append(first, digits);
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string format(const char* pattern, ...) {
@@ -63,12 +94,22 @@ std::string format(const char* pattern, ...) {
 }
 
 std::string plain_number(double v) {
-  if (std::isnan(v)) return "nan";
-  if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-  if (v == 0.0) v = 0.0;  // no "-0"
-  char text[400];         // a fixed-notation double is never longer
-  const auto result = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed);
-  return std::string(text, result.ptr);
+  std::string text;
+  append_number(text, v);
+  return text;
+}
+
+void append_number(std::string& out, double v) {
+  if (std::isnan(v)) {
+    out += "nan";
+  } else if (std::isinf(v)) {
+    out += v > 0 ? "inf" : "-inf";
+  } else if (!append_short_decimal(out, v)) {
+    if (v == 0.0) v = 0.0;  // no "-0"
+    char text[400];         // a fixed-notation double is never longer
+    const auto result = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed);
+    out.append(text, result.ptr);
+  }
 }
 
 std::string ohms_text(double ohms) {

@@ -13,6 +13,8 @@ std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)
 // The shortest decimal in fixed notation that reads back as exactly v; "inf", "-inf", "nan"
 // for the values that have none.
 std::string plain_number(double v);
+// The same appended to out.
+void append_number(std::string& out, double v);
 
 // "1 ohm", "600 ohms": a value with its unit, singular for exactly 1.
 std::string ohms_text(double ohms);

@@ -28,6 +28,8 @@ constexpr double kCentre = (kTop + kBottom) / 2.0;
 constexpr double kLeftTerminal = 16.0, kRightTerminal = 79.0;
 constexpr double kLeftTermination = 8.0, kRightTermination = 87.0;
 constexpr double kMiddle = (kLeftTerminal + kRightTerminal) / 2.0;
+// Where a bridge leaves a line and joins it again.
+constexpr double kBridgeLeft = 22.0, kBridgeRight = 73.0;
 
 std::string number(double v) {
   char text[32];
@@ -56,7 +58,11 @@ std::string xml_escaped(std::string_view s) {
 }
 
 // Which side of a shunt arm its label stands on.
-enum class Side { kLeft, kRight };
+enum class Side {
+  kLeft,         // left of the box, low
+  kRight,        // right of it, high
+  kRightMiddle,  // right of it, at its middle: between the labels of two lines' arms
+};
 
 // One pad's cell: drawing primitives in the cell's own coordinates.
 class Cell {
@@ -81,11 +87,30 @@ class Cell {
   }
 
   // A series arm across a line (drawn beforehand), labelled above it, or below the lower line.
-  void series(double cx, double y, std::string_view name, double ohms) {
+  // A series arm across a line (drawn beforehand), labelled outside the lines: above the upper,
+  // below the lower; or between them where a bridge runs outside.
+  void series(double cx, double y, std::string_view name, double ohms, bool inside = false) {
     box(cx, y, 12.0, 4.0, "r");
-    const double label = y < kCentre ? y - 7.5 : y + 6.0;
+    const bool upper = y < kCentre;
+    const double label = inside ? (upper ? y + 4.5 : y - 7.0) : (upper ? y - 7.5 : y + 6.0);
     text(cx, label, name, "name", "middle");
-    text(cx, label + 4.0, value(ohms), "value", "middle");
+    text(cx, label + 3.5, value(ohms), "value", "middle");
+  }
+  // The bridge of a bridged pad: from the input node to the output node of a line, outside
+  // it, labelled beside its box.
+  void bridge(double line_y, std::string_view name, double ohms) {
+    const double y = line_y < kCentre ? line_y - 7.0 : line_y + 7.0;
+    line(kBridgeLeft, line_y, kBridgeLeft, y);
+    line(kBridgeLeft, y, kBridgeRight, y);
+    line(kBridgeRight, y, kBridgeRight, line_y);
+    dot(kBridgeLeft, line_y);
+    dot(kBridgeRight, line_y);
+    box(kMiddle, y, 12.0, 4.0, "r");
+    // Beside the box, away from the line: above the upper bridge, below the lower one.
+    const double label = line_y < kCentre ? y - 1.5 : y + 3.5;
+    text(kMiddle + 7.5, label, name, "name", "start");
+    text(kMiddle + 9.0 + 2.0 * static_cast<double>(name.size()), label, value(ohms), "value",
+         "start");
   }
   // A shunt arm from the upper to the lower line, with its junctions.
   void shunt(double x, std::string_view name, double ohms, Side side) {
@@ -95,8 +120,8 @@ class Cell {
     dot(x, kBottom);
     // Labels of the left and right arms of a pad stand at different heights, so long values
     // never run into each other.
-    const bool right = side == Side::kRight;
-    const double ty = right ? kCentre - 3.0 : kCentre + 4.5;
+    const bool right = side != Side::kLeft;
+    const double ty = side == Side::kRight ? kCentre - 3.0 : right ? kCentre - 1.0 : kCentre + 4.5;
     text(right ? x + 3.5 : x - 3.5, ty, name, "name", right ? "start" : "end");
     text(right ? x + 3.5 : x - 3.5, ty + 4.0, value(ohms), "value", right ? "start" : "end");
   }
@@ -154,6 +179,8 @@ class Cell {
 std::string pad_title(const Netlist& pad, const PadValues& v) {
   std::string title =
       std::string(pad_name(pad.pad)) + " pad, " + (pad.balanced ? "balanced" : "unbalanced");
+  if (pad.pad == Pad::kBridgedT) title = "BT pad, bridged-T, unbalanced";
+  if (pad.pad == Pad::kBridgedH) title = "BH pad, bridged-H, balanced";
   return v.status.empty() ? title : title + ": " + v.status;
 }
 
@@ -186,7 +213,7 @@ void centred_note(Cell& c, const std::vector<std::string>& notes) {
 }
 
 void draw_pad(Cell& c, const Netlist& pad, const PadValues& v, const PadSet& set) {
-  const double r1 = v.ohms[0], r2 = v.ohms[1], r3 = v.ohms[2];
+  const double r1 = v.ohms[0], r2 = v.ohms[1], r3 = v.ohms[2], r4 = v.ohms[3];
   c.text(3.0, 7.0, pad_title(pad, v), "title", "start");
   c.frame(pad, set, v.built);
   if (pad.no_pad) {
@@ -234,6 +261,22 @@ void draw_pad(Cell& c, const Netlist& pad, const PadValues& v, const PadSet& set
       c.series(38.0, kTop, "R1", r1);
       c.series(38.0, kBottom, "R3", r3);
       c.shunt(62.0, "R2", r2, Side::kLeft);
+      break;
+    case Pad::kBridgedT:
+      c.series(32.0, kTop, "R1", r1, true);
+      c.series(63.0, kTop, "R2", r2, true);
+      c.bridge(kTop, "R4", r4);
+      c.shunt(kMiddle, "R3", r3, Side::kLeft);
+      c.ground(kMiddle);
+      break;
+    case Pad::kBridgedH:
+      c.series(32.0, kTop, "R1", r1, true);
+      c.series(63.0, kTop, "R2", r2, true);
+      c.series(32.0, kBottom, "R1b", r1, true);
+      c.series(63.0, kBottom, "R2b", r2, true);
+      c.bridge(kTop, "R4", r4);
+      c.bridge(kBottom, "R4b", r4);
+      c.shunt(kMiddle, "R3", r3, Side::kRightMiddle);
       break;
   }
 }

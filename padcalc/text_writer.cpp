@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "padcalc/bridged.h"
+#include "padcalc/combine.h"
 #include "padcalc/report.h"
 #include "padcalc/series.h"
 #include "padcalc/spread.h"
@@ -90,9 +92,43 @@ std::string cell(Style style, double v) {
   return format("%.3f", v);
 }
 
-bool is_resistor(const PadReport& p, std::size_t position) {
-  if (p.status == PadStatus::kNoPad) return false;
-  return !(p.pad == Pad::kL && position == 2);
+// A standard value for a table: "-" where the pad has no such resistor, "n/a" where the pad is
+// not built.
+std::string standard_cell(const PadReport& p, std::size_t position) {
+  if (!has_resistor(p, position)) return "-";
+  const double v = position < 3 ? p.standard_ohms[position] : p.r4_standard_ohms;
+  return std::isnan(v) ? "n/a" : plain_number(v);
+}
+
+std::string exact_value_cell(const PadReport& p, std::size_t position) {
+  if (!has_resistor(p, position)) return "-";
+  return cell(Style::kExact, position < 3 ? p.exact_ohms[position] : p.r4_exact_ohms);
+}
+
+// The bridged pads' R1 to R4, exact and standard, a row each.
+std::string bridged_resistors(const Report& rep) {
+  const std::string series = series_table(rep.request.series).name;
+  TextTable t;
+  t.add({"Pad", "values", "R1", "R2", "R3", "R4"});
+  bool any = false;
+  for (const PadReport& p : rep.pads) {
+    if (!is_bridged(p.pad)) continue;
+    any = true;
+    std::vector<std::string> exact = {pad_name(p.pad), "exact"};
+    std::vector<std::string> standard = {"", series};
+    for (std::size_t k = 0; k < 4; ++k) {
+      exact.push_back(exact_value_cell(p, k));
+      standard.push_back(standard_cell(p, k));
+    }
+    t.add(exact);
+    t.add(standard);
+  }
+  if (!any) return {};
+  return "\n" +
+         wrapped(
+             "Bridged pads, ohms: R1 the input arm, R2 the output arm, R3 the shunt, R4 the "
+             "bridge from input to output (BH: each of R1, R2, R4 in both lines)") +
+         t.text();
 }
 
 std::string resistors(const Report& rep) {
@@ -100,18 +136,17 @@ std::string resistors(const Report& rep) {
   TextTable t;
   t.add({"Pad", "exact R1", "exact R2", "exact R3", "", series + " R1", series + " R2",
          series + " R3"});
+  bool any = false;
   for (const PadReport& p : rep.pads) {
+    if (is_bridged(p.pad)) continue;
+    any = true;
     std::vector<std::string> row = {pad_name(p.pad)};
-    for (std::size_t k = 0; k < 3; ++k)
-      row.push_back(is_resistor(p, k) ? cell(Style::kExact, p.exact_ohms[k]) : "-");
+    for (std::size_t k = 0; k < 3; ++k) row.push_back(exact_value_cell(p, k));
     row.push_back("");
-    for (std::size_t k = 0; k < 3; ++k)
-      row.push_back(!is_resistor(p, k)               ? "-"
-                    : std::isnan(p.standard_ohms[k]) ? "n/a"
-                                                     : plain_number(p.standard_ohms[k]));
+    for (std::size_t k = 0; k < 3; ++k) row.push_back(standard_cell(p, k));
     t.add(row);
   }
-  return "Resistor values, ohms\n" + t.text();
+  return (any ? "Resistor values, ohms\n" + t.text() : std::string()) + bridged_resistors(rep);
 }
 
 std::string losses(const Report& rep) {
@@ -150,25 +185,38 @@ std::string dissipation(const Report& rep) {
   std::vector<std::string> head = {"Pad", "input", "load"};
   for (const char* name : kResistorNames) head.emplace_back(name);
   t.add(head);
+  TextTable bridged;
+  std::vector<std::string> bridged_head = {"Pad", "load"};
+  for (const char* name : {"R1", "R1b", "R2", "R2b", "R3", "R4", "R4b"})
+    bridged_head.emplace_back(name);
+  bridged.add(bridged_head);
+  bool any = false, any_bridged = false;
   for (const PadReport& p : rep.pads) {
-    std::vector<std::string> row = {pad_name(p.pad), cell(Style::kShort, p.input_mw),
-                                    cell(Style::kShort, p.load_mw)};
+    const bool is_bridge = is_bridged(p.pad);
+    any_bridged = any_bridged || is_bridge;
+    any = any || !is_bridge;
     // A pad not built has its resistors, but no figures for them.
     const bool built = p.status != PadStatus::kNotBuildable;
-    const std::vector<Resistor> parts = built ? p.network : pad_network(p.pad, p.exact_ohms, false);
-    for (const char* name : kResistorNames) {
+    const std::vector<Resistor> parts = built       ? p.network
+                                        : is_bridge ? node_resistors(bridged_network(p.pad, {}))
+                                                    : pad_network(p.pad, p.exact_ohms, false);
+    std::vector<std::string> row = {pad_name(p.pad)};
+    if (!is_bridge) row.push_back(cell(Style::kShort, p.input_mw));
+    row.push_back(cell(Style::kShort, p.load_mw));
+    for (std::size_t c = is_bridge ? 2 : 3; c < (is_bridge ? bridged_head : head).size(); ++c) {
+      const std::string& name = (is_bridge ? bridged_head : head)[c];
       std::string text = "-";
       for (std::size_t k = 0; k < parts.size(); ++k)
-        if (parts[k].name == std::string_view(name))
-          text = built ? cell(Style::kShort, p.resistor_mw[k]) : "n/a";
+        if (parts[k].name == name) text = built ? cell(Style::kShort, p.resistor_mw[k]) : "n/a";
       row.push_back(text);
     }
-    t.add(row);
+    (is_bridge ? bridged : t).add(row);
   }
   return "\n" +
          wrapped("Power at " + plain_number(level) + " dBm into the input (" +
                  plain_number(std::pow(10.0, level / 10.0)) + " mW), mW") +
-         t.text();
+         (any ? t.text() : std::string()) + (any && any_bridged ? "\n" : "") +
+         (any_bridged ? bridged.text() : std::string());
 }
 
 std::string notes(const Report& rep) {
@@ -184,6 +232,14 @@ std::string notes(const Report& rep) {
   if (q.level_dbm)
     out += wrapped(
         "R1b, R2b, R3b: the twin in the lower line of a series arm split between the lines.");
+  if (bridged_pads_possible(q.zin_ohms, q.zout_ohms)) {
+    if (wants_pad(q, Pad::kBridgedT) || wants_pad(q, Pad::kBridgedH))
+      out += wrapped(
+          "BT, BH: the bridged-T pad and its balanced form, the bridged-H, matched between "
+          "equal impedances; their figures come from a nodal solution of the whole circuit.");
+  } else if (q.pad_mask == 0) {
+    out += "BT, BH: the bridged pads exist between equal impedances only.\n";
+  }
   for (const PadReport& p : rep.pads)
     for (const std::string& note : p.notes)
       out += wrapped(std::string(pad_name(p.pad)) + ": " + note + ".");
@@ -237,6 +293,44 @@ std::string spread(const Report& rep) {
          t.text();
 }
 
+// A per cent figure for the pairs' tables.
+std::string pct_cell(double v) {
+  if (std::isnan(v)) return "n/a";
+  return std::fabs(v) < 1e-3 && v != 0.0 ? format("%+.2e", v) : format("%+.4f", v);
+}
+
+// Each resistor's pair and the pads built from the pairs.
+std::string pairs(const Report& rep) {
+  const std::string series = series_table(rep.request.series).name;
+  TextTable t;
+  t.add({"Pad", "", "exact", "pair", "value", "error"});
+  t.add({"", "", "ohms", "ohms", "ohms", "%"});
+  TextTable built;
+  built.add({"Pad", "power", "voltage", "current", "error", "Z(in)", "error", "Z(out)", "error"});
+  built.add({"", "dB", "dB", "dB", "dB", "ohms", "%", "ohms", "%"});
+  for (const PadReport& p : rep.pads) {
+    if (p.pairs.empty() || std::isnan(p.worst_pair_error_pct)) continue;
+    for (std::size_t k = 0; k < p.pairs.size(); ++k) {
+      if (!has_resistor(p, k)) continue;
+      const ResistorPair& pair = p.pairs[k];
+      t.add({k == 0 ? pad_name(p.pad) : "", "R" + std::to_string(k + 1), exact_value_cell(p, k),
+             pair_text(pair), cell(Style::kExact, pair.ohms), pct_cell(pair.error_pct)});
+    }
+    const BuiltFigures& b = p.combined;
+    built.add({pad_name(p.pad), cell(Style::kFixed, b.power_loss_db),
+               cell(Style::kFixed, b.voltage_loss_db), cell(Style::kFixed, b.current_loss_db),
+               cell(Style::kSigned, b.loss_error_db), cell(Style::kFixed, b.presented_zin_ohms),
+               cell(Style::kSigned, b.presented_zin_error_pct),
+               cell(Style::kFixed, b.presented_zout_ohms),
+               cell(Style::kSigned, b.presented_zout_error_pct)});
+  }
+  return "\n" +
+         wrapped("Pairs of " + series + " values nearest the exact values, in series (+) or " +
+                 "in parallel (||)") +
+         t.text() + "\n" + wrapped("Pads built from the pairs") + built.text() +
+         "Worst pair error: " + pct_cell(rep.worst_pair_error_pct) + " %\n";
+}
+
 }  // namespace
 
 std::string type_description(PadType type) {
@@ -273,9 +367,46 @@ std::string write_text(const Report& rep) {
   out += losses(rep);
   out += impedances(rep);
   if (q.level_dbm) out += dissipation(rep);
+  if (q.combine) out += pairs(rep);
   if (q.tolerance_pct) out += spread(rep);
   out += notes(rep);
   return out;
+}
+
+std::string handbook_heading(const Request& q, Pad pad) {
+  const std::string series = series_table(q.series).name;
+  std::string out =
+      "\n" + wrapped(std::string(pad_name(pad)) + " pad, Z(in) " + ohms_text(q.zin_ohms) +
+                     ", Z(out) " + ohms_text(q.zout_ohms) + ", " + std::string(type_name(q.type)) +
+                     " loss, series " + series + ", ohms");
+  // A bridged pad's arms are the same at every loss: its table shows the shunt and the bridge.
+  const bool bridged = is_bridged(pad);
+  const char* first = bridged ? "R3" : "R1";
+  const char* second = bridged ? "R4" : "R2";
+  const char* third = bridged ? "" : "R3";
+  out +=
+      format("%7s %12s %12s %12s %9s %9s %9s\n", "loss", (std::string("exact ") + first).c_str(),
+             (std::string("exact ") + second).c_str(),
+             bridged ? "" : (std::string("exact ") + third).c_str(), (series + " " + first).c_str(),
+             (series + " " + second).c_str(), bridged ? "" : (series + " " + third).c_str());
+  return out;
+}
+
+std::string handbook_row(const Report& rep) {
+  const PadReport& p = rep.pads.front();
+  const bool bridged = is_bridged(p.pad);
+  const std::size_t positions[3] = {bridged ? 2u : 0u, bridged ? 3u : 1u, 2u};
+  std::string out = format("%7s", plain_number(rep.request.loss_db).c_str());
+  for (std::size_t k : positions) {
+    const bool shown = !(bridged && k == positions[2]);
+    out += format(" %12s", shown ? exact_value_cell(p, k).c_str() : "");
+  }
+  for (std::size_t k : positions) {
+    const bool shown = !(bridged && k == positions[2]);
+    out += format(" %9s", shown ? standard_cell(p, k).c_str() : "");
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out + "\n";
 }
 
 std::string write_report(const Report& report) {

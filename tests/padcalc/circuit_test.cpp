@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "padcalc/bridged.h"
 #include "padcalc/report.h"
 
 namespace {
@@ -118,6 +119,9 @@ Circuit circuit_of(Pad pad, const std::array<double, 3>& r, bool equal_impedance
     case Pad::kU:
       if (equal_impedances) return {4, {{"", 1, 2, 0.0}, {"", 0, 3, 0.0}}, 1, 0, 2, 3};
       return {4, {{"R1", 1, 2, r1}, {"R3", 0, 3, r3}, {"R2", 2, 3, r2}}, 1, 0, 2, 3};
+    case Pad::kBridgedT:
+    case Pad::kBridgedH:
+      break;  // checked in bridged_test.cpp
   }
   return {};
 }
@@ -229,6 +233,7 @@ int check_built_pads(const padcalc::Request& q) {
   int shorted = 0;
   const padcalc::Report rep = padcalc::make_report(q);
   for (const padcalc::PadReport& p : rep.pads) {
+    if (padcalc::is_bridged(p.pad)) continue;  // checked in bridged_test.cpp
     SCOPED_TRACE(label(q, p.pad));
     if (p.status == padcalc::PadStatus::kNotBuildable) {
       EXPECT_TRUE(std::isnan(p.built.power_loss_db));
@@ -290,6 +295,7 @@ void check_exact_pads(const padcalc::Request& q) {
   const padcalc::Report rep = padcalc::make_report(q);
   const double ratio_db = 10.0 * std::log10(q.zin_ohms / q.zout_ohms);
   for (const padcalc::PadReport& p : rep.pads) {
+    if (padcalc::is_bridged(p.pad)) continue;  // checked in bridged_test.cpp
     SCOPED_TRACE(label(q, p.pad));
     if (p.status == padcalc::PadStatus::kNotBuildable) continue;
     const Nodal n = evaluate(circuit_of(p.pad, p.exact_ohms, q.zin_ohms == q.zout_ohms), q.zin_ohms,

@@ -242,8 +242,8 @@ TEST(Json, ReadsBackToTheSameNumbers) {
     EXPECT_EQ(doc["pick"].text, padcalc::pick_name(q.pick));
     EXPECT_EQ(doc["level_dbm"].kind == Json::kNumber, q.level_dbm.has_value());
     const Json& pads = doc["pads"];
-    ASSERT_EQ(pads.items.size(), 6u);
-    for (std::size_t i = 0; i < 6; ++i) {
+    ASSERT_EQ(pads.items.size(), rep.pads.size());
+    for (std::size_t i = 0; i < rep.pads.size(); ++i) {
       const padcalc::PadReport& p = rep.pads[i];
       const Json& j = pads.items[i];
       SCOPED_TRACE(padcalc::pad_name(p.pad));
@@ -274,8 +274,8 @@ TEST(Csv, ReadsBackToTheSameNumbers) {
   for (const auto& args : kRequests) {
     const padcalc::Report rep = report_for(args);
     const auto rows = read_csv(padcalc::write_csv(rep));
-    ASSERT_EQ(rows.size(), 6u);
-    for (std::size_t i = 0; i < 6; ++i) {
+    ASSERT_EQ(rows.size(), rep.pads.size());
+    for (std::size_t i = 0; i < rep.pads.size(); ++i) {
       const padcalc::PadReport& p = rep.pads[i];
       const auto& row = rows[i];
       SCOPED_TRACE(padcalc::pad_name(p.pad));
@@ -295,7 +295,9 @@ TEST(Csv, ReadsBackToTheSameNumbers) {
       expect_cell(row.at("input_mw"), p.input_mw, "input_mw");
       expect_cell(row.at("load_mw"), p.load_mw, "load_mw");
       std::size_t filled = 0;
-      for (const char* name : {"R1", "R1b", "R2", "R2b", "R3", "R3b"}) {
+      std::vector<const char*> names = {"R1", "R1b", "R2", "R2b", "R3", "R3b"};
+      if (row.count("r4_mw") != 0) names.insert(names.end(), {"R4", "R4b"});  // bridged pads
+      for (const char* name : names) {
         std::string column = name;
         for (char& c : column) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         column += "_mw";

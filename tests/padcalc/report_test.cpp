@@ -162,6 +162,7 @@ TEST(Text, FitsEightyColumnsAndTablesAlign) {
     int rows = 0;
     for (std::string line; std::getline(lines, line);) {
       EXPECT_LE(line.size(), 80u) << line;
+      if (line.empty()) header_ends.clear();  // a table ends at a blank line
       if (line.starts_with("Pad ")) {
         header_ends = cell_ends(line, 4);
         rows = 0;

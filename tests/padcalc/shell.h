@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,10 +26,12 @@ inline std::string slurp(const std::string& path) {
   return s.str();
 }
 
-// The command runs in a group, so a redirection of its own still wins inside it.
+// The command runs in a group, so a redirection of its own still wins inside it. Its files
+// are named for this process, as ctest runs tests side by side.
 inline ShellRun run_shell(const std::string& command) {
-  const std::string out = testing::TempDir() + "shell_out.txt";
-  const std::string err = testing::TempDir() + "shell_err.txt";
+  const std::string base = testing::TempDir() + "padcalc_shell_" + std::to_string(getpid());
+  const std::string out = base + ".out";
+  const std::string err = base + ".err";
   const std::string line = "{ " + command + "; } >'" + out + "' 2>'" + err + "'";
   const int raw = std::system(line.c_str());
   ShellRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};

@@ -25,12 +25,14 @@
 namespace sim_support {
 
 // A designable request of a random type, series and pick: impedances spread over their whole
-// range on a log scale, the loss at least 0.5 dB above the minimum pad loss.
-inline padcalc::Request random_request(std::mt19937& rng) {
+// range on a log scale (equal ones, with the bridged pads, when asked), the loss at least
+// 0.5 dB above the minimum pad loss.
+inline padcalc::Request random_request(std::mt19937& rng, bool equal_impedances = false) {
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   for (;;) {
     padcalc::Request q;
-    const double a = std::pow(10.0, 4.0 * unit(rng)), b = std::pow(10.0, 4.0 * unit(rng));
+    const double a = std::pow(10.0, 4.0 * unit(rng));
+    const double b = equal_impedances ? a : std::pow(10.0, 4.0 * unit(rng));
     q.zin_ohms = std::max(a, b);
     q.zout_ohms = std::min(a, b);
     q.type = static_cast<padcalc::PadType>(rng() % 4);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "padcalc/bridged.h"
 #include "padcalc/circuit.h"
 #include "padcalc/netlist.h"
 #include "padcalc/report.h"
@@ -73,8 +75,14 @@ Expected expected(const padcalc::Request& q, const padcalc::PadReport& p, bool e
     return {std::isinf(b.power_loss_db), b.power_loss_db, b.voltage_loss_db, b.current_loss_db,
             b.presented_zin_ohms};
   }
+  const std::array<double, 4> bridged = {p.exact_ohms[0], p.exact_ohms[1], p.exact_ohms[2],
+                                         p.r4_exact_ohms};
   const padcalc::Behaviour b =
-      padcalc::analyse(padcalc::pad_network(p.pad, p.exact_ohms, false), q.zin_ohms, q.zout_ohms);
+      padcalc::is_bridged(p.pad)
+          ? padcalc::analyse_nodes(padcalc::bridged_network(p.pad, bridged), q.zin_ohms,
+                                   q.zout_ohms)
+          : padcalc::analyse(padcalc::pad_network(p.pad, p.exact_ohms, false), q.zin_ohms,
+                             q.zout_ohms);
   return {b.shorted, 10.0 * std::log10(b.power_ratio), 20.0 * std::log10(b.voltage_ratio),
           20.0 * std::log10(b.current_ratio), b.presented_zin_ohms};
 }
@@ -86,7 +94,7 @@ TEST(SpiceBench, NgspiceGivesPadcalcsFigures) {
   std::vector<padcalc::Report> reports;
   std::vector<PadSet> sets;
   for (int i = 0; i < 60; ++i) {
-    reports.push_back(padcalc::make_report(sim_support::random_request(rng)));
+    reports.push_back(padcalc::make_report(sim_support::random_request(rng, i % 5 == 0)));
     sets.push_back(sim_support::pad_set(reports.back(), i % 4 == 3));
   }
   ScratchDir dir;
@@ -149,14 +157,14 @@ TEST(SpiceBench, ZeroOhmPartsAreExactWires) {
 // The subcircuit's ports and parts as the man page names them.
 TEST(SpiceSubckt, PortsAndParts) {
   EXPECT_EQ(padcalc::spice_subckt(padcalc::pad_netlist({Pad::kT, {560, 100, 62}}), ""),
-            "* T pad, unbalanced\n"
+            "* T pad, unbalanced: ports in out gnd\n"
             ".subckt pad_t in out gnd\n"
             "R1 in m 560\n"
             "R3 m gnd 62\n"
             "R2 m out 100\n"
             ".ends pad_t\n");
   EXPECT_EQ(padcalc::spice_subckt(padcalc::pad_netlist({Pad::kO, {1000, 160, 750}}), "d2_"),
-            "* O pad, balanced\n"
+            "* O pad, balanced: ports in_p in_n out_p out_n\n"
             ".subckt d2_pad_o in_p in_n out_p out_n\n"
             "R1 in_p in_n 1000\n"
             "R3 in_p out_p 750\n"

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "padcalc/bridged.h"
 #include "padcalc/circuit.h"
 #include "padcalc/netlist.h"
 #include "padcalc/report.h"
@@ -57,7 +59,7 @@ TEST(ToleranceSpread, InteriorPointsStayWithinTheCornerRange) {
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   constexpr double kTolerances[] = {0.1, 1.0, 5.0, 20.0, 50.0};
   for (int design = 0; design < 60; ++design) {
-    const padcalc::Request q = sim_support::random_request(rng);
+    const padcalc::Request q = sim_support::random_request(rng, design % 4 == 0);
     const double pct = kTolerances[static_cast<std::size_t>(design) % std::size(kTolerances)];
     const padcalc::PadSet set = sim_support::pad_set(padcalc::make_report(q), design % 3 == 0);
     for (const padcalc::PadValues& v : set.pads) {
@@ -79,23 +81,57 @@ TEST(ToleranceSpread, InteriorPointsStayWithinTheCornerRange) {
   }
 }
 
-// padcalc's ladder analysis, written apart from the nodal solution, at the corners where the
-// extremes must lie: every loss is largest with the series arms high and the shunt arms low,
-// and the impedances are largest with every resistor high. The report's spread is that, for
-// every built pad.
+// A bridged pad's input arm moves its voltage and current losses apart, so no one corner
+// holds all the extremes: padcalc's own nodal analysis of the bridged pads, at every corner,
+// gives the spread's ranges.
+void expect_bridged_corners(const padcalc::PadReport& p, const padcalc::Request& q,
+                            const PadSpread& s) {
+  const std::size_t n = p.nodes.resistors.size();
+  PadSpread corners;
+  for (unsigned mask = 0; mask < 1u << n; ++mask) {
+    padcalc::NodeNetwork net = p.nodes;
+    for (std::size_t k = 0; k < n; ++k)
+      net.resistors[k].ohms *=
+          (mask >> k & 1u) != 0 ? 1.0 + *q.tolerance_pct / 100.0 : 1.0 - *q.tolerance_pct / 100.0;
+    const padcalc::Behaviour b = padcalc::analyse_nodes(net, q.zin_ohms, q.zout_ohms);
+    const double figures[] = {10.0 * std::log10(b.power_ratio), 20.0 * std::log10(b.voltage_ratio),
+                              20.0 * std::log10(b.current_ratio), b.presented_zin_ohms,
+                              b.presented_zout_ohms};
+    for (std::size_t f = 0; f < std::size(kFigures); ++f) {
+      Range& r = corners.*kFigures[f].range;
+      r.min = mask == 0 ? figures[f] : std::min(r.min, figures[f]);
+      r.max = mask == 0 ? figures[f] : std::max(r.max, figures[f]);
+    }
+  }
+  for (const Figure& fig : kFigures) {
+    EXPECT_NEAR((s.*fig.range).min, (corners.*fig.range).min, slack(1e3)) << fig.name;
+    EXPECT_NEAR((s.*fig.range).max, (corners.*fig.range).max, slack(1e3)) << fig.name;
+  }
+}
+
+// padcalc's own analyses, written apart from the nodal solution here, at the corners where the
+// extremes must lie. In the ladders every loss is largest with the series arms high and the
+// shunt arms low, and the impedances are largest with every resistor high. The report's
+// spread is that, for every built pad.
 TEST(ToleranceSpread, ExtremesAtTheCornersCircuitAnalysisGives) {
   std::mt19937 rng(77);
   constexpr double kLow = 0.95, kHigh = 1.05;
-  for (int design = 0; design < 30; ++design) {
-    padcalc::Request q = sim_support::random_request(rng);
+  for (int design = 0; design < 40; ++design) {
+    padcalc::Request q = sim_support::random_request(rng, design % 4 == 0);
     q.tolerance_pct = 5.0;
     const padcalc::Report rep = padcalc::make_report(q);
-    for (const padcalc::PadReport& p : rep.pads) {
+    const padcalc::PadSet set = sim_support::pad_set(rep, false);
+    for (std::size_t k = 0; k < rep.pads.size(); ++k) {
+      const padcalc::PadReport& p = rep.pads[k];
       SCOPED_TRACE(std::string(padcalc::pad_name(p.pad)) + " pad, design " +
                    std::to_string(design));
       ASSERT_EQ(p.spread.has_value(), p.status != padcalc::PadStatus::kNotBuildable);
       if (!p.spread || p.status == padcalc::PadStatus::kShorted) continue;
       const PadSpread& s = *p.spread;
+      if (padcalc::is_bridged(p.pad)) {
+        expect_bridged_corners(p, q, s);
+        continue;
+      }
       // The ladder with each resistor scaled by one factor for series arms, one for shunts.
       const auto scaled = [&](double series, double shunt) {
         std::vector<padcalc::Resistor> ladder = p.network;
@@ -113,9 +149,8 @@ TEST(ToleranceSpread, ExtremesAtTheCornersCircuitAnalysisGives) {
       EXPECT_NEAR(s.zout_ohms.max, high.presented_zout_ohms, 1e-9 * high.presented_zout_ohms);
       EXPECT_NEAR(s.zout_ohms.min, low.presented_zout_ohms, 1e-9 * low.presented_zout_ohms);
       // The nodal solution of the nominal pad gives the report's figures.
-      const PadFigures f = padcalc::measure_pad(
-          padcalc::pad_netlist({p.pad, p.standard_ohms, p.status == padcalc::PadStatus::kNoPad}),
-          q.zin_ohms, q.zout_ohms);
+      const PadFigures f =
+          padcalc::measure_pad(padcalc::pad_netlist(set.pads[k]), q.zin_ohms, q.zout_ohms);
       EXPECT_NEAR(f.power_loss_db, p.built.power_loss_db, 1e-9);
       EXPECT_NEAR(f.zin_ohms, p.built.presented_zin_ohms, 1e-9 * f.zin_ohms);
       EXPECT_NEAR(f.zout_ohms, p.built.presented_zout_ohms, 1e-9 * f.zout_ohms);

@@ -1,0 +1,143 @@
+#!/usr/bin/env python3
+"""padcalc's batch throughput: random designs run as one batch (csv output of all six pads),
+next to the same kind of designs run one process each; and the batch's peak memory.
+
+Builds nothing: give it a build directory (default "build") that already holds padcalc.
+Python's standard library only; Linux (peak memory from wait4's ru_maxrss).
+
+    python3 bench/padcalc_batch.py [--quick] [--rows N] [--single N] [BUILD_DIR]
+"""
+
+import argparse
+import math
+import os
+import random
+import subprocess
+import sys
+import tempfile
+import time
+
+TARGET_DESIGNS_PER_S = 100_000
+TARGET_SPEEDUP = 300
+TARGET_PEAK_MB = 50
+
+
+def min_pad_loss_db(z_in, z_out):
+    """The minimum loss of a pad matched at both ends, power terms."""
+    ratio = z_in / z_out
+    return 20.0 * math.log10(math.sqrt(ratio) + math.sqrt(ratio - 1.0))
+
+
+def random_designs(count, seed):
+    """Designs padcalc accepts: Z(in) >= Z(out), a loss from 0.5 to 60 dB well above the
+    minimum, rounded to what a script would write."""
+    rng = random.Random(seed)
+    rows = []
+    while len(rows) < count:
+        z_out = round(10 ** rng.uniform(0.0, 4.0), 1)
+        z_in = round(min(10000.0, z_out * 10 ** rng.uniform(0.0, 1.0)), 1)
+        z_out = max(z_out, 1.0)
+        if z_in < z_out:
+            continue
+        low = max(0.5, min_pad_loss_db(z_in, z_out) + 0.5)
+        if low > 59.0:
+            continue
+        rows.append((z_in, z_out, round(rng.uniform(low, 60.0), 2)))
+    return rows
+
+
+def peak_kb(pid):
+    """VmHWM of a running process, in kB (None once it has gone). wait4's ru_maxrss would
+    count the memory of the Python process that forked it, before the exec."""
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return None
+
+
+def run_measured(args, stdout, watch_memory=False):
+    """Runs a command; returns (wall seconds, CPU seconds, peak kB or 0)."""
+    start = time.perf_counter()
+    proc = subprocess.Popen(args, stdout=stdout, stderr=subprocess.PIPE)
+    peak = 0
+    while True:
+        pid, status, usage = os.wait4(proc.pid, os.WNOHANG if watch_memory else 0)
+        if pid != 0:
+            break
+        peak = max(peak, peak_kb(proc.pid) or 0)
+        time.sleep(0.02)
+    wall = time.perf_counter() - start
+    err = proc.stderr.read().decode(errors="replace")
+    proc.stderr.close()
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    if proc.returncode != 0:
+        sys.exit(f"{' '.join(args)} failed with status {proc.returncode}: {err[:500]}")
+    return wall, usage.ru_utime + usage.ru_stime, peak
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("build", nargs="?", default="build")
+    parser.add_argument("--rows", type=int, default=1_000_000, help="designs in the batch")
+    parser.add_argument("--single", type=int, default=500, help="designs run one process each")
+    parser.add_argument("--quick", action="store_true", help="100,000 rows and 200 processes")
+    opts = parser.parse_args()
+    if opts.quick:
+        opts.rows, opts.single = 100_000, 200
+    padcalc = os.path.join(opts.build, "padcalc")
+    if not os.access(padcalc, os.X_OK):
+        sys.exit(f"no padcalc in {opts.build}")
+
+    designs = random_designs(opts.rows, 12)
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "designs.csv")
+        with open(path, "w") as f:
+            f.write("zin,zout,loss\n")
+            f.writelines(f"{z_in},{z_out},{loss}\n" for z_in, z_out, loss in designs)
+        out_path = os.path.join(tmp, "out.csv")
+        with open(out_path, "wb") as out:
+            wall, cpu, peak_kb = run_measured(
+                [padcalc, "--batch", path, "--format", "csv"], out, watch_memory=True)
+        out_bytes = os.path.getsize(out_path)
+        # One row per pad: the six, and the two bridged pads between equal impedances.
+        with open(out_path, "rb") as f:
+            next(f)
+            lines = {row.split(b",", 1)[0] for row in f}
+
+    if len(lines) != len(designs):
+        sys.exit(f"the batch wrote rows for {len(lines)} of {len(designs)} designs")
+    batch_rate = len(designs) / wall
+
+    start = time.perf_counter()
+    for z_in, z_out, loss in designs[: opts.single]:
+        run_measured([padcalc, "--zin", str(z_in), "--zout", str(z_out), "--loss", str(loss),
+                      "--format", "csv"], subprocess.DEVNULL)
+    single_wall = time.perf_counter() - start
+    single_rate = opts.single / single_wall
+    speedup = batch_rate / single_rate
+
+    print(f"batch: {len(designs)} designs, csv of all six pads, {out_bytes / 1e6:.1f} MB out")
+    print(f"  {batch_rate:,.0f} designs/s wall ({len(designs) / cpu:,.0f} per CPU second), "
+          f"target >= {TARGET_DESIGNS_PER_S:,}")
+    print(f"  peak memory {peak_kb / 1024:.1f} MB, target < {TARGET_PEAK_MB} MB")
+    print(f"one process each: {opts.single} designs, {single_rate:,.0f} designs/s")
+    print(f"  batch / one process each: {speedup:,.0f}x, target >= {TARGET_SPEEDUP}x")
+    missed = []
+    if batch_rate < TARGET_DESIGNS_PER_S:
+        missed.append("throughput")
+    if speedup < TARGET_SPEEDUP:
+        missed.append("speed-up")
+    if peak_kb / 1024 >= TARGET_PEAK_MB:
+        missed.append("memory")
+    if missed:
+        print("below target: " + ", ".join(missed))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
