@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "padcalc/bridged.h"
+#include "padcalc/circuit.h"
 #include "padcalc/netlist.h"
 
 namespace padcalc {
@@ -38,62 +40,6 @@ class NodeGroups {
  private:
   std::vector<int> parent_;
 };
-
-// Node voltages, relative to node `sink`, with 1 A driven into node `source` and out of `sink`.
-std::vector<double> solve_nodes(std::size_t node_count, const std::vector<Part>& parts, int source,
-                                int sink) {
-  NodeGroups groups(node_count);
-  for (const Part& p : parts)
-    if (p.ohms == 0.0) groups.join(p.a, p.b);
-  const int reference = groups.root(sink);
-  // One unknown per group other than the reference's.
-  std::vector<int> unknown(node_count, -1);
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < node_count; ++i) {
-    const int r = groups.root(static_cast<int>(i));
-    if (r == static_cast<int>(i) && r != reference) unknown[i] = static_cast<int>(n++);
-  }
-  const auto index = [&](int node) { return unknown[static_cast<std::size_t>(groups.root(node))]; };
-
-  // The conductance matrix with the driven current as its last column.
-  std::vector<std::vector<double>> g(n, std::vector<double>(n + 1, 0.0));
-  const auto stamp = [&](int i, int j, double value) {
-    if (i >= 0 && j >= 0) g[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] += value;
-  };
-  for (const Part& p : parts) {
-    if (p.ohms == 0.0) continue;
-    const int a = index(p.a), b = index(p.b);
-    stamp(a, a, 1.0 / p.ohms);
-    stamp(b, b, 1.0 / p.ohms);
-    stamp(a, b, -1.0 / p.ohms);
-    stamp(b, a, -1.0 / p.ohms);
-  }
-  if (index(source) >= 0) g[static_cast<std::size_t>(index(source))][n] = 1.0;
-
-  // Gaussian elimination with partial pivoting, then back substitution.
-  for (std::size_t col = 0; col < n; ++col) {
-    std::size_t pivot = col;
-    for (std::size_t r = col + 1; r < n; ++r)
-      if (std::fabs(g[r][col]) > std::fabs(g[pivot][col])) pivot = r;
-    std::swap(g[col], g[pivot]);
-    for (std::size_t r = col + 1; r < n; ++r) {
-      const double f = g[r][col] / g[col][col];
-      for (std::size_t c = col; c <= n; ++c) g[r][c] -= f * g[col][c];
-    }
-  }
-  std::vector<double> x(n, 0.0);
-  for (std::size_t r = n; r-- > 0;) {
-    double s = g[r][n];
-    for (std::size_t c = r + 1; c < n; ++c) s -= g[r][c] * x[c];
-    x[r] = s / g[r][r];
-  }
-  std::vector<double> v(node_count, 0.0);
-  for (std::size_t i = 0; i < node_count; ++i) {
-    const int k = index(static_cast<int>(i));
-    v[i] = k >= 0 ? x[static_cast<std::size_t>(k)] : 0.0;
-  }
-  return v;
-}
 
 // Depth-first search for a simple path from `node` to `goal` over the groups' links; true when
 // one runs through the link `wanted`.
@@ -129,11 +75,16 @@ bool load_reachable(const Netlist& pad) {
   return path_through(links, groups.root(pad.in_hi), groups.root(pad.in_lo), load, false, visited);
 }
 
-// The pad's parts with one more between two nodes: a termination.
-std::vector<Part> with_termination(const Netlist& pad, int a, int b, double ohms) {
-  std::vector<Part> parts = pad.parts;
-  parts.push_back({"", a, b, ohms});
-  return parts;
+// The pad as the node network that the nodal analysis takes (names point into the pad).
+NodeNetwork node_network(const Netlist& pad) {
+  NodeNetwork net;
+  net.nodes = static_cast<int>(pad.nodes.size());
+  net.in_hi = pad.in_hi;
+  net.in_lo = pad.in_lo;
+  net.out_hi = pad.out_hi;
+  net.out_lo = pad.out_lo;
+  for (const Part& p : pad.parts) net.resistors.push_back({p.name.c_str(), p.a, p.b, p.ohms});
+  return net;
 }
 
 void widen(Range& r, double v, bool first) {
@@ -148,30 +99,17 @@ void widen(Range& r, double v, bool first) {
 }  // namespace
 
 PadFigures measure_pad(const Netlist& pad, double z_source_ohms, double z_load_ohms) {
+  const Behaviour b = analyse_nodes(node_network(pad), z_source_ohms, z_load_ohms);
   PadFigures f;
-  // Driven with 1 A at the input, loaded by z_load: the input voltage is Z(in).
-  const std::vector<double> fwd =
-      solve_nodes(pad.nodes.size(), with_termination(pad, pad.out_hi, pad.out_lo, z_load_ohms),
-                  pad.in_hi, pad.in_lo);
-  const auto at = [](const std::vector<double>& v, int node) {
-    return v[static_cast<std::size_t>(node)];
-  };
-  const double v_in = at(fwd, pad.in_hi) - at(fwd, pad.in_lo);
-  const double v_load = at(fwd, pad.out_hi) - at(fwd, pad.out_lo);
-  f.zin_ohms = v_in;
-  if (load_reachable(pad) && v_load > 0.0 && v_in > 0.0) {
-    const double i_load = v_load / z_load_ohms;
-    f.power_loss_db = 10.0 * std::log10(v_in / (v_load * i_load));
-    f.voltage_loss_db = 20.0 * std::log10(v_in / v_load);
-    f.current_loss_db = 20.0 * std::log10(1.0 / i_load);
+  f.zin_ohms = b.presented_zin_ohms;
+  f.zout_ohms = b.presented_zout_ohms;
+  if (load_reachable(pad) && !b.shorted) {
+    f.power_loss_db = 10.0 * std::log10(b.power_ratio);
+    f.voltage_loss_db = 20.0 * std::log10(b.voltage_ratio);
+    f.current_loss_db = 20.0 * std::log10(b.current_ratio);
   } else {
     f.power_loss_db = f.voltage_loss_db = f.current_loss_db = kInf;
   }
-  // Driven with 1 A at the output, the input terminated by z_source: the voltage is Z(out).
-  const std::vector<double> rev =
-      solve_nodes(pad.nodes.size(), with_termination(pad, pad.in_hi, pad.in_lo, z_source_ohms),
-                  pad.out_hi, pad.out_lo);
-  f.zout_ohms = at(rev, pad.out_hi) - at(rev, pad.out_lo);
   return f;
 }
 

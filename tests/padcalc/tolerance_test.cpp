@@ -82,8 +82,8 @@ TEST(ToleranceSpread, InteriorPointsStayWithinTheCornerRange) {
 }
 
 // A bridged pad's input arm moves its voltage and current losses apart, so no one corner
-// holds all the extremes: padcalc's own nodal analysis of the bridged pads, at every corner,
-// gives the spread's ranges.
+// holds all the extremes: the report's own network of the bridged pad (bridged.h, built apart
+// from the netlist the spread varies), solved at every corner, gives the spread's ranges.
 void expect_bridged_corners(const padcalc::PadReport& p, const padcalc::Request& q,
                             const PadSpread& s) {
   const std::size_t n = p.nodes.resistors.size();
