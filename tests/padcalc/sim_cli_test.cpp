@@ -172,6 +172,22 @@ TEST(SpreadFromPadcalc, TextShowsTheCsvRange) {
 }
 
 // padcalc's run on its arguments, inside the test.
+// The spread's table stays within 80 columns at the ends of the ranges, bridged pads too.
+TEST(SpreadFromPadcalc, TextWithin80Columns) {
+  const std::vector<std::string_view> kDesigns[] = {
+      {"--zin", "10000", "--zout", "10000", "--loss", "60", "--tolerance", "50"},
+      {"--zin", "10000", "--zout", "1", "--loss", "60", "--tolerance", "50", "--type", "current"},
+      {"--zin", "10000", "--zout", "10000", "--loss", "0.5", "--tolerance", "50", "--series", "E6"},
+      {"--zin", "1", "--zout", "1", "--loss", "0.5", "--tolerance", "0"}};
+  for (const auto& args : kDesigns) {
+    std::string out, err;
+    ASSERT_EQ(padcalc::run_cli(args, out, err), padcalc::kExitOk) << err;
+    ASSERT_NE(out.find("Spread of the built pads"), std::string::npos);
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+  }
+}
+
 struct Outcome {
   std::string out, err;  // before status, which the run fills them for
   int status = 0;
