@@ -172,6 +172,26 @@ TEST(SpreadFromPadcalc, TextShowsTheCsvRange) {
 }
 
 // padcalc's run on its arguments, inside the test.
+// json gives the tolerance and, in every pad, each figure's range beside it; a pad not built
+// has null there.
+TEST(SpreadFromPadcalc, JsonCarriesTheRanges) {
+  std::string out, err;
+  ASSERT_EQ(padcalc::run_cli({"--zin", "10000", "--zout", "9999.995", "--loss", "20", "--tolerance",
+                              "5", "--format", "json"},
+                             out, err),
+            padcalc::kExitOk)
+      << err;
+  EXPECT_NE(out.find("\"tolerance_pct\": 5,"), std::string::npos) << out;
+  std::size_t pads = 0, nulls = 0;
+  for (std::size_t at = out.find("\"presented_zout_ohms_max\": "); at != std::string::npos;
+       at = out.find("\"presented_zout_ohms_max\": ", at + 1)) {
+    ++pads;
+    if (out.compare(at + 27, 4, "null") == 0) ++nulls;
+  }
+  EXPECT_EQ(pads, 6u);
+  EXPECT_EQ(nulls, 1u);  // the U pad, whose shunt would be above 10 megohms
+}
+
 // The spread's table stays within 80 columns at the ends of the ranges, bridged pads too.
 TEST(SpreadFromPadcalc, TextWithin80Columns) {
   const std::vector<std::string_view> kDesigns[] = {
