@@ -88,12 +88,13 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
     for (std::size_t k = 0; k < p.network.size() && k < p.resistor_mw.size(); ++k)
       if (p.network[k].name == name) append_number(out, p.resistor_mw[k]);
   };
+  const std::string min_loss = "," + plain_number(rep.min_loss_db);  // the same on every row
   for (const PadReport& p : rep.pads) {
     out += prefix;
     out += pad_name(p.pad);
     out += ',';
     out += status_name(p.status);
-    number(rep.min_loss_db);
+    out += min_loss;
     for (double v : p.exact_ohms) number(v);
     for (double v : p.standard_ohms) number(v);
     for (const PadField& f : pad_fields()) number(f.value(p));

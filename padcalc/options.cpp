@@ -316,6 +316,11 @@ std::string store(const OptionSpec& o, std::string_view text, Request& r) {
 // The checks between options; empty means the request is consistent.
 std::string check_together(const Given& given, Request& r) {
   if (r.zin_ohms < r.zout_ohms) return "--zin must not be below --zout (Z(in) >= Z(out))";
+  constexpr unsigned kBridged =
+      1u << static_cast<unsigned>(Pad::kBridgedT) | 1u << static_cast<unsigned>(Pad::kBridgedH);
+  if ((r.pad_mask & kBridged) != 0 && r.zin_ohms != r.zout_ohms)
+    return "--pad BT and BH, the bridged pads, exist between equal impedances only, not from " +
+           plain_number(r.zin_ohms) + " to " + ohms_text(r.zout_ohms);
   if (r.rounding == Rounding::kVeldran) {
     if (r.series != Series::kE24) return "--rounding veldran is an E24 rule: use --series E24";
     const std::size_t pick = static_cast<std::size_t>(find_option("--pick") - kOptions);
@@ -533,9 +538,15 @@ std::string usage_text() {
       "\n"
       "Options take their value as the next argument or after '=' (--zin=600); choices\n"
       "in any case. \"--\" ends the options.\n"
+      "--zin, --zout, --loss and --level also take a list (3,6,10,20) or a range\n"
+      "START:STOP:STEP (1:40:1, STOP included) for a sweep over every combination,\n"
+      "Z(in) varying slowest and the level fastest; in text a sweep of the loss alone\n"
+      "is a handbook table. A batch or a sweep writes csv rows after the design's\n"
+      "inputs and json as one line per design; a row or point that cannot be designed\n"
+      "is reported on standard error with its reason, and the run goes on.\n"
       "Exit status: 0 on success, 2 for a bad command line or a value out of its range,\n"
-      "3 when no pad can be designed (the loss not above the minimum pad loss), 1 if\n"
-      "the output cannot be written.\n";
+      "3 when no pad can be designed (the loss not above the minimum pad loss; in a\n"
+      "batch or a sweep: when some designs failed), 1 if the output cannot be written.\n";
   return text;
 }
 

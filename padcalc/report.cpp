@@ -126,14 +126,23 @@ double pick_miss(const Request& r, Pad pad, const std::array<double, 3>& ohms, d
 // Of each value's two series neighbours, the combination whose pad misses least; the nearest
 // values unless another combination misses strictly less.
 std::array<double, 3> best_values(const Request& r, const PadReport& p) {
-  std::array<double, 3> best{};
-  for (std::size_t k = 0; k < 3; ++k) best[k] = rounded(r, p.exact_ohms[k]);
-  double best_miss = pick_miss(r, p.pad, best, p.target_loss_db);
   std::array<Neighbours, 3> n{};
   for (std::size_t k = 0; k < 3; ++k) n[k] = series_neighbours(p.exact_ohms[k], r.series);
+  std::array<double, 3> best{};
+  for (std::size_t k = 0; k < 3; ++k)
+    best[k] = r.rounding == Rounding::kNearest ? nearer_neighbour(n[k], p.exact_ohms[k])
+                                               : rounded(r, p.exact_ohms[k]);
+  double best_miss = pick_miss(r, p.pad, best, p.target_loss_db);
+  const std::array<double, 3> nearest = best;
   for (unsigned mask = 0; mask < 8; ++mask) {
     std::array<double, 3> values{};
-    for (std::size_t k = 0; k < 3; ++k) values[k] = (mask >> k) & 1u ? n[k].upper : n[k].lower;
+    bool again = false;  // a combination already measured: the nearest, or one seen before
+    for (std::size_t k = 0; k < 3; ++k) {
+      const bool upper = (mask >> k) & 1u;
+      values[k] = upper ? n[k].upper : n[k].lower;
+      again = again || (upper && n[k].upper == n[k].lower);
+    }
+    if (again || values == nearest) continue;
     const double miss = pick_miss(r, p.pad, values, p.target_loss_db);
     if (miss < best_miss) {
       best_miss = miss;

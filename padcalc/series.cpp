@@ -49,6 +49,12 @@ constexpr SeriesTable kTables[] = {
 
 // 10^n as an exact double, for n from 0 to 22 (beyond, the nearest double to it).
 double power_of_ten(int n) {
+  // Every power up to 10^22 is exact in a double: a table, as the rounding of a batch asks
+  // for millions of them.
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (n >= 0 && n < static_cast<int>(std::size(kPowers))) return kPowers[n];
   double p = 1.0;
   for (int i = 0; i < n; ++i) p *= 10.0;
   return p;
@@ -92,7 +98,9 @@ Neighbours series_neighbours(double r, Series s) {
     if (position == count) return decimal_value(t.mantissas[0], decade + 1 - (t.digits - 1));
     return decimal_value(t.mantissas[static_cast<std::size_t>(position)], decade - (t.digits - 1));
   };
-  int decade = static_cast<int>(std::floor(std::log10(r)));
+  // A first guess of the decade without a logarithm; the loops below settle it exactly.
+  int decade = kLowestDecade;
+  while (decade < 12 && r >= power_of_ten(decade + 3) / 100.0) ++decade;
   while (decade > kLowestDecade && r < value(decade, 0)) --decade;
   while (r >= value(decade, count)) ++decade;
   if (r < value(kLowestDecade, 0)) return {0.0, value(kLowestDecade, 0)};
@@ -112,7 +120,10 @@ Neighbours series_neighbours(double r, Series s) {
 }
 
 double nearest_in_series(double r, Series s) {
-  const Neighbours n = series_neighbours(r, s);
+  return nearer_neighbour(series_neighbours(r, s), r);
+}
+
+double nearer_neighbour(const Neighbours& n, double r) {
   return n.upper - r >= r - n.lower ? n.lower : n.upper;  // a tie goes down
 }
 

@@ -38,6 +38,8 @@ Neighbours series_neighbours(double r, Series s);
 
 // The neighbour nearer to r, the lower one on a tie.
 double nearest_in_series(double r, Series s);
+// The same from neighbours already found.
+double nearer_neighbour(const Neighbours& n, double r);
 
 // The interactive program's own E24 rounding of r (values below 1 ohm become 0 or 1, a value
 // above 9.1 in a decade goes up to the next decade), brought to the decimal series value.

@@ -81,10 +81,14 @@ std::string format(const char* pattern, ...) {
   va_start(args, pattern);
   va_list again;
   va_copy(again, args);
-  const int length = std::vsnprintf(nullptr, 0, pattern, args);
+  // Most texts fit a small buffer: one pass; a longer one takes a second pass.
+  char small[256];
+  const int length = std::vsnprintf(small, sizeof small, pattern, args);
   va_end(args);
   std::string text;
-  if (length > 0) {
+  if (length > 0 && static_cast<std::size_t>(length) < sizeof small) {
+    text.assign(small, static_cast<std::size_t>(length));
+  } else if (length > 0) {
     text.resize(static_cast<std::size_t>(length) + 1);
     std::vsnprintf(text.data(), text.size(), pattern, again);
     text.resize(static_cast<std::size_t>(length));

@@ -106,7 +106,7 @@ std::string exact_value_cell(const PadReport& p, std::size_t position) {
 }
 
 // The bridged pads' R1 to R4, exact and standard, a row each.
-std::string bridged_resistors(const Report& rep) {
+std::string bridged_resistors(const Report& rep, bool any_ladder) {
   const std::string series = series_table(rep.request.series).name;
   TextTable t;
   t.add({"Pad", "values", "R1", "R2", "R3", "R4"});
@@ -124,7 +124,7 @@ std::string bridged_resistors(const Report& rep) {
     t.add(standard);
   }
   if (!any) return {};
-  return "\n" +
+  return std::string(any_ladder ? "\n" : "") +
          wrapped(
              "Bridged pads, ohms: R1 the input arm, R2 the output arm, R3 the shunt, R4 the "
              "bridge from input to output (BH: each of R1, R2, R4 in both lines)") +
@@ -146,7 +146,7 @@ std::string resistors(const Report& rep) {
     for (std::size_t k = 0; k < 3; ++k) row.push_back(standard_cell(p, k));
     t.add(row);
   }
-  return (any ? "Resistor values, ohms\n" + t.text() : std::string()) + bridged_resistors(rep);
+  return (any ? "Resistor values, ohms\n" + t.text() : std::string()) + bridged_resistors(rep, any);
 }
 
 std::string losses(const Report& rep) {
@@ -222,13 +222,15 @@ std::string dissipation(const Report& rep) {
 std::string notes(const Report& rep) {
   const Request& q = rep.request;
   std::string out = "\n- : no resistor (the L pad has no R3). n/a: the pad is not built.\n";
-  out += wrapped(
-      "L is matched at its input only: its loss is taken with Z(in) presented at its input "
-      "and Z(out) as the load; its Z(out) is not a target.");
-  out += wrapped(
-      "U is the pad of least loss between the two impedances: its target is the minimum pad "
-      "loss, as a " +
-      std::string(type_name(q.type)) + " loss, whatever --loss asks.");
+  if (wants_pad(q, Pad::kL))
+    out += wrapped(
+        "L is matched at its input only: its loss is taken with Z(in) presented at its input "
+        "and Z(out) as the load; its Z(out) is not a target.");
+  if (wants_pad(q, Pad::kU))
+    out += wrapped(
+        "U is the pad of least loss between the two impedances: its target is the minimum pad "
+        "loss, as a " +
+        std::string(type_name(q.type)) + " loss, whatever --loss asks.");
   if (q.level_dbm)
     out += wrapped(
         "R1b, R2b, R3b: the twin in the lower line of a series arm split between the lines.");
@@ -296,7 +298,7 @@ std::string spread(const Report& rep) {
 // A per cent figure for the pairs' tables.
 std::string pct_cell(double v) {
   if (std::isnan(v)) return "n/a";
-  return std::fabs(v) < 1e-3 && v != 0.0 ? format("%+.2e", v) : format("%+.4f", v);
+  return format("%+.4f", v);
 }
 
 // Each resistor's pair and the pads built from the pairs.
@@ -328,7 +330,7 @@ std::string pairs(const Report& rep) {
          wrapped("Pairs of " + series + " values nearest the exact values, in series (+) or " +
                  "in parallel (||)") +
          t.text() + "\n" + wrapped("Pads built from the pairs") + built.text() +
-         "Worst pair error: " + pct_cell(rep.worst_pair_error_pct) + " %\n";
+         format("Worst pair error: %.4f %%\n", rep.worst_pair_error_pct);
 }
 
 }  // namespace
@@ -373,39 +375,40 @@ std::string write_text(const Report& rep) {
   return out;
 }
 
+// The resistors of a handbook table: R1 to R3, exact and standard; for a bridged pad, whose
+// exact arms are the same at every loss, the exact shunt R3 and bridge R4 and all four
+// standard values.
+std::vector<std::size_t> handbook_positions(Pad pad, bool exact) {
+  if (!is_bridged(pad)) return {0, 1, 2};
+  if (exact) return {2, 3};
+  return {0, 1, 2, 3};
+}
+
 std::string handbook_heading(const Request& q, Pad pad) {
   const std::string series = series_table(q.series).name;
   std::string out =
       "\n" + wrapped(std::string(pad_name(pad)) + " pad, Z(in) " + ohms_text(q.zin_ohms) +
                      ", Z(out) " + ohms_text(q.zout_ohms) + ", " + std::string(type_name(q.type)) +
-                     " loss, series " + series + ", ohms");
-  // A bridged pad's arms are the same at every loss: its table shows the shunt and the bridge.
-  const bool bridged = is_bridged(pad);
-  const char* first = bridged ? "R3" : "R1";
-  const char* second = bridged ? "R4" : "R2";
-  const char* third = bridged ? "" : "R3";
-  out +=
-      format("%7s %12s %12s %12s %9s %9s %9s\n", "loss", (std::string("exact ") + first).c_str(),
-             (std::string("exact ") + second).c_str(),
-             bridged ? "" : (std::string("exact ") + third).c_str(), (series + " " + first).c_str(),
-             (series + " " + second).c_str(), bridged ? "" : (series + " " + third).c_str());
-  return out;
+                     " loss in dB, values in ohms");
+  if (is_bridged(pad))
+    out += wrapped("R1 and R2, the arms, are exactly " +
+                   ohms_text(pad == Pad::kBridgedT ? q.zin_ohms : q.zin_ohms / 2.0) +
+                   " at every loss; R3 is the shunt, R4 the bridge.");
+  std::string line = format("%7s", "loss");
+  for (std::size_t k : handbook_positions(pad, true))
+    line += format(" %12s", ("exact R" + std::to_string(k + 1)).c_str());
+  for (std::size_t k : handbook_positions(pad, false))
+    line += format(" %9s", (series + " R" + std::to_string(k + 1)).c_str());
+  return out + line + "\n";
 }
 
 std::string handbook_row(const Report& rep) {
   const PadReport& p = rep.pads.front();
-  const bool bridged = is_bridged(p.pad);
-  const std::size_t positions[3] = {bridged ? 2u : 0u, bridged ? 3u : 1u, 2u};
   std::string out = format("%7s", plain_number(rep.request.loss_db).c_str());
-  for (std::size_t k : positions) {
-    const bool shown = !(bridged && k == positions[2]);
-    out += format(" %12s", shown ? exact_value_cell(p, k).c_str() : "");
-  }
-  for (std::size_t k : positions) {
-    const bool shown = !(bridged && k == positions[2]);
-    out += format(" %9s", shown ? standard_cell(p, k).c_str() : "");
-  }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
+  for (std::size_t k : handbook_positions(p.pad, true))
+    out += format(" %12s", exact_value_cell(p, k).c_str());
+  for (std::size_t k : handbook_positions(p.pad, false))
+    out += format(" %9s", standard_cell(p, k).c_str());
   return out + "\n";
 }
 

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "padcalc/options.h"
+#include "padcalc/report.h"
 #include "padcalc/series.h"
+#include "padcalc/strings.h"
 
 namespace {
 
@@ -239,6 +242,53 @@ TEST(BridgedPads, ZeroOhmPartsJoinTheirNodes) {
   EXPECT_TRUE(std::isinf(b.power_ratio));
   EXPECT_TRUE(std::isnan(b.share[0]));
   EXPECT_NEAR(b.presented_zout_ohms, 5400.0 * 600.0 / 6000.0, 1e-9);
+}
+
+// The report's bridged pads, after the six, built from series values: their figures and powers
+// as the drawn circuit gives them, for every type and series.
+TEST(BridgedPads, ReportedFiguresMatchTheSolver) {
+  std::mt19937 rng(13);
+  std::uniform_real_distribution<double> log_z(0.0, 4.0), loss_db(0.5, 60.0);
+  const char* types[] = {"power", "voltage", "current", "volt-current"};
+  const char* series[] = {"E6", "E12", "E24", "E48", "E96", "E192"};
+  for (int i = 0; i < 60; ++i) {
+    const std::string z = padcalc::plain_number(std::round(std::pow(10.0, log_z(rng))));
+    const std::string loss = padcalc::plain_number(std::round(loss_db(rng) * 10.0) / 10.0);
+    const padcalc::ParsedArgs parsed =
+        padcalc::parse_args({"--zin", z, "--zout", z, "--loss", loss, "--type", types[i % 4],
+                             "--series", series[i % 6], "--level", "10"});
+    ASSERT_EQ(parsed.action, padcalc::ParsedArgs::Action::kRun) << parsed.error;
+    const padcalc::Report rep = padcalc::make_report(parsed.request);
+    ASSERT_EQ(rep.pads.size(), 8u);
+    for (std::size_t k = 0; k < 2; ++k) {
+      const padcalc::PadReport& p = rep.pads[6 + k];
+      ASSERT_EQ(p.pad, padcalc::kBridgedPads[k]);
+      const std::string what = std::string(padcalc::pad_name(p.pad)) + " " + z + " ohms " + loss +
+                               " dB " + types[i % 4] + " " + series[i % 6];
+      if (p.status == padcalc::PadStatus::kNotBuildable) continue;
+      const std::array<double, 4> r = {p.standard_ohms[0], p.standard_ohms[1], p.standard_ohms[2],
+                                       p.r4_standard_ohms};
+      const double z0 = parsed.request.zin_ohms;
+      const Figures want = measure(drawn(p.pad, r), z0, z0);
+      EXPECT_NEAR(p.built.power_loss_db, 10.0 * std::log10(want.power_ratio), 1e-9) << what;
+      EXPECT_NEAR(p.built.voltage_loss_db, 20.0 * std::log10(want.voltage_ratio), 1e-9) << what;
+      EXPECT_NEAR(p.built.current_loss_db, 20.0 * std::log10(want.current_ratio), 1e-9) << what;
+      expect_near_rel(p.built.presented_zin_ohms, want.z_in, 1e-12, what);
+      expect_near_rel(p.built.presented_zout_ohms, want.z_out, 1e-12, what);
+      const double input_mw = 10.0;  // +10 dBm
+      expect_near_rel(p.load_mw, input_mw * want.load_share, 1e-12, what + " load");
+      const Drawn d = drawn(p.pad, r);
+      for (std::size_t part = 0; part < d.parts.size(); ++part)
+        for (std::size_t n = 0; n < p.network.size(); ++n)
+          if (p.network[n].name == d.parts[part].name) {
+            EXPECT_NEAR(p.resistor_mw[n], input_mw * want.share[part], 1e-11)
+                << what << " " << d.parts[part].name;
+          }
+    }
+  }
+  const padcalc::ParsedArgs unequal =
+      padcalc::parse_args({"--zin", "600", "--zout", "599", "--loss", "20"});
+  EXPECT_EQ(padcalc::make_report(unequal.request).pads.size(), 6u);
 }
 
 TEST(BridgedPads, OnlyBetweenEqualImpedances) {

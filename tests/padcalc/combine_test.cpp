@@ -6,8 +6,12 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "padcalc/bridged.h"
+#include "padcalc/options.h"
+#include "padcalc/report.h"
 #include "padcalc/series.h"
 
 namespace {
@@ -86,6 +90,53 @@ TEST(CombinePairs, KnownPairsTiesAndValuesWithoutOne) {
     EXPECT_EQ(p.second_ohms, 0.0);
   }
   EXPECT_STREQ(padcalc::joint_name(Joint::kParallel), "parallel");
+}
+
+// With --combine every resistor of every pad gets its nearest pair, and the pads built from
+// the pairs come far closer to their targets than single values of the series (up to 10 %
+// off): E12 pairs lie within 1 % of each value from 1 ohm up, their pads within 0.2 dB and 2 %.
+TEST(CombinePairs, PadsBuiltFromPairsMeetTheirTargets) {
+  std::mt19937 rng(21);
+  std::uniform_real_distribution<double> log_z(0.3, 4.0), loss_db(6.0, 40.0);
+  for (int i = 0; i < 100; ++i) {
+    const double z = std::round(std::pow(10.0, log_z(rng)));
+    const std::string zin =
+        std::to_string(static_cast<int>(i % 3 == 0 ? z : std::min(10000.0, 2 * z)));
+    const std::string zout = std::to_string(static_cast<int>(z));
+    const std::string loss = std::to_string(loss_db(rng) + (i % 3 == 0 ? 0.0 : 8.0));
+    const padcalc::ParsedArgs parsed = padcalc::parse_args(
+        {"--zin", zin, "--zout", zout, "--loss", loss, "--series", "E12", "--combine"});
+    ASSERT_EQ(parsed.action, padcalc::ParsedArgs::Action::kRun) << parsed.error;
+    const padcalc::Report rep = padcalc::make_report(parsed.request);
+    double worst = 0.0;
+    for (const padcalc::PadReport& p : rep.pads) {
+      const std::string what = std::string(padcalc::pad_name(p.pad)) + " " + zin + " to " + zout +
+                               " ohms, " + loss + " dB";
+      if (p.status == padcalc::PadStatus::kNoPad) continue;
+      ASSERT_EQ(p.pairs.size(), padcalc::is_bridged(p.pad) ? 4u : 3u) << what;
+      double pad_worst = 0.0;
+      for (std::size_t k = 0; k < p.pairs.size(); ++k) {
+        const double exact = k < 3 ? p.exact_ohms[k] : p.r4_exact_ohms;
+        if (!padcalc::has_resistor(p, k)) {
+          EXPECT_EQ(p.pairs[k].first_ohms, 0.0) << what;
+          continue;
+        }
+        EXPECT_EQ(p.pairs[k].ohms, padcalc::nearest_pair(exact, Series::kE12).ohms) << what;
+        if (exact >= 1.0) {  // below, near the smallest part of 0.01 ohm, pairs are coarser
+          EXPECT_LT(std::fabs(p.pairs[k].error_pct), 1.0) << what << " R" << k + 1;
+        }
+        pad_worst = std::max(pad_worst, std::fabs(p.pairs[k].error_pct));
+      }
+      EXPECT_EQ(p.worst_pair_error_pct, pad_worst) << what;
+      worst = std::max(worst, pad_worst);
+      EXPECT_LT(std::fabs(p.combined.loss_error_db), 0.2) << what;
+      EXPECT_LT(std::fabs(p.combined.presented_zin_error_pct), 2.0) << what;
+      if (p.pad != padcalc::Pad::kL) {
+        EXPECT_LT(std::fabs(p.combined.presented_zout_error_pct), 2.0) << what;
+      }
+    }
+    EXPECT_EQ(rep.worst_pair_error_pct, worst);
+  }
 }
 
 }  // namespace

@@ -50,22 +50,28 @@ void expect_no_broken_names(const std::string& text) {
   }
 }
 
-// Every csv column and json member the program writes, with a level and a tolerance so that
-// all are there.
+// Every csv column and json member the program writes, with a level so that all are there;
+// between equal impedances with pairs and a tolerance too, for the bridged pads', the pairs'
+// and the spread's names; and the first column of a batch and of a sweep.
 std::set<std::string> output_names() {
-  const padcalc::ParsedArgs parsed = padcalc::parse_args(
-      {"--zin", "600", "--zout", "150", "--loss", "20", "--level", "0", "--tolerance", "5"});
-  const padcalc::Report rep = padcalc::make_report(parsed.request);
-  std::set<std::string> names;
-  const std::string csv = padcalc::write_csv(rep);
-  std::istringstream header(csv.substr(0, csv.find('\n')));
-  for (std::string column; std::getline(header, column, ',');) names.insert(column);
-  const std::string json = padcalc::write_json(rep);
-  // A member name is a string followed by ": ".
-  for (std::size_t end = json.find("\": "); end != std::string::npos;
-       end = json.find("\": ", end + 1)) {
-    const std::size_t start = json.rfind('"', end - 1);
-    names.insert(json.substr(start + 1, end - start - 1));
+  std::set<std::string> names = {"line", "design"};
+  for (const std::vector<std::string_view>& args :
+       {std::vector<std::string_view>{"--zin", "600", "--zout", "150", "--loss", "20", "--level",
+                                      "0"},
+        std::vector<std::string_view>{"--zin", "600", "--zout", "600", "--loss", "20", "--level",
+                                      "0", "--combine", "--tolerance", "5"}}) {
+    const padcalc::ParsedArgs parsed = padcalc::parse_args(args);
+    const padcalc::Report rep = padcalc::make_report(parsed.request);
+    const std::string csv = padcalc::write_csv(rep);
+    std::istringstream header(csv.substr(0, csv.find('\n')));
+    for (std::string column; std::getline(header, column, ',');) names.insert(column);
+    const std::string json = padcalc::write_json(rep);
+    // A member name is a string followed by ": ".
+    for (std::size_t end = json.find("\": "); end != std::string::npos;
+         end = json.find("\": ", end + 1)) {
+      const std::size_t start = json.rfind('"', end - 1);
+      names.insert(json.substr(start + 1, end - start - 1));
+    }
   }
   return names;
 }
