@@ -339,12 +339,10 @@ std::string check_format_options(const Given& given, const Request& r) {
   const bool file = r.format == Format::kSpice || r.format == Format::kSvg;
   if (r.spice_bench && r.format != Format::kSpice) return "--spice-bench needs --format spice";
   if (is_given("--values") && !file) return "--values needs --format spice or svg";
-  if (file && is_given("--tolerance"))
-    return "--tolerance goes with --format text, csv or json, not " +
-           std::string(format_name(r.format));
-  if (file && is_given("--level"))
-    return "--level goes with --format text, csv or json, not " +
-           std::string(format_name(r.format));
+  for (std::string_view name : {"--tolerance", "--level", "--combine"})
+    if (file && is_given(name))
+      return std::string(name) + " goes with --format text, csv or json, not " +
+             std::string(format_name(r.format));
   return {};
 }
 

@@ -229,6 +229,9 @@ TEST(SimOptions, RefusedWhereTheyDoNotApply) {
        "--tolerance goes with --format text, csv or json, not spice"},
       {{"--format", "svg", "--level", "4"},
        "--level goes with --format text, csv or json, not svg"},
+      {{"--format", "spice", "--combine"},
+       "--combine goes with --format text, csv or json, not spice"},
+      {{"--format", "spice", "--batch", "-"}, "--format spice writes one design, not --batch"},
       {{"--tolerance", "51"}, "--tolerance must be from 0 to 50 %"},
       {{"--tolerance", "-1"}, "--tolerance must be from 0 to 50 %"},
       {{"--spice-bench=1", "--format", "spice"}, "--spice-bench takes no value"},
@@ -241,6 +244,9 @@ TEST(SimOptions, RefusedWhereTheyDoNotApply) {
     EXPECT_EQ(r.err, std::string("padcalc: ") + c.message + "\n");
     EXPECT_EQ(r.out, "");
   }
+  const Outcome sweep({"--zin", "600:700:50", "--zout", "150", "--loss", "20", "--format", "svg"});
+  EXPECT_EQ(sweep.status, padcalc::kExitBadCommandLine);
+  EXPECT_EQ(sweep.err, "padcalc: --format svg writes one design, not a sweep\n");
 }
 
 // A pad that cannot be built is left out of the files with the reason, and the others are
