@@ -47,6 +47,7 @@ int run_cli(const std::vector<std::string_view>& args, std::string& out, std::st
     return kExitNoPad;
   }
   out = write_report(make_report(request));
+  if (request.format == Format::kCsv && !request.csv_header) out.erase(0, out.find('\n') + 1);
   return kExitOk;
 }
 

@@ -108,7 +108,7 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
       for (const char* name : kResistorNames) power(p, name);
     }
     out += ',';
-    out += csv_text(joined(p));
+    if (!p.notes.empty()) out += csv_text(joined(p));
     if (layout.bridged) {
       if (is_bridged(p.pad)) {
         number(p.r4_exact_ohms);

@@ -192,8 +192,7 @@ const OptionSpec kOptions[] = {
                 "header names its columns: zin, zout, loss, and type,\n"
                 "series, level if wanted; options give the defaults"),
     flag_option(
-        "--no-header", [](Request& r) { r.csv_header = false; },
-        "csv of a batch or a sweep without its header row"),
+        "--no-header", [](Request& r) { r.csv_header = false; }, "csv without its header row"),
     number_option(
         "--tolerance", "PCT", false, 0.0, 50.0, "%",
         [](Request& r, double v) { r.tolerance_pct = v; },

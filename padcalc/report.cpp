@@ -22,6 +22,7 @@ namespace {
 using veldran::PadDesign;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // 10 log10(Z(in) / Z(out)): what a matched pad's voltage loss exceeds its power loss by.
 double impedance_ratio_db(const Request& r) {
@@ -117,9 +118,17 @@ BuiltFigures figures_of(const Request& r, const Behaviour& b, double target_loss
 }
 
 // How far the pad built from the values misses, as miss_ratio of its figures.
-double pick_miss(const Request& r, Pad pad, const std::array<double, 3>& ohms, double target) {
+// A candidate whose impedances alone miss by bound or more cannot do better: its loss is not
+// worked out, and the impedances' miss comes back.
+double pick_miss(const Request& r, Pad pad, const std::array<double, 3>& ohms, double target,
+                 double bound) {
   const bool equal_impedances = !(r.zout_ohms < r.zin_ohms);
   const Behaviour b = analyse_ratios(pad, ohms, equal_impedances, r.zin_ohms, r.zout_ohms);
+  double z_miss = std::fabs(percent_error(b.presented_zin_ohms, r.zin_ohms)) / r.z_tolerance_pct;
+  if (pad != Pad::kL)
+    z_miss = std::max(
+        z_miss, std::fabs(percent_error(b.presented_zout_ohms, r.zout_ohms)) / r.z_tolerance_pct);
+  if (z_miss >= bound) return z_miss;
   return miss_ratio(r, pad, figures_of(r, b, target, true));
 }
 
@@ -132,7 +141,7 @@ std::array<double, 3> best_values(const Request& r, const PadReport& p) {
   for (std::size_t k = 0; k < 3; ++k)
     best[k] = r.rounding == Rounding::kNearest ? nearer_neighbour(n[k], p.exact_ohms[k])
                                                : rounded(r, p.exact_ohms[k]);
-  double best_miss = pick_miss(r, p.pad, best, p.target_loss_db);
+  double best_miss = pick_miss(r, p.pad, best, p.target_loss_db, kInfinity);
   const std::array<double, 3> nearest = best;
   for (unsigned mask = 0; mask < 8; ++mask) {
     std::array<double, 3> values{};
@@ -143,7 +152,7 @@ std::array<double, 3> best_values(const Request& r, const PadReport& p) {
       again = again || (upper && n[k].upper == n[k].lower);
     }
     if (again || values == nearest) continue;
-    const double miss = pick_miss(r, p.pad, values, p.target_loss_db);
+    const double miss = pick_miss(r, p.pad, values, p.target_loss_db, best_miss);
     if (miss < best_miss) {
       best_miss = miss;
       best = values;

@@ -186,7 +186,6 @@ int handbook_run(const ParsedArgs& parsed, const Sweep& sweep, BlockWriter& out,
   for (Pad pad : pads) {
     if (!wants_pad(base, pad)) continue;
     if (is_bridged(pad) && !bridged_pads_possible(base.zin_ohms, base.zout_ohms)) continue;
-    if (pad == Pad::kU && base.zin_ohms == base.zout_ohms) continue;  // no U pad
     std::string heading = handbook_heading(base, pad);
     if (first_table) heading.erase(0, 1);  // no blank line before the first table
     out.write(heading);
