@@ -161,11 +161,15 @@ class Cell {
   }
 
  private:
+  // A termination, its name above and its value below, held inside the cell: a long value
+  // ("9999.995 Ω") runs inwards from the cell's edge.
   void termination(double x, std::string_view name, double ohms) {
     line(x, kTop, x, kBottom, " class=\"term\"");
     box(x, kCentre, 4.0, 12.0, "zt");
     text(x, kTop - 7.5, name, "name", "middle");
-    text(x, kBottom + 6.0, plain_number(ohms) + " \u03a9", "value", "middle");
+    const bool left = x < kMiddle;
+    text(left ? 2.0 : kCellWidth - 4.0, kBottom + 6.0, plain_number(ohms) + " \u03a9", "value",
+         left ? "start" : "end");
   }
   std::string value(double ohms) const { return svg_value_text(ohms, exact_) + " \u03a9"; }
   std::string X(double v) const { return number(x_ + v); }
