@@ -81,6 +81,41 @@ TEST(ToleranceSpread, InteriorPointsStayWithinTheCornerRange) {
   }
 }
 
+// In a bridged pad the power loss is the mean of a voltage loss and a current loss that the
+// input arm moves apart: along every resistor, from every corner, no value of the range gives
+// a figure outside the corners' range (the bridged pads between equal impedances, with their
+// standard and their exact values).
+TEST(ToleranceSpread, BridgedPadsAlongEveryResistorFromEveryCorner) {
+  std::mt19937 rng(4242);
+  for (int design = 0; design < 6; ++design) {
+    padcalc::Request q = sim_support::random_request(rng, true);
+    q.pad_mask = 1u << static_cast<unsigned>(padcalc::Pad::kBridgedT) |
+                 1u << static_cast<unsigned>(padcalc::Pad::kBridgedH);
+    const double pct = design % 2 == 0 ? 5.0 : 20.0;
+    const padcalc::PadSet set = sim_support::pad_set(padcalc::make_report(q), design % 3 == 0);
+    for (const padcalc::PadValues& v : set.pads) {
+      if (!v.built) continue;
+      const Netlist pad = padcalc::pad_netlist(v);
+      const PadSpread s = padcalc::tolerance_spread(pad, q.zin_ohms, q.zout_ohms, pct);
+      const std::size_t n = pad.parts.size();
+      for (unsigned mask = 0; mask < 1u << n; ++mask) {
+        Netlist corner = pad;
+        for (std::size_t k = 0; k < n; ++k)
+          corner.parts[k].ohms *= 1.0 + ((mask >> k & 1u) != 0 ? pct : -pct) / 100.0;
+        for (std::size_t k = 0; k < n; ++k) {
+          Netlist along = corner;
+          for (int step = 1; step < 8; ++step) {
+            along.parts[k].ohms = pad.parts[k].ohms * (1.0 + pct / 100.0 * (step / 4.0 - 1.0));
+            expect_within(padcalc::measure_pad(along, q.zin_ohms, q.zout_ohms), s,
+                          std::string(padcalc::pad_name(v.pad)) + " pad, design " +
+                              std::to_string(design) + ", " + pad.parts[k].name);
+          }
+        }
+      }
+    }
+  }
+}
+
 // A bridged pad's input arm moves its voltage and current losses apart, so no one corner
 // holds all the extremes: the report's own network of the bridged pad (bridged.h, built apart
 // from the netlist the spread varies), solved at every corner, gives the spread's ranges.
