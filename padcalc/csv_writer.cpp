@@ -81,6 +81,11 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
     out += ',';
     append_number(out, v);
   };
+  // Exact values and measured figures, which are seldom short decimals.
+  const auto long_number = [&](double v) {
+    out += ',';
+    append_number(out, v, false);
+  };
   // The power in the named resistor; empty without a level or where the pad has none.
   const auto power = [&](const PadReport& p, std::string_view name) {
     out += ',';
@@ -95,9 +100,9 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
     out += ',';
     out += status_name(p.status);
     out += min_loss;
-    for (double v : p.exact_ohms) number(v);
+    for (double v : p.exact_ohms) long_number(v);
     for (double v : p.standard_ohms) number(v);
-    for (const PadField& f : pad_fields()) number(f.value(p));
+    for (const PadField& f : pad_fields()) long_number(f.value(p));
     if (layout.level) {
       if (level) {
         number(p.input_mw);

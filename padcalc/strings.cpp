@@ -103,12 +103,12 @@ std::string plain_number(double v) {
   return text;
 }
 
-void append_number(std::string& out, double v) {
+void append_number(std::string& out, double v, bool try_short) {
   if (std::isnan(v)) {
     out += "nan";
   } else if (std::isinf(v)) {
     out += v > 0 ? "inf" : "-inf";
-  } else if (!append_short_decimal(out, v)) {
+  } else if (!try_short || !append_short_decimal(out, v)) {
     if (v == 0.0) v = 0.0;  // no "-0"
     char text[400];         // a fixed-notation double is never longer
     const auto result = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed);

@@ -13,8 +13,10 @@ std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)
 // The shortest decimal in fixed notation that reads back as exactly v; "inf", "-inf", "nan"
 // for the values that have none.
 std::string plain_number(double v);
-// The same appended to out.
-void append_number(std::string& out, double v);
+// The same appended to out. A value with at most three decimals (a series value, a typed
+// figure) is written from its digits, much faster; try_short false skips that test for values
+// that are seldom one (the same text either way).
+void append_number(std::string& out, double v, bool try_short = true);
 
 // "1 ohm", "600 ohms": a value with its unit, singular for exactly 1.
 std::string ohms_text(double ohms);
