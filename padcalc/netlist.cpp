@@ -1,6 +1,9 @@
 #include "padcalc/netlist.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +60,26 @@ Netlist straight_connection(Pad pad) {
 }
 
 }  // namespace
+
+NodeGroups::NodeGroups(std::size_t nodes) : parent_(nodes) {
+  std::iota(parent_.begin(), parent_.end(), 0);
+}
+
+int NodeGroups::root(int node) {
+  while (parent_[static_cast<std::size_t>(node)] != node) {
+    int& up = parent_[static_cast<std::size_t>(node)];
+    up = parent_[static_cast<std::size_t>(up)];
+    node = up;
+  }
+  return node;
+}
+
+bool NodeGroups::join(int a, int b) {
+  const int ra = root(a), rb = root(b);
+  if (ra == rb) return false;
+  parent_[static_cast<std::size_t>(std::max(ra, rb))] = std::min(ra, rb);
+  return true;
+}
 
 bool is_balanced(Pad pad) {
   switch (pad) {

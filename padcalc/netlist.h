@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,18 @@ struct Netlist {
 };
 
 bool is_balanced(Pad pad);
+
+// Groups of nodes joined by wires (0-ohm parts); each group is known by its lowest node.
+class NodeGroups {
+ public:
+  explicit NodeGroups(std::size_t nodes);
+  int root(int node);
+  // Joins the groups of a and b; false when they were one already.
+  bool join(int a, int b);
+
+ private:
+  std::vector<int> parent_;
+};
 
 // The netlist of a pad built from the given values. Between equal impedances the U pad has no
 // parts: each input node is the output node of its line.

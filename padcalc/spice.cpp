@@ -3,7 +3,6 @@
 #include <cctype>
 #include <charconv>
 #include <cstddef>
-#include <numeric>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,29 +31,6 @@ std::string port_list(const Netlist& pad) {
   return "in out gnd";
 }
 
-// Lowest node index reachable through wires already written: a wire that would close a loop
-// of wires joins nodes that are joined already, and a loop of 0 V sources has no solution.
-class WireForest {
- public:
-  explicit WireForest(std::size_t nodes) : parent_(nodes) {
-    std::iota(parent_.begin(), parent_.end(), 0);
-  }
-  // Joins a and b; false when they were joined already.
-  bool join(int a, int b) {
-    const int ra = root(a), rb = root(b);
-    if (ra == rb) return false;
-    parent_[static_cast<std::size_t>(ra)] = rb;
-    return true;
-  }
-
- private:
-  int root(int n) {
-    while (parent_[static_cast<std::size_t>(n)] != n) n = parent_[static_cast<std::size_t>(n)];
-    return n;
-  }
-  std::vector<int> parent_;
-};
-
 // The pad's status and notes as a comment; for a pad not written, why.
 std::string pad_comment(const PadValues& v) {
   std::string text = v.status;
@@ -82,7 +58,9 @@ std::string spice_subckt(const Netlist& pad, std::string_view prefix) {
   std::string out = "* " + std::string(pad_name(pad.pad)) + " pad, " +
                     (pad.balanced ? "balanced" : "unbalanced") + ": ports " + port_list(pad) + "\n";
   out += ".subckt " + name + " " + port_list(pad) + "\n";
-  WireForest wires(pad.nodes.size());
+  // A wire that would close a loop of wires joins nodes that are joined already, and a loop
+  // of 0 V sources has no solution: it is left out.
+  NodeGroups wires(pad.nodes.size());
   for (const Part& p : pad.parts) {
     const std::string a = pad.nodes[static_cast<std::size_t>(p.a)];
     const std::string b = pad.nodes[static_cast<std::size_t>(p.b)];

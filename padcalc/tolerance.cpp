@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -17,29 +16,6 @@ namespace padcalc {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-// Joins the nodes that 0-ohm parts connect; each node maps to the lowest index of its group.
-class NodeGroups {
- public:
-  explicit NodeGroups(std::size_t nodes) : parent_(nodes) {
-    std::iota(parent_.begin(), parent_.end(), 0);
-  }
-  int root(int n) {
-    while (parent_[static_cast<std::size_t>(n)] != n) {
-      auto& p = parent_[static_cast<std::size_t>(n)];
-      p = parent_[static_cast<std::size_t>(p)];
-      n = p;
-    }
-    return n;
-  }
-  void join(int a, int b) {
-    const int ra = root(a), rb = root(b);
-    parent_[static_cast<std::size_t>(std::max(ra, rb))] = std::min(ra, rb);
-  }
-
- private:
-  std::vector<int> parent_;
-};
 
 // Depth-first search for a simple path from `node` to `goal` over the groups' links; true when
 // one runs through the link `wanted`.
