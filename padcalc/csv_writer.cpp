@@ -5,6 +5,7 @@
 #include "padcalc/bridged.h"
 #include "padcalc/combine.h"
 #include "padcalc/report.h"
+#include "padcalc/spread.h"
 #include "padcalc/strings.h"
 #include "padcalc/writers.h"
 
@@ -42,6 +43,7 @@ CsvLayout csv_layout(const Report& rep) {
   CsvLayout layout;
   layout.level = rep.request.level_dbm.has_value();
   layout.combine = rep.request.combine;
+  layout.spread = rep.request.tolerance_pct.has_value();
   for (const PadReport& p : rep.pads) layout.bridged = layout.bridged || is_bridged(p.pad);
   return layout;
 }
@@ -67,6 +69,8 @@ std::string csv_header(const CsvLayout& layout) {
     out += ",worst_pair_error_pct";
     for (const PadField& f : combined_fields()) out += std::string(",") + f.name;
   }
+  if (layout.spread)
+    for (const PadField& f : spread_fields()) out += std::string(",") + f.name;
   return out;
 }
 
@@ -136,6 +140,8 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
       number(p.worst_pair_error_pct);
       for (const PadField& f : combined_fields()) number(f.value(p));
     }
+    if (layout.spread)
+      for (const PadField& f : spread_fields()) number(f.value(p));
     out += '\n';
   }
 }

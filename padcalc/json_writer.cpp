@@ -7,6 +7,7 @@
 #include "padcalc/json.h"
 #include "padcalc/report.h"
 #include "padcalc/series.h"
+#include "padcalc/spread.h"
 #include "padcalc/writers.h"
 
 namespace padcalc {
@@ -34,6 +35,8 @@ void write_pad(JsonWriter& json, const Request& q, const PadReport& p) {
       json.field(p.network[k].name, p.resistor_mw[k]);
     json.end_object();
   }
+  if (q.tolerance_pct)
+    for (const PadField& f : spread_fields()) json.field(f.name, f.value(p));
   json.key("notes").begin_array();
   for (const std::string& note : p.notes) json.string(note);
   json.end_array();
@@ -75,6 +78,7 @@ void write_report_object(JsonWriter& json, const Report& rep, const char* counte
   json.field("loss_tolerance_db", q.loss_tolerance_db);
   json.field("z_tolerance_pct", q.z_tolerance_pct);
   if (q.level_dbm) json.field("level_dbm", *q.level_dbm);
+  if (q.tolerance_pct) json.field("tolerance_pct", *q.tolerance_pct);
   json.field("min_loss_db", rep.min_loss_db);
   json.key("pads").begin_array();
   for (const PadReport& p : rep.pads) write_pad(json, q, p);

@@ -32,7 +32,8 @@ constexpr std::array<std::string_view, 4> kTypeNames = {"power", "voltage", "cur
 constexpr std::array<std::string_view, 6> kSeriesNames = {"E6", "E12", "E24", "E48", "E96", "E192"};
 constexpr std::array<std::string_view, 2> kRoundingNames = {"nearest", "veldran"};
 constexpr std::array<std::string_view, 2> kPickNames = {"nearest", "best"};
-constexpr std::array<std::string_view, 3> kFormatNames = {"text", "csv", "json"};
+constexpr std::array<std::string_view, 5> kFormatNames = {"text", "csv", "json", "spice", "svg"};
+constexpr std::array<std::string_view, 2> kValuesNames = {"standard", "exact"};
 
 // Stores a choice into an enum member whose enumerators follow the order of the names.
 template <auto Member>
@@ -176,7 +177,8 @@ const OptionSpec kOptions[] = {
         "input level, -120 to 60 dBm: adds the power in each\n"
         "resistor, in mW")),
     choice_option("--format", "NAME", kFormatNames, store_choice<&Request::format>,
-                  "text (default), csv (one row per pad) or json"),
+                  "text (default), csv (one row per pad), json, spice\n"
+                  "(a SPICE netlist of the pads) or svg (their schematics)"),
     text_option("--pad", "LIST", store_pads,
                 "only these pads, commas between: T, PI, L, H, O, U,\n"
                 "BT, BH (bridged-T, bridged-H: equal impedances only)"),
@@ -191,6 +193,18 @@ const OptionSpec kOptions[] = {
                 "series, level if wanted; options give the defaults"),
     flag_option(
         "--no-header", [](Request& r) { r.csv_header = false; }, "csv without its header row"),
+    number_option(
+        "--tolerance", "PCT", false, 0.0, 50.0, "%",
+        [](Request& r, double v) { r.tolerance_pct = v; },
+        "adds the spread of each built pad's loss and impedances\n"
+        "with every resistor anywhere within +-PCT, 0 to 50 %"),
+    choice_option("--values", "WHICH", kValuesNames, store_choice<&Request::values>,
+                  "the values of the spice and svg files: standard (the\n"
+                  "built pad's, default) or exact"),
+    flag_option(
+        "--spice-bench", [](Request& r) { r.spice_bench = true; },
+        "with --format spice: a test bench around each pad, ready\n"
+        "to run in ngspice -b"),
     flag_option("--help", "-h", "show this text and exit"),
     flag_option("--version", "-V", "show the version and exit"),
 };
@@ -316,6 +330,27 @@ std::string check_together(const Given& given, Request& r) {
   return {};
 }
 
+// The options that only some output formats take; empty means they fit the format.
+std::string check_format_options(const Given& given, const Request& r) {
+  const auto is_given = [&](std::string_view name) {
+    return given[static_cast<std::size_t>(find_option(name) - kOptions)].has_value();
+  };
+  const bool file = r.format == Format::kSpice || r.format == Format::kSvg;
+  if (r.spice_bench && r.format != Format::kSpice) return "--spice-bench needs --format spice";
+  if (is_given("--values") && !file) return "--values needs --format spice or svg";
+  for (std::string_view name : {"--tolerance", "--level", "--combine"})
+    if (file && is_given(name))
+      return std::string(name) + " goes with --format text, csv or json, not " +
+             std::string(format_name(r.format));
+  return {};
+}
+
+// A spice or svg file holds one design: refused for a run of many (what: "--batch").
+std::string one_design_format(const Request& r, const char* what) {
+  if (r.format != Format::kSpice && r.format != Format::kSvg) return {};
+  return "--format " + std::string(format_name(r.format)) + " writes one design, not " + what;
+}
+
 // Whether the flag appears among the arguments before "--", by either of its names.
 bool asks_for(const std::vector<std::string_view>& args, std::string_view name) {
   const OptionSpec* flag = find_option(name);
@@ -340,6 +375,7 @@ ParsedArgs build_request(const Given& given, bool consistent) {
   if (consistent) {
     if (std::string error = check_together(given, r); !error.empty()) return fail(error);
   }
+  if (std::string error = check_format_options(given, r); !error.empty()) return fail(error);
   ParsedArgs p;
   p.action = Action::kRun;
   p.request = r;
@@ -355,6 +391,7 @@ ParsedArgs batch_args(const Given& given) {
       return fail(std::string(kOptions[i].name) + " takes no list with --batch");
     if (std::string error = store(kOptions[i], *given[i], r); !error.empty()) return fail(error);
   }
+  if (std::string error = one_design_format(r, "--batch"); !error.empty()) return fail(error);
   ParsedArgs p;
   p.action = Action::kRun;
   p.mode = ParsedArgs::Mode::kBatch;
@@ -384,6 +421,7 @@ ParsedArgs sweep_args(const Given& given) {
   const ParsedArgs base = build_request(first, false);
   if (base.action == Action::kError) return base;
   const Request& r = base.request;
+  if (std::string error = one_design_format(r, "a sweep"); !error.empty()) return fail(error);
   const std::array<std::optional<double>, kSweepAxes> values = {r.zin_ohms, r.zout_ohms, r.loss_db,
                                                                 r.level_dbm};
   for (std::size_t a = 0; a < kSweepAxes; ++a)

@@ -34,7 +34,13 @@ enum class Pick {
   kBest,     // of each resistor's two neighbours, the combination whose pad misses least
 };
 
-enum class Format { kText, kCsv, kJson };
+enum class Format { kText, kCsv, kJson, kSpice, kSvg };
+
+// Which values the spice and svg files give the pads.
+enum class Values {
+  kStandard,  // the series values the pad is built from
+  kExact,     // the exact values of the formulas
+};
 
 // A checked request: every value within its limits and Z(in) >= Z(out).
 struct Request {
@@ -49,6 +55,9 @@ struct Request {
   double z_tolerance_pct = 5.0;
   std::optional<double> level_dbm;  // power into the pad's input
   Format format = Format::kText;
+  std::optional<double> tolerance_pct;  // each resistor within +- this, for the spread
+  Values values = Values::kStandard;
+  bool spice_bench = false;     // a test bench around each pad in the spice file
   unsigned pad_mask = 0;        // the pads to report, a bit (1 << Pad) each; 0 for all
   bool combine = false;         // each resistor also as the nearest pair of series values
   std::string_view batch_file;  // designs read from this CSV file ("-": standard input)

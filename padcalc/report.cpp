@@ -12,6 +12,7 @@
 #include "engine/pad_design.h"
 #include "engine/pads.h"
 #include "padcalc/series.h"
+#include "padcalc/spread.h"
 #include "padcalc/strings.h"
 
 namespace padcalc {
@@ -288,6 +289,7 @@ PadReport bridged_report(const Request& r, Pad pad) {
   p.built = bridged_figures(r, pad, values);
   judge(r, p);
   dissipation(r, p);
+  p.spread = spread_of(r, p);
   add_pairs(r, p);
   return p;
 }
@@ -424,6 +426,7 @@ Report make_report(const Request& request) {
       p.built = measure(request, p.pad, p.standard_ohms, p.target_loss_db);
       p.notes.push_back("between equal impedances there is no U pad, only a straight connection");
       dissipation(request, p);
+      p.spread = spread_of(request, p);
       add_pairs(request, p);
       continue;
     }
@@ -447,6 +450,7 @@ Report make_report(const Request& request) {
     p.built = measure(request, p.pad, p.standard_ohms, p.target_loss_db);
     judge(request, p);
     dissipation(request, p);
+    p.spread = spread_of(request, p);
     add_pairs(request, p);
   }
   if (bridged_pads_possible(request.zin_ohms, request.zout_ohms))

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "padcalc/circuit.h"
 #include "padcalc/combine.h"
 #include "padcalc/options.h"
+#include "padcalc/tolerance.h"
 
 namespace padcalc {
 
@@ -72,6 +74,8 @@ struct PadReport {
   double input_mw = 0.0;
   double load_mw = 0.0;
   std::vector<double> resistor_mw;
+  // With a tolerance: the range of each figure with every resistor anywhere within it.
+  std::optional<PadSpread> spread;
   // A bridged pad's R4, the bridge, and its circuit as nodes, the form a netlist is written
   // from (for the bridged pads network holds the same resistors, for their names and powers).
   double r4_exact_ohms = std::numeric_limits<double>::quiet_NaN();

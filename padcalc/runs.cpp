@@ -39,6 +39,7 @@ class DesignWriter {
         level_column_(level_column) {
     layout_.level = level_column;
     layout_.combine = defaults.combine;
+    layout_.spread = defaults.tolerance_pct.has_value();
     layout_.bridged = wants_pad(defaults, Pad::kBridgedT) || wants_pad(defaults, Pad::kBridgedH);
     header_ = defaults.csv_header;
   }
@@ -74,6 +75,8 @@ class DesignWriter {
       case Format::kJson:
         out += write_json_line(rep, counter_name_, counter);
         break;
+      case Format::kSpice:  // one design a file: refused for a run
+      case Format::kSvg:
       case Format::kText:
         if (written_ > 0) out += "\n";
         out += format("%s %zu\n", title_, counter);

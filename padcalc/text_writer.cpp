@@ -9,7 +9,9 @@
 #include "padcalc/combine.h"
 #include "padcalc/report.h"
 #include "padcalc/series.h"
+#include "padcalc/spread.h"
 #include "padcalc/strings.h"
+#include "padcalc/tolerance.h"
 #include "padcalc/writers.h"
 
 namespace padcalc {
@@ -246,6 +248,53 @@ std::string notes(const Report& rep) {
   return out;
 }
 
+// A number of the spread table with the given decimals: "n/a" or "inf" where it has none.
+std::string spread_number(double v, int decimals) {
+  if (std::isnan(v)) return "n/a";
+  if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+  return format("%.*f", decimals, v);
+}
+
+// An impedance for the spread table: one decimal below 1000 ohms, none above, four
+// significant digits from a megohm up.
+std::string impedance_cell(double ohms) {
+  if (std::isfinite(ohms) && std::fabs(ohms) >= 1.0e6) return format("%.4g", ohms);
+  return spread_number(ohms, std::fabs(ohms) < 1000.0 ? 1 : 0);
+}
+
+// A figure with its range: "10.00 dB (9.79 to 10.21)".
+std::string range_cell(const std::string& nominal, const std::string& min, const std::string& max) {
+  return nominal + " (" + min + " to " + max + ")";
+}
+
+std::string spread(const Report& rep) {
+  const Request& q = rep.request;
+  TextTable t;
+  t.add({"Pad", std::string(type_name(q.type)) + " loss", "Z(in), ohms", "Z(out), ohms"});
+  for (const PadReport& p : rep.pads) {
+    if (!p.spread) {
+      t.add({pad_name(p.pad), "n/a", "n/a", "n/a"});
+      continue;
+    }
+    const PadSpread& s = *p.spread;
+    const Range loss = typed_loss_range(q, s);
+    const BuiltFigures& b = p.built;
+    t.add({pad_name(p.pad),
+           range_cell(spread_number(b.loss_db, 2) + " dB", spread_number(loss.min, 2),
+                      spread_number(loss.max, 2)),
+           range_cell(impedance_cell(b.presented_zin_ohms), impedance_cell(s.zin_ohms.min),
+                      impedance_cell(s.zin_ohms.max)),
+           range_cell(impedance_cell(b.presented_zout_ohms), impedance_cell(s.zout_ohms.min),
+                      impedance_cell(s.zout_ohms.max))});
+  }
+  return "\n" +
+         wrapped("Spread of the built pads with every resistor anywhere within +-" +
+                 plain_number(*q.tolerance_pct) +
+                 " % of its value, from all corners of that range (the status concerns the "
+                 "values themselves)") +
+         t.text();
+}
+
 // A per cent figure for the pairs' tables.
 std::string pct_cell(double v) {
   if (std::isnan(v)) return "n/a";
@@ -321,6 +370,7 @@ std::string write_text(const Report& rep) {
   out += impedances(rep);
   if (q.level_dbm) out += dissipation(rep);
   if (q.combine) out += pairs(rep);
+  if (q.tolerance_pct) out += spread(rep);
   out += notes(rep);
   return out;
 }
@@ -368,6 +418,10 @@ std::string write_report(const Report& report) {
       return write_csv(report);
     case Format::kJson:
       return write_json(report);
+    case Format::kSpice:
+      return write_spice(report);
+    case Format::kSvg:
+      return write_svg(report);
     case Format::kText:
       break;
   }

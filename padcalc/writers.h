@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "padcalc/netlist.h"
 #include "padcalc/report.h"
 
 namespace padcalc {
@@ -14,6 +15,11 @@ namespace padcalc {
 std::string write_text(const Report& report);
 std::string write_csv(const Report& report);
 std::string write_json(const Report& report);
+// The chosen pads as a SPICE netlist (with --spice-bench, benches to run) or as schematics.
+std::string write_spice(const Report& report);
+std::string write_svg(const Report& report);
+// The pads of a report as the spice and svg writers take them: the values --values chooses.
+PadSet pad_set_of(const Report& report);
 
 // The column groups of csv: the level's powers, the bridged pads' R4, the pairs of --combine.
 // A batch or a sweep takes one layout for all its designs.
@@ -21,6 +27,7 @@ struct CsvLayout {
   bool level = false;
   bool bridged = false;
   bool combine = false;
+  bool spread = false;  // with a tolerance: the _min and _max of each figure
 };
 CsvLayout csv_layout(const Report& report);
 // The header row, without its line end.

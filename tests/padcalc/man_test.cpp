@@ -51,15 +51,15 @@ void expect_no_broken_names(const std::string& text) {
 }
 
 // Every csv column and json member the program writes, with a level so that all are there;
-// between equal impedances with pairs too, for the bridged pads' and the pairs' names; and the
-// first column of a batch and of a sweep.
+// between equal impedances with pairs and a tolerance too, for the bridged pads', the pairs'
+// and the spread's names; and the first column of a batch and of a sweep.
 std::set<std::string> output_names() {
   std::set<std::string> names = {"line", "design"};
   for (const std::vector<std::string_view>& args :
        {std::vector<std::string_view>{"--zin", "600", "--zout", "150", "--loss", "20", "--level",
                                       "0"},
         std::vector<std::string_view>{"--zin", "600", "--zout", "600", "--loss", "20", "--level",
-                                      "0", "--combine"}}) {
+                                      "0", "--combine", "--tolerance", "5"}}) {
     const padcalc::ParsedArgs parsed = padcalc::parse_args(args);
     const padcalc::Report rep = padcalc::make_report(parsed.request);
     const std::string csv = padcalc::write_csv(rep);

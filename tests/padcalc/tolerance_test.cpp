@@ -1,0 +1,216 @@
+// The tolerance spread: the corners of the box of values bound every figure of the pad for any
+// values inside it, and the extremes sit where circuit analysis puts them.
+#include "padcalc/tolerance.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "padcalc/bridged.h"
+#include "padcalc/circuit.h"
+#include "padcalc/netlist.h"
+#include "padcalc/report.h"
+#include "sim_support.h"
+
+namespace {
+
+using padcalc::Netlist;
+using padcalc::PadFigures;
+using padcalc::PadSpread;
+using padcalc::Range;
+
+struct Figure {
+  const char* name;
+  double PadFigures::*value;
+  Range PadSpread::*range;
+};
+
+constexpr Figure kFigures[] = {
+    {"power loss", &PadFigures::power_loss_db, &PadSpread::power_loss_db},
+    {"voltage loss", &PadFigures::voltage_loss_db, &PadSpread::voltage_loss_db},
+    {"current loss", &PadFigures::current_loss_db, &PadSpread::current_loss_db},
+    {"Z(in)", &PadFigures::zin_ohms, &PadSpread::zin_ohms},
+    {"Z(out)", &PadFigures::zout_ohms, &PadSpread::zout_ohms},
+};
+
+// Room for the rounding of one solution against another.
+double slack(double v) {
+  return std::isfinite(v) ? 1e-12 * std::max(1.0, std::fabs(v)) : 0.0;
+}
+
+void expect_within(const PadFigures& f, const PadSpread& s, const std::string& where) {
+  for (const Figure& fig : kFigures) {
+    const double v = f.*fig.value;
+    const Range r = s.*fig.range;
+    EXPECT_GE(v, r.min - slack(r.min)) << fig.name << " " << where;
+    EXPECT_LE(v, r.max + slack(r.max)) << fig.name << " " << where;
+  }
+}
+
+// Random designs of every type, series and pad; random values anywhere inside the box (and
+// on its faces) never leave the range the corners give.
+TEST(ToleranceSpread, InteriorPointsStayWithinTheCornerRange) {
+  std::mt19937 rng(2024);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  constexpr double kTolerances[] = {0.1, 1.0, 5.0, 20.0, 50.0};
+  for (int design = 0; design < 60; ++design) {
+    const padcalc::Request q = sim_support::random_request(rng, design % 4 == 0);
+    const double pct = kTolerances[static_cast<std::size_t>(design) % std::size(kTolerances)];
+    const padcalc::PadSet set = sim_support::pad_set(padcalc::make_report(q), design % 3 == 0);
+    for (const padcalc::PadValues& v : set.pads) {
+      const Netlist pad = padcalc::pad_netlist(v);
+      const PadSpread s = padcalc::tolerance_spread(pad, q.zin_ohms, q.zout_ohms, pct);
+      const std::string where = std::string(padcalc::pad_name(v.pad)) + " pad, design " +
+                                std::to_string(design) + ", " + std::to_string(pct) + " %";
+      expect_within(padcalc::measure_pad(pad, q.zin_ohms, q.zout_ohms), s, "nominal, " + where);
+      for (int point = 0; point < 40; ++point) {
+        Netlist inside = pad;
+        for (padcalc::Part& part : inside.parts) {
+          // Now and then a value exactly on a face of the box.
+          const double u = point % 5 == 0 ? std::round(unit(rng)) : unit(rng);
+          part.ohms *= 1.0 + pct / 100.0 * (2.0 * u - 1.0);
+        }
+        expect_within(padcalc::measure_pad(inside, q.zin_ohms, q.zout_ohms), s, where);
+      }
+    }
+  }
+}
+
+// In a bridged pad the power loss is the mean of a voltage loss and a current loss that the
+// input arm moves apart: along every resistor, from every corner, no value of the range gives
+// a figure outside the corners' range (the bridged pads between equal impedances, with their
+// standard and their exact values).
+TEST(ToleranceSpread, BridgedPadsAlongEveryResistorFromEveryCorner) {
+  std::mt19937 rng(4242);
+  for (int design = 0; design < 6; ++design) {
+    padcalc::Request q = sim_support::random_request(rng, true);
+    q.pad_mask = 1u << static_cast<unsigned>(padcalc::Pad::kBridgedT) |
+                 1u << static_cast<unsigned>(padcalc::Pad::kBridgedH);
+    const double pct = design % 2 == 0 ? 5.0 : 20.0;
+    const padcalc::PadSet set = sim_support::pad_set(padcalc::make_report(q), design % 3 == 0);
+    for (const padcalc::PadValues& v : set.pads) {
+      if (!v.built) continue;
+      const Netlist pad = padcalc::pad_netlist(v);
+      const PadSpread s = padcalc::tolerance_spread(pad, q.zin_ohms, q.zout_ohms, pct);
+      const std::size_t n = pad.parts.size();
+      for (unsigned mask = 0; mask < 1u << n; ++mask) {
+        Netlist corner = pad;
+        for (std::size_t k = 0; k < n; ++k)
+          corner.parts[k].ohms *= 1.0 + ((mask >> k & 1u) != 0 ? pct : -pct) / 100.0;
+        for (std::size_t k = 0; k < n; ++k) {
+          Netlist along = corner;
+          for (int step = 1; step < 8; ++step) {
+            along.parts[k].ohms = pad.parts[k].ohms * (1.0 + pct / 100.0 * (step / 4.0 - 1.0));
+            expect_within(padcalc::measure_pad(along, q.zin_ohms, q.zout_ohms), s,
+                          std::string(padcalc::pad_name(v.pad)) + " pad, design " +
+                              std::to_string(design) + ", " + pad.parts[k].name);
+          }
+        }
+      }
+    }
+  }
+}
+
+// A bridged pad's input arm moves its voltage and current losses apart, so no one corner
+// holds all the extremes: the report's own network of the bridged pad (bridged.h, built apart
+// from the netlist the spread varies), solved at every corner, gives the spread's ranges.
+void expect_bridged_corners(const padcalc::PadReport& p, const padcalc::Request& q,
+                            const PadSpread& s) {
+  const std::size_t n = p.nodes.resistors.size();
+  PadSpread corners;
+  for (unsigned mask = 0; mask < 1u << n; ++mask) {
+    padcalc::NodeNetwork net = p.nodes;
+    for (std::size_t k = 0; k < n; ++k)
+      net.resistors[k].ohms *=
+          (mask >> k & 1u) != 0 ? 1.0 + *q.tolerance_pct / 100.0 : 1.0 - *q.tolerance_pct / 100.0;
+    const padcalc::Behaviour b = padcalc::analyse_nodes(net, q.zin_ohms, q.zout_ohms);
+    const double figures[] = {10.0 * std::log10(b.power_ratio), 20.0 * std::log10(b.voltage_ratio),
+                              20.0 * std::log10(b.current_ratio), b.presented_zin_ohms,
+                              b.presented_zout_ohms};
+    for (std::size_t f = 0; f < std::size(kFigures); ++f) {
+      Range& r = corners.*kFigures[f].range;
+      r.min = mask == 0 ? figures[f] : std::min(r.min, figures[f]);
+      r.max = mask == 0 ? figures[f] : std::max(r.max, figures[f]);
+    }
+  }
+  for (const Figure& fig : kFigures) {
+    EXPECT_NEAR((s.*fig.range).min, (corners.*fig.range).min, slack(1e3)) << fig.name;
+    EXPECT_NEAR((s.*fig.range).max, (corners.*fig.range).max, slack(1e3)) << fig.name;
+  }
+}
+
+// padcalc's own analyses, written apart from the nodal solution here, at the corners where the
+// extremes must lie. In the ladders every loss is largest with the series arms high and the
+// shunt arms low, and the impedances are largest with every resistor high. The report's
+// spread is that, for every built pad.
+TEST(ToleranceSpread, ExtremesAtTheCornersCircuitAnalysisGives) {
+  std::mt19937 rng(77);
+  constexpr double kLow = 0.95, kHigh = 1.05;
+  for (int design = 0; design < 40; ++design) {
+    padcalc::Request q = sim_support::random_request(rng, design % 4 == 0);
+    q.tolerance_pct = 5.0;
+    const padcalc::Report rep = padcalc::make_report(q);
+    const padcalc::PadSet set = sim_support::pad_set(rep, false);
+    for (std::size_t k = 0; k < rep.pads.size(); ++k) {
+      const padcalc::PadReport& p = rep.pads[k];
+      SCOPED_TRACE(std::string(padcalc::pad_name(p.pad)) + " pad, design " +
+                   std::to_string(design));
+      ASSERT_EQ(p.spread.has_value(), p.status != padcalc::PadStatus::kNotBuildable);
+      if (!p.spread || p.status == padcalc::PadStatus::kShorted) continue;
+      const PadSpread& s = *p.spread;
+      if (padcalc::is_bridged(p.pad)) {
+        expect_bridged_corners(p, q, s);
+        continue;
+      }
+      // The ladder with each resistor scaled by one factor for series arms, one for shunts.
+      const auto scaled = [&](double series, double shunt) {
+        std::vector<padcalc::Resistor> ladder = p.network;
+        for (padcalc::Resistor& r : ladder) r.ohms *= r.shunt ? shunt : series;
+        return padcalc::analyse(ladder, q.zin_ohms, q.zout_ohms);
+      };
+      const padcalc::Behaviour most = scaled(kHigh, kLow), least = scaled(kLow, kHigh);
+      EXPECT_NEAR(s.power_loss_db.max, 10.0 * std::log10(most.power_ratio), 1e-9);
+      EXPECT_NEAR(s.power_loss_db.min, 10.0 * std::log10(least.power_ratio), 1e-9);
+      EXPECT_NEAR(s.voltage_loss_db.max, 20.0 * std::log10(most.voltage_ratio), 1e-9);
+      EXPECT_NEAR(s.current_loss_db.min, 20.0 * std::log10(least.current_ratio), 1e-9);
+      const padcalc::Behaviour high = scaled(kHigh, kHigh), low = scaled(kLow, kLow);
+      EXPECT_NEAR(s.zin_ohms.max, high.presented_zin_ohms, 1e-9 * high.presented_zin_ohms);
+      EXPECT_NEAR(s.zin_ohms.min, low.presented_zin_ohms, 1e-9 * low.presented_zin_ohms);
+      EXPECT_NEAR(s.zout_ohms.max, high.presented_zout_ohms, 1e-9 * high.presented_zout_ohms);
+      EXPECT_NEAR(s.zout_ohms.min, low.presented_zout_ohms, 1e-9 * low.presented_zout_ohms);
+      // The nodal solution of the nominal pad gives the report's figures.
+      const PadFigures f =
+          padcalc::measure_pad(padcalc::pad_netlist(set.pads[k]), q.zin_ohms, q.zout_ohms);
+      EXPECT_NEAR(f.power_loss_db, p.built.power_loss_db, 1e-9);
+      EXPECT_NEAR(f.zin_ohms, p.built.presented_zin_ohms, 1e-9 * f.zin_ohms);
+      EXPECT_NEAR(f.zout_ohms, p.built.presented_zout_ohms, 1e-9 * f.zout_ohms);
+    }
+  }
+}
+
+// A wire stays a wire: only real resistors are varied, and a short across the line keeps
+// every loss infinite.
+TEST(ToleranceSpread, WiresAndShorts) {
+  const Netlist t = padcalc::pad_netlist({padcalc::Pad::kT, {0, 100, 50}});
+  EXPECT_EQ(padcalc::tolerance_spread(t, 600, 150, 5).corners, 4);
+  const Netlist shorted = padcalc::pad_netlist({padcalc::Pad::kPi, {1000, 0, 56}});
+  const PadSpread s = padcalc::tolerance_spread(shorted, 600, 150, 5);
+  EXPECT_TRUE(std::isinf(s.power_loss_db.min) && std::isinf(s.power_loss_db.max));
+  EXPECT_EQ(s.zout_ohms.max, 0.0);
+  // The H pad's 0-ohm shunt leaves its output loop hanging from one node: no current at all,
+  // though a solution of the network leaves a rounding remainder of it.
+  const Netlist h = padcalc::pad_netlist({padcalc::Pad::kH, {100, 47, 0}});
+  EXPECT_TRUE(std::isinf(padcalc::tolerance_spread(h, 600, 150, 5).voltage_loss_db.min));
+  const Netlist straight = padcalc::pad_netlist({padcalc::Pad::kU, {0, 0, 0}, true});
+  const PadSpread none = padcalc::tolerance_spread(straight, 600, 600, 5);
+  EXPECT_EQ(none.corners, 1);
+  EXPECT_EQ(none.power_loss_db.max, 0.0);
+  EXPECT_EQ(none.zin_ohms.min, 600.0);
+}
+
+}  // namespace
