@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,49 @@ std::size_t printable_utf8_length(std::string_view text, std::size_t i) {
   return length;
 }
 
+// "00" to "99".
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// Writes two digits of n (below 100) at out.
+void put_pair(char* out, std::uint32_t n) {
+  std::memcpy(out, kDigitPairs.data() + 2 * n, 2);
+}
+
+// The decimal digits of v, written so that they end at the end of text; returns the first.
+// Eight digits at a time in 32-bit steps: the writers spend much of their time here.
+char* digits_of(std::uint64_t v, std::array<char, 24>& text) {
+  char* first = text.data() + text.size();
+  while (v >= 100000000) {
+    const auto low = static_cast<std::uint32_t>(v % 100000000);
+    v /= 100000000;
+    first -= 8;
+    put_pair(first, low / 1000000);
+    put_pair(first + 2, low / 10000 % 100);
+    put_pair(first + 4, low / 100 % 100);
+    put_pair(first + 6, low % 100);
+  }
+  auto rest = static_cast<std::uint32_t>(v);
+  while (rest >= 100) {
+    first -= 2;
+    put_pair(first, rest % 100);
+    rest /= 100;
+  }
+  if (rest >= 10) {
+    first -= 2;
+    put_pair(first, rest);
+  } else {
+    *--first = static_cast<char>('0' + rest);
+  }
+  return first;
+}
+
 // A value that is a decimal of at most three places, as series values and typed figures are
 // (820, 0.16, 12.5), written from its integer digits: the same text as the shortest form,
 // several times faster. False for any other value.
@@ -55,14 +99,10 @@ bool append_short_decimal(std::string& out, double v) {
   if (!(std::fabs(v) < 1e12) || v == 0.0) return false;
   const double thousandths = std::round(v * 1000.0);
   if (thousandths / 1000.0 != v) return false;
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, static_cast<long long>(thousandths));
-  char* first = text;
-  if (*first == '-') {
-    out += '-';
-    ++first;
-  }
-  std::size_t digits = static_cast<std::size_t>(result.ptr - first);
+  if (thousandths < 0) out += '-';
+  std::array<char, 24> text;
+  const char* first = digits_of(static_cast<std::uint64_t>(std::fabs(thousandths)), text);
+  std::size_t digits = static_cast<std::size_t>(text.data() + text.size() - first);
   std::size_t places = 3;
   while (places > 0 && first[digits - 1] == '0') {
     --digits;
@@ -155,15 +195,17 @@ bool append_shortest_fraction(std::string& out, double v) {
   if (up) ++digits;
   digits = std::clamp(digits, first, last);
   // digits x 10^-(places - dropped), never an integer, its last digit never 0.
-  char text[24];
-  const auto result = std::to_chars(text, text + sizeof text, digits);
-  const std::size_t count = static_cast<std::size_t>(result.ptr - text);
+  std::array<char, 24> text;
+  const char* const text_first = digits_of(digits, text);
+  const std::size_t count = static_cast<std::size_t>(text.data() + text.size() - text_first);
   const std::size_t decimals = static_cast<std::size_t>(places - dropped);
   if (v < 0) out += '-';
   if (count > decimals) {
-    out.append(text, count - decimals).append(1, '.').append(text + count - decimals, decimals);
+    out.append(text_first, count - decimals)
+        .append(1, '.')
+        .append(text_first + count - decimals, decimals);
   } else {
-    out.append("0.").append(decimals - count, '0').append(text, count);
+    out.append("0.").append(decimals - count, '0').append(text_first, count);
   }
   return true;
 }
