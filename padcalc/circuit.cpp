@@ -33,6 +33,13 @@ double impedance_into(It far_first, It far_last, double z) {
   return z;
 }
 
+// One arm of a ladder seen from the side away from z, as impedance_into takes it.
+inline double arm_into(bool shunt, double ohms, double z) {
+  if (!shunt) return z + ohms;
+  if (ohms == 0.0) return 0.0;
+  return z * ohms / (z + ohms);
+}
+
 // The resistors of a pad from R1 to R3 in a fixed array, as pad_network lists them.
 Ladder ladder_of(Pad pad, const std::array<double, 3>& r, bool equal_impedances) {
   const double r1 = r[0], r2 = r[1], r3 = r[2];
@@ -114,6 +121,46 @@ Behaviour analyse_parts(std::span<const Resistor> network, double source_ohms, d
   return b;
 }
 
+// The ratios and impedances of a ladder whose arms are known when it is compiled: the same
+// steps and roundings as analyse_parts without shares, but unrolled, for the many candidates of
+// a pick. shunt[k] tells whether arm k, from the input, lies across the line.
+template <std::size_t N>
+Behaviour ladder_ratios(const std::array<bool, N>& shunt, const std::array<double, N>& ohms,
+                        double source_ohms, double load_ohms) {
+  Behaviour b;
+  double z = load_ohms;
+  for (std::size_t k = N; k-- > 0;) z = arm_into(shunt[k], ohms[k], z);
+  b.presented_zin_ohms = z;
+  z = source_ohms;
+  for (std::size_t k = 0; k < N; ++k) z = arm_into(shunt[k], ohms[k], z);
+  b.presented_zout_ohms = z;
+  std::size_t end = N;
+  for (std::size_t k = 0; k < N; ++k)
+    if (shunt[k] && ohms[k] == 0.0) {
+      end = k;
+      b.shorted = true;
+      break;
+    }
+  double v = b.shorted ? 0.0 : 1.0;
+  double i = b.shorted ? 1.0 : 1.0 / load_ohms;
+  const double load_power = b.shorted ? 0.0 : v * i;
+  for (std::size_t k = end; k-- > 0;) {
+    if (shunt[k]) {
+      i += v / ohms[k];
+    } else {
+      v += i * ohms[k];
+    }
+  }
+  const double input_power = v * i;
+  b.load_share =
+      input_power > 0.0 ? load_power / input_power : std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInfinite = std::numeric_limits<double>::infinity();
+  b.power_ratio = b.shorted ? kInfinite : input_power / load_power;
+  b.voltage_ratio = b.shorted ? kInfinite : v;
+  b.current_ratio = b.shorted ? kInfinite : i * load_ohms;
+  return b;
+}
+
 }  // namespace
 
 const char* pad_name(Pad pad) {
@@ -132,6 +179,27 @@ Behaviour analyse(const std::vector<Resistor>& network, double source_ohms, doub
 
 Behaviour analyse_ratios(Pad pad, const std::array<double, 3>& r, bool equal_impedances,
                          double source_ohms, double load_ohms) {
+  const double r1 = r[0], r2 = r[1], r3 = r[2];
+  const double zs = source_ohms, zl = load_ohms;
+  // The arms in the order ladder_of lists them.
+  switch (pad) {
+    case Pad::kT:
+      return ladder_ratios<3>({false, true, false}, {r1, r3, r2}, zs, zl);
+    case Pad::kPi:
+      return ladder_ratios<3>({true, false, true}, {r1, r3, r2}, zs, zl);
+    case Pad::kL:
+      return ladder_ratios<2>({false, true}, {r1, r2}, zs, zl);
+    case Pad::kH:
+      return ladder_ratios<5>({false, false, true, false, false}, {r1, r1, r3, r2, r2}, zs, zl);
+    case Pad::kO:
+      return ladder_ratios<4>({true, false, false, true}, {r1, r3, r3, r2}, zs, zl);
+    case Pad::kU:
+      if (!equal_impedances) return ladder_ratios<3>({false, false, true}, {r1, r3, r2}, zs, zl);
+      break;
+    case Pad::kBridgedT:
+    case Pad::kBridgedH:
+      break;
+  }
   const Ladder ladder = ladder_of(pad, r, equal_impedances);
   return analyse_parts({ladder.parts.data(), ladder.size}, source_ohms, load_ohms, false);
 }

@@ -64,6 +64,7 @@ std::vector<std::string> unbuildable_values(const PadReport& p) {
   for (std::size_t k = 0; k < 4; ++k) {
     if (!has_resistor(p, k)) continue;
     const double v = k < 3 ? p.exact_ohms[k] : p.r4_exact_ohms;
+    if (std::isfinite(v) && v >= 0.0 && v <= kMaxResistorOhms) continue;  // the usual case
     const std::string name = "R" + std::to_string(k + 1);
     if (!std::isfinite(v)) {
       notes.push_back(name + " has no finite value (the loss is too close to the minimum)");
@@ -164,7 +165,7 @@ std::array<double, 3> best_values(const Request& r, const PadReport& p) {
 // The notes of a built pad: parts rounded to 0 ohms, a short at the input, the figure that
 // misses; and its status.
 void judge(const Request& r, PadReport& p) {
-  const std::string series = series_table(r.series).name;
+  const char* series = series_table(r.series).name;
   for (const Resistor& part : p.network) {
     // A split arm's twin in the lower line says nothing new.
     if (part.ohms != 0.0 || std::string_view(part.name).ends_with('b')) continue;
@@ -386,7 +387,8 @@ DesignDecision decide(const Request& request) {
 BuiltFigures measure(const Request& r, Pad pad, const std::array<double, 3>& ohms,
                      double target_loss_db) {
   const bool equal_impedances = !(r.zout_ohms < r.zin_ohms);  // as the engine decides the U pad
-  return figures_from(r, analyse(pad_network(pad, ohms, equal_impedances), r.zin_ohms, r.zout_ohms),
+  // The ratios and impedances alone: the figures need no power shares and no network.
+  return figures_from(r, analyse_ratios(pad, ohms, equal_impedances, r.zin_ohms, r.zout_ohms),
                       target_loss_db);
 }
 

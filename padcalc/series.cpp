@@ -1,11 +1,13 @@
 #include "padcalc/series.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "engine/pads.h"
 #include "padcalc/strings.h"
@@ -88,8 +90,10 @@ std::optional<Series> series_from_name(std::string_view name) {
   return std::nullopt;
 }
 
-Neighbours series_neighbours(double r, Series s) {
-  if (!std::isfinite(r) || !(r > 0.0)) return {r, r};
+namespace {
+
+// The neighbours of a positive finite r, worked out decade by decade.
+Neighbours neighbours_by_decade(double r, Series s) {
   const SeriesTable& t = series_table(s);
   const int count = static_cast<int>(t.mantissas.size());
   // The value at a position of decade e (10^e to 10^(e+1)); position count is the next
@@ -117,6 +121,39 @@ Neighbours series_neighbours(double r, Series s) {
   }
   const double lower = value(decade, lo);
   return {lower, lower == r ? r : value(decade, lo + 1)};
+}
+
+// The decades a table of values covers, from the lowest: up to 10^13 ohms, far above any
+// resistor built.
+constexpr int kTabledDecades = 15;
+
+// Every value of a series in the tabled decades, ascending, as decimal_value gives them.
+std::vector<double> tabled_values(Series s) {
+  const SeriesTable& t = series_table(s);
+  std::vector<double> values;
+  values.reserve(t.mantissas.size() * kTabledDecades + 1);
+  for (int decade = kLowestDecade; decade < kLowestDecade + kTabledDecades; ++decade)
+    for (int m : t.mantissas) values.push_back(decimal_value(m, decade - (t.digits - 1)));
+  values.push_back(decimal_value(t.mantissas[0], kLowestDecade + kTabledDecades - (t.digits - 1)));
+  return values;
+}
+
+}  // namespace
+
+Neighbours series_neighbours(double r, Series s) {
+  if (!std::isfinite(r) || !(r > 0.0)) return {r, r};
+  // A batch asks for millions of neighbours: a search in a table built once per series.
+  static const std::array<std::vector<double>, std::size(kTables)> kValues = [] {
+    std::array<std::vector<double>, std::size(kTables)> all;
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = tabled_values(static_cast<Series>(i));
+    return all;
+  }();
+  const std::vector<double>& values = kValues[static_cast<std::size_t>(s)];
+  if (r < values.front()) return {0.0, values.front()};
+  if (!(r < values.back())) return neighbours_by_decade(r, s);
+  const auto above = std::upper_bound(values.begin(), values.end(), r);  // not the first
+  const double lower = *(above - 1);
+  return {lower, lower == r ? r : *above};
 }
 
 double nearest_in_series(double r, Series s) {

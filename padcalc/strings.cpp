@@ -1,11 +1,16 @@
 #include "padcalc/strings.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -43,6 +48,49 @@ std::size_t printable_utf8_length(std::string_view text, std::size_t i) {
   return length;
 }
 
+// "00" to "99".
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// Writes two digits of n (below 100) at out.
+void put_pair(char* out, std::uint32_t n) {
+  std::memcpy(out, kDigitPairs.data() + 2 * n, 2);
+}
+
+// The decimal digits of v, written so that they end at the end of text; returns the first.
+// Eight digits at a time in 32-bit steps: the writers spend much of their time here.
+char* digits_of(std::uint64_t v, std::array<char, 24>& text) {
+  char* first = text.data() + text.size();
+  while (v >= 100000000) {
+    const auto low = static_cast<std::uint32_t>(v % 100000000);
+    v /= 100000000;
+    first -= 8;
+    put_pair(first, low / 1000000);
+    put_pair(first + 2, low / 10000 % 100);
+    put_pair(first + 4, low / 100 % 100);
+    put_pair(first + 6, low % 100);
+  }
+  auto rest = static_cast<std::uint32_t>(v);
+  while (rest >= 100) {
+    first -= 2;
+    put_pair(first, rest % 100);
+    rest /= 100;
+  }
+  if (rest >= 10) {
+    first -= 2;
+    put_pair(first, rest);
+  } else {
+    *--first = static_cast<char>('0' + rest);
+  }
+  return first;
+}
+
 // A value that is a decimal of at most three places, as series values and typed figures are
 // (820, 0.16, 12.5), written from its integer digits: the same text as the shortest form,
 // several times faster. False for any other value.
@@ -51,14 +99,10 @@ bool append_short_decimal(std::string& out, double v) {
   if (!(std::fabs(v) < 1e12) || v == 0.0) return false;
   const double thousandths = std::round(v * 1000.0);
   if (thousandths / 1000.0 != v) return false;
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, static_cast<long long>(thousandths));
-  char* first = text;
-  if (*first == '-') {
-    out += '-';
-    ++first;
-  }
-  std::size_t digits = static_cast<std::size_t>(result.ptr - first);
+  if (thousandths < 0) out += '-';
+  std::array<char, 24> text;
+  const char* first = digits_of(static_cast<std::uint64_t>(std::fabs(thousandths)), text);
+  std::size_t digits = static_cast<std::size_t>(text.data() + text.size() - first);
   std::size_t places = 3;
   while (places > 0 && first[digits - 1] == '0') {
     --digits;
@@ -70,6 +114,98 @@ bool append_short_decimal(std::string& out, double v) {
     out.append(first, digits - places).append(1, '.').append(first + digits - places, places);
   } else {
     out.append("0.").append(places - digits, '0').append(first, digits);
+  }
+  return true;
+}
+
+// Products of a 55-bit mantissa and up to 10^20 need 128 bits.
+__extension__ typedef unsigned __int128 Wide;
+
+// 10^0 to 10^20, exact.
+constexpr std::array<Wide, 21> kPowersOfTen = [] {
+  std::array<Wide, 21> powers{};
+  Wide p = 1;
+  for (Wide& power : powers) {
+    power = p;
+    p *= 10;
+  }
+  return powers;
+}();
+
+// For each shift from 0 to 64, the fewest decimal places p with 3 x 10^p >= 2^(shift + 1).
+constexpr std::array<int, 65> kPlacesOfShift = [] {
+  std::array<int, 65> places{};
+  for (int shift = 0; shift <= 64; ++shift)
+    while (kPowersOfTen[static_cast<std::size_t>(places[static_cast<std::size_t>(shift)])] * 3 <
+           (static_cast<Wide>(1) << (shift + 1)))
+      ++places[static_cast<std::size_t>(shift)];
+  return places;
+}();
+
+// The shortest decimal in fixed notation that reads back as exactly v, for a v that is not
+// an integer with 2^-10 <= |v| < 2^53 (false for any other): the digits std::to_chars gives,
+// worked out in exact integer arithmetic on the interval of reals that round to v, several
+// times faster. Values outside the range would not fit the 128-bit products.
+bool append_shortest_fraction(std::string& out, double v) {
+  const double magnitude = std::fabs(v);
+  if (!(magnitude >= 0x1p-10 && magnitude < 0x1p53) || magnitude == std::floor(magnitude))
+    return false;
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const int biased_exponent = static_cast<int>(bits >> 52);
+  const std::uint64_t m = fraction | (std::uint64_t{1} << 52);
+  const int shift = 2 - (biased_exponent - 1075);  // v = 4m / 2^shift, 55 to 64
+  // The interval of the reals that round to v, in units of 2^-shift; it is narrower below a
+  // power of two, and its ends belong to it when m is even (ties round to even).
+  const std::uint64_t below = fraction == 0 ? 1 : 2;
+  const bool ends_inside = m % 2 == 0;
+  // The fewest decimal places at which the interval, 4 or 3 units wide, holds two integers.
+  const int places = kPlacesOfShift[static_cast<std::size_t>(shift)];
+  const Wide scale = kPowersOfTen[static_cast<std::size_t>(places)];
+  const Wide mask = (static_cast<Wide>(1) << shift) - 1;
+  const Wide mid = (4 * static_cast<Wide>(m)) * scale;
+  const Wide low = mid - below * scale;
+  const Wide high = mid + 2 * scale;
+  // The admissible integers at this many places: from first to last.
+  std::uint64_t first = static_cast<std::uint64_t>(low >> shift);
+  if ((low & mask) != 0 || !ends_inside) ++first;
+  std::uint64_t last = static_cast<std::uint64_t>(high >> shift);
+  if ((high & mask) == 0 && !ends_inside) --last;
+  // v at this many places: digits and a fraction rest / 2^shift.
+  std::uint64_t digits = static_cast<std::uint64_t>(mid >> shift);
+  const Wide rest = mid & mask;
+  const Wide half = static_cast<Wide>(1) << (shift - 1);
+  // Drop digits of v while a multiple of the coarser unit stays admissible, remembering the
+  // last digit dropped and whether all below it were 0.
+  int dropped = 0;
+  int dropped_digit = 0;
+  bool zeros_below = rest == 0;
+  while ((first + 9) / 10 <= last / 10) {
+    first = (first + 9) / 10;
+    last /= 10;
+    zeros_below = zeros_below && dropped_digit == 0;
+    dropped_digit = static_cast<int>(digits % 10);
+    digits /= 10;
+    ++dropped;
+  }
+  // Of the admissible values with that many digits, the nearest to v (a tie to even).
+  const bool odd = digits % 2 == 1;
+  const bool up = dropped == 0 ? rest > half || (rest == half && odd)
+                               : dropped_digit > 5 || (dropped_digit == 5 && (!zeros_below || odd));
+  if (up) ++digits;
+  digits = std::clamp(digits, first, last);
+  // digits x 10^-(places - dropped), never an integer, its last digit never 0.
+  std::array<char, 24> text;
+  const char* const text_first = digits_of(digits, text);
+  const std::size_t count = static_cast<std::size_t>(text.data() + text.size() - text_first);
+  const std::size_t decimals = static_cast<std::size_t>(places - dropped);
+  if (v < 0) out += '-';
+  if (count > decimals) {
+    out.append(text_first, count - decimals)
+        .append(1, '.')
+        .append(text_first + count - decimals, decimals);
+  } else {
+    out.append("0.").append(decimals - count, '0').append(text_first, count);
   }
   return true;
 }
@@ -108,7 +244,9 @@ void append_number(std::string& out, double v, bool try_short) {
     out += "nan";
   } else if (std::isinf(v)) {
     out += v > 0 ? "inf" : "-inf";
-  } else if (!try_short || !append_short_decimal(out, v)) {
+  } else if ((try_short && append_short_decimal(out, v)) || append_shortest_fraction(out, v)) {
+    return;
+  } else {
     if (v == 0.0) v = 0.0;  // no "-0"
     char text[400];         // a fixed-notation double is never longer
     const auto result = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed);

@@ -1,10 +1,15 @@
-// csv and json read back, by small parsers written here, to exactly the computed numbers.
+// csv and json read back, by small parsers written here, to exactly the computed numbers;
+// the numbers' text against the standard shortest form.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +17,7 @@
 #include "padcalc/json.h"
 #include "padcalc/options.h"
 #include "padcalc/report.h"
+#include "padcalc/strings.h"
 #include "padcalc/writers.h"
 
 namespace {
@@ -328,6 +334,49 @@ TEST(JsonWriter, WritesNestedValuesAndNullForNonFinite) {
             "{\n  \"a\": 1.5,\n  \"b\": null,\n  \"c\": null,\n  \"s\": \"q\\\"\\\\\\n\\u0001\",\n"
             "  \"list\": [0, 1" +
                 std::string(22, '0') + ", {}],\n  \"empty\": []\n}\n");
+}
+
+// The numbers' text against std::to_chars's shortest fixed form, which the writers' faster
+// paths must give to the byte: values around powers of two (a narrower rounding interval
+// below them), ties, the ends of the fast range, short decimals and random doubles.
+TEST(PlainNumber, IsTheShortestFixedDecimal) {
+  const auto expected = [](double v) {
+    if (std::isnan(v)) return std::string("nan");
+    if (std::isinf(v)) return std::string(v > 0 ? "inf" : "-inf");
+    char text[400];
+    const auto result =
+        std::to_chars(text, text + sizeof text, v == 0.0 ? 0.0 : v, std::chars_format::fixed);
+    return std::string(text, result.ptr);
+  };
+  std::vector<double> values = {0.0,        -0.0,         0.5,      1.0 / 3.0, 820.0,
+                                0.16,       12.5,         -0.001,   0.0005,    1e-300,
+                                5e-324,     1e300,        1e22,     1e23,      0x1p53,
+                                0x1p53 - 1, 0x1p52 + 0.5, 0x1p-10,  0x1p-11,   9.999999999999999e-4,
+                                0.1 + 0.2,  std::nan(""), HUGE_VAL, -HUGE_VAL};
+  for (int e = -12; e <= 54; ++e)
+    for (double v : {std::ldexp(1.0, e), std::ldexp(1.0, e) * 1.5})
+      values.insert(values.end(), {v, std::nextafter(v, 0.0), std::nextafter(v, 1e308)});
+  std::mt19937_64 random(12);
+  std::uniform_real_distribution<double> decades(-5.0, 17.0);
+  std::uniform_int_distribution<int> places(0, 20);
+  for (int i = 0; i < 100000; ++i) {
+    const std::uint64_t bits = random();
+    // Any mantissa with an exponent around the fast range; powers of ten; decimals of a few
+    // places and their neighbours.
+    values.push_back(std::bit_cast<double>((bits & 0x800fffffffffffffULL) |
+                                           (std::uint64_t{1000 + bits % 70} << 52)));
+    values.push_back(std::pow(10.0, decades(random)));
+    const double decimal =
+        static_cast<double>(random() % 100000000) / std::pow(10.0, places(random));
+    values.insert(values.end(), {decimal, std::nextafter(decimal, 0.0)});
+  }
+  for (double v : values) {
+    for (bool try_short : {true, false}) {
+      std::string text;
+      padcalc::append_number(text, v, try_short);
+      ASSERT_EQ(text, expected(v)) << std::hexfloat << v;
+    }
+  }
 }
 
 }  // namespace
