@@ -176,7 +176,9 @@ TEST_P(HangupTest, ProgramEnds) {
   const pid_t pid = tmux().program_pid();
   ASSERT_GT(pid, 0);
   (tmux().*GetParam().close)();
-  EXPECT_TRUE(wait_until([&] { return !process_alive(pid); }, milliseconds(3000)))
+  // A generous deadline: the test asks whether the program ends, not how fast, and a loaded
+  // machine running the sanitizer build may take seconds.
+  EXPECT_TRUE(wait_until([&] { return !process_alive(pid); }, milliseconds(10000)))
       << "veldran " << pid << " still runs, CPU ticks " << cpu_ticks(pid);
 }
 
