@@ -165,7 +165,16 @@ void PrintTo(const HangupCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class HangupTest : public VeldranTerminalTest, public ::testing::WithParamInterface<HangupCase> {};
+class HangupTest : public VeldranTerminalTest, public ::testing::WithParamInterface<HangupCase> {
+ protected:
+  // A sanitizer build checks for leaks as the program ends: its checker runs as a helper
+  // process in the program's process group, which the hang-up's SIGHUP ends halfway, and the
+  // program then spins waiting for it. The hang-up is what this test is about; the leak check
+  // runs in every other test.
+  SessionOptions options() const override {
+    return {"ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0; export ASAN_OPTIONS"};
+  }
+};
 
 const HangupCase kHangupCases[] = {
     {"PaneClosed", &TmuxSession::kill_pane},
