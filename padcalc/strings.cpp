@@ -48,47 +48,75 @@ std::size_t printable_utf8_length(std::string_view text, std::size_t i) {
   return length;
 }
 
-// "00" to "99".
-constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (std::size_t i = 0; i < 100; ++i) {
-    pairs[2 * i] = static_cast<char>('0' + i / 10);
-    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
+// The fast paths' digits: at most 20 of them, ending at kDigitsEnd, with room after them so
+// that they can be copied in fixed-size blocks (the bytes past the digits are never shown).
+constexpr std::size_t kDigitsEnd = 24;
+constexpr std::size_t kBlock = 24;  // more than any run of digits or zeros a fast path writes
+using DigitText = std::array<char, kDigitsEnd + kBlock>;
 
-// Writes two digits of n (below 100) at out.
-void put_pair(char* out, std::uint32_t n) {
-  std::memcpy(out, kDigitPairs.data() + 2 * n, 2);
+// The eight decimal digits of n (below 10^8), each as its value 0 to 9, first digit in the
+// lowest byte: all four pairs of digits split at once in lanes of one 64-bit word (two lanes
+// of four digits, then four of two, then eight of one), by multiplications that divide
+// exactly in the lanes' ranges, in place of a division per digit.
+std::uint64_t eight_digit_values(std::uint32_t n) {
+  const std::uint64_t fours = n / 10000 | static_cast<std::uint64_t>(n % 10000) << 32;
+  const std::uint64_t hundreds_of_fours = ((fours * 10486) >> 20) & 0x0000007f0000007fULL;
+  const std::uint64_t pairs = ((fours - 100 * hundreds_of_fours) << 16) + hundreds_of_fours;
+  const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000f000f000f000fULL;
+  return tens + ((pairs - 10 * tens) << 8);
 }
 
-// The decimal digits of v, written so that they end at the end of text; returns the first.
-// Eight digits at a time in 32-bit steps: the writers spend much of their time here.
-char* digits_of(std::uint64_t v, std::array<char, 24>& text) {
-  char* first = text.data() + text.size();
+// Writes the eight digits of n (below 10^8) at out.
+void put_eight(char* out, std::uint32_t n) {
+  const std::uint64_t text = eight_digit_values(n) + 0x3030303030303030ULL;
+  std::memcpy(out, &text, 8);
+}
+
+// The decimal digits of v, written so that they end at kDigitsEnd; returns the first.
+// Eight digits at a time: the writers spend much of their time here.
+char* digits_of(std::uint64_t v, DigitText& text) {
+  static_assert(std::endian::native == std::endian::little, "digits are stored first byte first");
+  char* first = text.data() + kDigitsEnd;
   while (v >= 100000000) {
-    const auto low = static_cast<std::uint32_t>(v % 100000000);
-    v /= 100000000;
     first -= 8;
-    put_pair(first, low / 1000000);
-    put_pair(first + 2, low / 10000 % 100);
-    put_pair(first + 4, low / 100 % 100);
-    put_pair(first + 6, low % 100);
+    put_eight(first, static_cast<std::uint32_t>(v % 100000000));
+    v /= 100000000;
   }
-  auto rest = static_cast<std::uint32_t>(v);
-  while (rest >= 100) {
-    first -= 2;
-    put_pair(first, rest % 100);
-    rest /= 100;
-  }
-  if (rest >= 10) {
-    first -= 2;
-    put_pair(first, rest);
+  // The leading digits: eight, less the zeros in front (the lowest zero bytes).
+  const std::uint64_t values = eight_digit_values(static_cast<std::uint32_t>(v));
+  const std::uint64_t text_of_values = values + 0x3030303030303030ULL;
+  first -= 8;
+  std::memcpy(first, &text_of_values, 8);
+  const int zeros = values == 0 ? 7 : std::countr_zero(values) / 8;
+  return first + zeros;
+}
+
+// Appends -digits x 10^-decimals (the sign only if negative) in fixed notation: the digits
+// from digits_of, count of them, without trailing zeros after a point. The text is put
+// together with fixed-size copies and appended once: the writers call this for nearly every
+// number they write.
+void append_fixed(std::string& out, bool negative, const char* first, std::size_t count,
+                  std::size_t decimals) {
+  std::array<char, 2 * kBlock + 8> text;
+  char* p = text.data();
+  if (negative) *p++ = '-';
+  if (decimals == 0) {
+    std::memcpy(p, first, kBlock);
+    p += count;
+  } else if (count > decimals) {
+    const std::size_t whole = count - decimals;
+    std::memcpy(p, first, kBlock);
+    p[whole] = '.';
+    std::memcpy(p + whole + 1, first + whole, kBlock);
+    p += count + 1;
   } else {
-    *--first = static_cast<char>('0' + rest);
+    const std::size_t zeros = decimals - count;
+    std::memcpy(p, "0.", 2);
+    std::memset(p + 2, '0', kBlock);
+    std::memcpy(p + 2 + zeros, first, kBlock);
+    p += 2 + decimals;
   }
-  return first;
+  out.append(text.data(), static_cast<std::size_t>(p - text.data()));
 }
 
 // A value that is a decimal of at most three places, as series values and typed figures are
@@ -97,24 +125,19 @@ char* digits_of(std::uint64_t v, std::array<char, 24>& text) {
 bool append_short_decimal(std::string& out, double v) {
   // A decimal of fewer places is one of three places too: one test rejects all other values.
   if (!(std::fabs(v) < 1e12) || v == 0.0) return false;
-  const double thousandths = std::round(v * 1000.0);
+  // v x 1000 to the nearest integer (below 2^51 in size, so adding and taking away 1.5 x 2^52
+  // rounds it): any integer that passes the test below is the one.
+  const double thousandths = (v * 1000.0 + 0x1.8p52) - 0x1.8p52;
   if (thousandths / 1000.0 != v) return false;
-  if (thousandths < 0) out += '-';
-  std::array<char, 24> text;
+  DigitText text{};
   const char* first = digits_of(static_cast<std::uint64_t>(std::fabs(thousandths)), text);
-  std::size_t digits = static_cast<std::size_t>(text.data() + text.size() - first);
+  std::size_t digits = static_cast<std::size_t>(text.data() + kDigitsEnd - first);
   std::size_t places = 3;
   while (places > 0 && first[digits - 1] == '0') {
     --digits;
     --places;
   }
-  if (places == 0) {
-    out.append(first, digits);
-  } else if (digits > places) {
-    out.append(first, digits - places).append(1, '.').append(first + digits - places, places);
-  } else {
-    out.append("0.").append(places - digits, '0').append(first, digits);
-  }
+  append_fixed(out, thousandths < 0, first, digits, places);
   return true;
 }
 
@@ -148,13 +171,14 @@ constexpr std::array<int, 65> kPlacesOfShift = [] {
 // times faster. Values outside the range would not fit the 128-bit products.
 bool append_shortest_fraction(std::string& out, double v) {
   const double magnitude = std::fabs(v);
-  if (!(magnitude >= 0x1p-10 && magnitude < 0x1p53) || magnitude == std::floor(magnitude))
-    return false;
+  if (!(magnitude >= 0x1p-10 && magnitude < 0x1p53)) return false;
   const auto bits = std::bit_cast<std::uint64_t>(magnitude);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
   const int biased_exponent = static_cast<int>(bits >> 52);
   const std::uint64_t m = fraction | (std::uint64_t{1} << 52);
-  const int shift = 2 - (biased_exponent - 1075);  // v = 4m / 2^shift, 55 to 64
+  const int shift = 2 - (biased_exponent - 1075);  // v = 4m / 2^shift, 2 to 64
+  // An integer has no bits of m below the point, which lies shift - 2 bits up.
+  if ((m & ((std::uint64_t{1} << (shift - 2)) - 1)) == 0) return false;
   // The interval of the reals that round to v, in units of 2^-shift; it is narrower below a
   // power of two, and its ends belong to it when m is even (ties round to even).
   const std::uint64_t below = fraction == 0 ? 1 : 2;
@@ -195,18 +219,11 @@ bool append_shortest_fraction(std::string& out, double v) {
   if (up) ++digits;
   digits = std::clamp(digits, first, last);
   // digits x 10^-(places - dropped), never an integer, its last digit never 0.
-  std::array<char, 24> text;
+  DigitText text{};
   const char* const text_first = digits_of(digits, text);
-  const std::size_t count = static_cast<std::size_t>(text.data() + text.size() - text_first);
-  const std::size_t decimals = static_cast<std::size_t>(places - dropped);
-  if (v < 0) out += '-';
-  if (count > decimals) {
-    out.append(text_first, count - decimals)
-        .append(1, '.')
-        .append(text_first + count - decimals, decimals);
-  } else {
-    out.append("0.").append(decimals - count, '0').append(text_first, count);
-  }
+  append_fixed(out, v < 0, text_first,
+               static_cast<std::size_t>(text.data() + kDigitsEnd - text_first),
+               static_cast<std::size_t>(places - dropped));
   return true;
 }
 
@@ -240,12 +257,12 @@ std::string plain_number(double v) {
 }
 
 void append_number(std::string& out, double v, bool try_short) {
+  // The fast paths first: they turn down values that are not finite.
+  if ((try_short && append_short_decimal(out, v)) || append_shortest_fraction(out, v)) return;
   if (std::isnan(v)) {
     out += "nan";
   } else if (std::isinf(v)) {
     out += v > 0 ? "inf" : "-inf";
-  } else if ((try_short && append_short_decimal(out, v)) || append_shortest_fraction(out, v)) {
-    return;
   } else {
     if (v == 0.0) v = 0.0;  // no "-0"
     char text[400];         // a fixed-notation double is never longer
