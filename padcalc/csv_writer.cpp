@@ -1,4 +1,6 @@
+#include <array>
 #include <cctype>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -36,6 +38,34 @@ std::string joined(const PadReport& p) {
   for (const std::string& note : p.notes) text += (text.empty() ? "" : "; ") + note;
   return text;
 }
+
+// Cells of numbers written into a block on the stack and appended to a string in one piece:
+// a csv row spends most of its time on its fifteen numbers. Nothing else may be appended to
+// the string while a run is open.
+class NumberRun {
+ public:
+  explicit NumberRun(std::string& out) : out_(out) {}
+  NumberRun(const NumberRun&) = delete;
+  NumberRun& operator=(const NumberRun&) = delete;
+  ~NumberRun() { flush(); }
+
+  // A comma and v; try_short as for append_number.
+  void add(double v, bool try_short) {
+    if (static_cast<std::size_t>(text_.end() - end_) < kNumberRoom + 1) flush();
+    *end_++ = ',';
+    end_ = put_number(end_, v, try_short);
+  }
+
+ private:
+  void flush() {
+    out_.append(text_.data(), end_);
+    end_ = text_.data();
+  }
+
+  std::string& out_;
+  std::array<char, 2048> text_;
+  char* end_ = text_.data();
+};
 
 }  // namespace
 
@@ -81,11 +111,6 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
     out += ',';
     append_number(out, v);
   };
-  // Exact values and measured figures, which are seldom short decimals.
-  const auto long_number = [&](double v) {
-    out += ',';
-    append_number(out, v, false);
-  };
   // The power in the named resistor; empty without a level or where the pad has none.
   const auto power = [&](const PadReport& p, std::string_view name) {
     out += ',';
@@ -100,9 +125,13 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
     out += ',';
     out += status_name(p.status);
     out += min_loss;
-    for (double v : p.exact_ohms) long_number(v);
-    for (double v : p.standard_ohms) number(v);
-    for (const PadField& f : pad_fields()) long_number(f.value(p));
+    {
+      // Exact values and measured figures are seldom short decimals.
+      NumberRun run(out);
+      for (double v : p.exact_ohms) run.add(v, false);
+      for (double v : p.standard_ohms) run.add(v, true);
+      for (const PadField& f : pad_fields()) run.add(f.value(p), false);
+    }
     if (layout.level) {
       if (level) {
         number(p.input_mw);

@@ -91,44 +91,43 @@ char* digits_of(std::uint64_t v, DigitText& text) {
   return first + zeros;
 }
 
-// Appends -digits x 10^-decimals (the sign only if negative) in fixed notation: the digits
-// from digits_of, count of them, without trailing zeros after a point. The text is put
-// together with fixed-size copies and appended once: the writers call this for nearly every
-// number they write.
-void append_fixed(std::string& out, bool negative, const char* first, std::size_t count,
-                  std::size_t decimals) {
-  std::array<char, 2 * kBlock + 8> text;
-  char* p = text.data();
+// Writes -digits x 10^-decimals (the sign only if negative) in fixed notation at out and
+// returns the end: the digits from digits_of, count of them, without trailing zeros after a
+// point. Put together with fixed-size copies: the writers call this for nearly every number
+// they write.
+char* put_fixed(char* out, bool negative, const char* first, std::size_t count,
+                std::size_t decimals) {
+  char* p = out;
   if (negative) *p++ = '-';
   if (decimals == 0) {
     std::memcpy(p, first, kBlock);
-    p += count;
-  } else if (count > decimals) {
+    return p + count;
+  }
+  if (count > decimals) {
     const std::size_t whole = count - decimals;
     std::memcpy(p, first, kBlock);
     p[whole] = '.';
     std::memcpy(p + whole + 1, first + whole, kBlock);
-    p += count + 1;
-  } else {
-    const std::size_t zeros = decimals - count;
-    std::memcpy(p, "0.", 2);
-    std::memset(p + 2, '0', kBlock);
-    std::memcpy(p + 2 + zeros, first, kBlock);
-    p += 2 + decimals;
+    return p + count + 1;
   }
-  out.append(text.data(), static_cast<std::size_t>(p - text.data()));
+  const std::size_t zeros = decimals - count;
+  std::memcpy(p, "0.", 2);
+  std::memset(p + 2, '0', kBlock);
+  std::memcpy(p + 2 + zeros, first, kBlock);
+  return p + 2 + decimals;
 }
 
 // A value that is a decimal of at most three places, as series values and typed figures are
 // (820, 0.16, 12.5), written from its integer digits: the same text as the shortest form,
-// several times faster. False for any other value.
-bool append_short_decimal(std::string& out, double v) {
+// several times faster. Returns the end of the text written at out, or nullptr for any other
+// value.
+char* put_short_decimal(char* out, double v) {
   // A decimal of fewer places is one of three places too: one test rejects all other values.
-  if (!(std::fabs(v) < 1e12) || v == 0.0) return false;
+  if (!(std::fabs(v) < 1e12) || v == 0.0) return nullptr;
   // v x 1000 to the nearest integer (below 2^51 in size, so adding and taking away 1.5 x 2^52
   // rounds it): any integer that passes the test below is the one.
   const double thousandths = (v * 1000.0 + 0x1.8p52) - 0x1.8p52;
-  if (thousandths / 1000.0 != v) return false;
+  if (thousandths / 1000.0 != v) return nullptr;
   DigitText text{};
   const char* first = digits_of(static_cast<std::uint64_t>(std::fabs(thousandths)), text);
   std::size_t digits = static_cast<std::size_t>(text.data() + kDigitsEnd - first);
@@ -137,8 +136,7 @@ bool append_short_decimal(std::string& out, double v) {
     --digits;
     --places;
   }
-  append_fixed(out, thousandths < 0, first, digits, places);
-  return true;
+  return put_fixed(out, thousandths < 0, first, digits, places);
 }
 
 // Products of a 55-bit mantissa and up to 10^20 need 128 bits.
@@ -169,16 +167,16 @@ constexpr std::array<int, 65> kPlacesOfShift = [] {
 // an integer with 2^-10 <= |v| < 2^53 (false for any other): the digits std::to_chars gives,
 // worked out in exact integer arithmetic on the interval of reals that round to v, several
 // times faster. Values outside the range would not fit the 128-bit products.
-bool append_shortest_fraction(std::string& out, double v) {
+char* put_shortest_fraction(char* out, double v) {
   const double magnitude = std::fabs(v);
-  if (!(magnitude >= 0x1p-10 && magnitude < 0x1p53)) return false;
+  if (!(magnitude >= 0x1p-10 && magnitude < 0x1p53)) return nullptr;
   const auto bits = std::bit_cast<std::uint64_t>(magnitude);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
   const int biased_exponent = static_cast<int>(bits >> 52);
   const std::uint64_t m = fraction | (std::uint64_t{1} << 52);
   const int shift = 2 - (biased_exponent - 1075);  // v = 4m / 2^shift, 2 to 64
   // An integer has no bits of m below the point, which lies shift - 2 bits up.
-  if ((m & ((std::uint64_t{1} << (shift - 2)) - 1)) == 0) return false;
+  if ((m & ((std::uint64_t{1} << (shift - 2)) - 1)) == 0) return nullptr;
   // The interval of the reals that round to v, in units of 2^-shift; it is narrower below a
   // power of two, and its ends belong to it when m is even (ties round to even).
   const std::uint64_t below = fraction == 0 ? 1 : 2;
@@ -221,10 +219,9 @@ bool append_shortest_fraction(std::string& out, double v) {
   // digits x 10^-(places - dropped), never an integer, its last digit never 0.
   DigitText text{};
   const char* const text_first = digits_of(digits, text);
-  append_fixed(out, v < 0, text_first,
-               static_cast<std::size_t>(text.data() + kDigitsEnd - text_first),
-               static_cast<std::size_t>(places - dropped));
-  return true;
+  return put_fixed(out, v < 0, text_first,
+                   static_cast<std::size_t>(text.data() + kDigitsEnd - text_first),
+                   static_cast<std::size_t>(places - dropped));
 }
 
 }  // namespace
@@ -256,19 +253,19 @@ std::string plain_number(double v) {
   return text;
 }
 
-void append_number(std::string& out, double v, bool try_short) {
+char* put_number(char* out, double v, bool try_short) {
   // The fast paths first: they turn down values that are not finite.
-  if ((try_short && append_short_decimal(out, v)) || append_shortest_fraction(out, v)) return;
-  if (std::isnan(v)) {
-    out += "nan";
-  } else if (std::isinf(v)) {
-    out += v > 0 ? "inf" : "-inf";
-  } else {
-    if (v == 0.0) v = 0.0;  // no "-0"
-    char text[400];         // a fixed-notation double is never longer
-    const auto result = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed);
-    out.append(text, result.ptr);
-  }
+  if (char* end = try_short ? put_short_decimal(out, v) : nullptr; end != nullptr) return end;
+  if (char* end = put_shortest_fraction(out, v); end != nullptr) return end;
+  if (std::isnan(v)) return std::copy_n("nan", 3, out);
+  if (std::isinf(v)) return v > 0 ? std::copy_n("inf", 3, out) : std::copy_n("-inf", 4, out);
+  if (v == 0.0) v = 0.0;  // no "-0"
+  return std::to_chars(out, out + kNumberRoom, v, std::chars_format::fixed).ptr;
+}
+
+void append_number(std::string& out, double v, bool try_short) {
+  char text[kNumberRoom];
+  out.append(text, put_number(text, v, try_short));
 }
 
 std::string ohms_text(double ohms) {

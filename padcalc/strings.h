@@ -2,6 +2,7 @@
 // decimal form, arguments made safe to echo to a terminal.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,11 @@ std::string plain_number(double v);
 // figure) is written from its digits, much faster; try_short false skips that test for values
 // that are seldom one (the same text either way).
 void append_number(std::string& out, double v, bool try_short = true);
+// The longest text put_number writes: a fixed-notation double is never longer.
+inline constexpr std::size_t kNumberRoom = 400;
+// The same written at out, which has room for kNumberRoom characters; returns the end of the
+// text.
+char* put_number(char* out, double v, bool try_short = true);
 
 // "1 ohm", "600 ohms": a value with its unit, singular for exactly 1.
 std::string ohms_text(double ohms);
