@@ -120,16 +120,19 @@ BuiltFigures figures_of(const Request& r, const Behaviour& b, double target_loss
 
 // How far the pad built from the values misses, as miss_ratio of its figures.
 // A candidate whose impedances alone miss by bound or more cannot do better: its loss is not
-// worked out, and the impedances' miss comes back.
+// worked out (nor its Z(out) once its Z(in) misses so), and a miss of bound or more comes back.
 double pick_miss(const Request& r, Pad pad, const std::array<double, 3>& ohms, double target,
                  double bound) {
   const bool equal_impedances = !(r.zout_ohms < r.zin_ohms);
-  const Behaviour b = analyse_ratios(pad, ohms, equal_impedances, r.zin_ohms, r.zout_ohms);
-  double z_miss = std::fabs(percent_error(b.presented_zin_ohms, r.zin_ohms)) / r.z_tolerance_pct;
-  if (pad != Pad::kL)
-    z_miss = std::max(
-        z_miss, std::fabs(percent_error(b.presented_zout_ohms, r.zout_ohms)) / r.z_tolerance_pct);
+  const double zin_ohms = presented_zin_ohms(pad, ohms, equal_impedances, r.zout_ohms);
+  double z_miss = std::fabs(percent_error(zin_ohms, r.zin_ohms)) / r.z_tolerance_pct;
   if (z_miss >= bound) return z_miss;
+  if (pad != Pad::kL) {
+    const double zout_ohms = presented_zout_ohms(pad, ohms, equal_impedances, r.zin_ohms);
+    z_miss = std::max(z_miss, std::fabs(percent_error(zout_ohms, r.zout_ohms)) / r.z_tolerance_pct);
+  }
+  if (z_miss >= bound) return z_miss;
+  const Behaviour b = analyse_ratios(pad, ohms, equal_impedances, r.zin_ohms, r.zout_ohms);
   return miss_ratio(r, pad, figures_of(r, b, target, true));
 }
 
