@@ -147,21 +147,23 @@ std::array<double, 3> best_values(const Request& r, const PadReport& p) {
                                                : rounded(r, p.exact_ohms[k]);
   double best_miss = pick_miss(r, p.pad, best, p.target_loss_db, kInfinity);
   const std::array<double, 3> nearest = best;
-  for (unsigned mask = 0; mask < 8; ++mask) {
-    std::array<double, 3> values{};
-    bool again = false;  // a combination already measured: the nearest, or one seen before
-    for (std::size_t k = 0; k < 3; ++k) {
-      const bool upper = (mask >> k) & 1u;
-      values[k] = upper ? n[k].upper : n[k].lower;
-      again = again || (upper && n[k].upper == n[k].lower);
-    }
-    if (again || values == nearest) continue;
-    const double miss = pick_miss(r, p.pad, values, p.target_loss_db, best_miss);
-    if (miss < best_miss) {
-      best_miss = miss;
-      best = values;
-    }
-  }
+  // Each value's choices: its lower neighbour, and the upper one unless it is the same value.
+  std::array<unsigned, 3> choices{};
+  for (std::size_t k = 0; k < 3; ++k) choices[k] = n[k].upper == n[k].lower ? 1u : 2u;
+  // Every combination once, R1 varying fastest, then R2, then R3.
+  for (unsigned u3 = 0; u3 < choices[2]; ++u3)
+    for (unsigned u2 = 0; u2 < choices[1]; ++u2)
+      for (unsigned u1 = 0; u1 < choices[0]; ++u1) {
+        const std::array<double, 3> values = {u1 ? n[0].upper : n[0].lower,
+                                              u2 ? n[1].upper : n[1].lower,
+                                              u3 ? n[2].upper : n[2].lower};
+        if (values == nearest) continue;  // measured first
+        const double miss = pick_miss(r, p.pad, values, p.target_loss_db, best_miss);
+        if (miss < best_miss) {
+          best_miss = miss;
+          best = values;
+        }
+      }
   return best;
 }
 
