@@ -136,17 +136,20 @@ double pick_miss(const Request& r, Pad pad, const std::array<double, 3>& ohms, d
   return miss_ratio(r, pad, figures_of(r, b, target, true));
 }
 
-// Of each value's two series neighbours, the combination whose pad misses least; the nearest
-// values unless another combination misses strictly less.
-std::array<double, 3> best_values(const Request& r, const PadReport& p) {
+// The pad's standard values and their figures: of each value's two series neighbours the
+// combination whose pad misses least; the nearest values unless another combination misses
+// strictly less. The nearest are measured in full first: most often they are the pick.
+void pick_best(const Request& r, PadReport& p) {
   std::array<Neighbours, 3> n{};
   for (std::size_t k = 0; k < 3; ++k) n[k] = series_neighbours(p.exact_ohms[k], r.series);
-  std::array<double, 3> best{};
+  std::array<double, 3> nearest{};
   for (std::size_t k = 0; k < 3; ++k)
-    best[k] = r.rounding == Rounding::kNearest ? nearer_neighbour(n[k], p.exact_ohms[k])
-                                               : rounded(r, p.exact_ohms[k]);
-  double best_miss = pick_miss(r, p.pad, best, p.target_loss_db, kInfinity);
-  const std::array<double, 3> nearest = best;
+    nearest[k] = r.rounding == Rounding::kNearest ? nearer_neighbour(n[k], p.exact_ohms[k])
+                                                  : rounded(r, p.exact_ohms[k]);
+  p.standard_ohms = nearest;
+  p.built = measure(r, p.pad, nearest, p.target_loss_db);
+  double best_miss = miss_ratio(r, p.pad, p.built);  // as pick_miss gives it
+  bool other = false;                                // another combination misses less
   // Each value's choices: its lower neighbour, and the upper one unless it is the same value.
   std::array<unsigned, 3> choices{};
   for (std::size_t k = 0; k < 3; ++k) choices[k] = n[k].upper == n[k].lower ? 1u : 2u;
@@ -161,10 +164,11 @@ std::array<double, 3> best_values(const Request& r, const PadReport& p) {
         const double miss = pick_miss(r, p.pad, values, p.target_loss_db, best_miss);
         if (miss < best_miss) {
           best_miss = miss;
-          best = values;
+          p.standard_ohms = values;
+          other = true;
         }
       }
-  return best;
+  if (other) p.built = measure(r, p.pad, p.standard_ohms, p.target_loss_db);
 }
 
 // The notes of a built pad: parts rounded to 0 ohms, a short at the input, the figure that
@@ -449,12 +453,12 @@ Report make_report(const Request& request) {
       continue;
     }
     if (request.pick == Pick::kBest) {
-      p.standard_ohms = best_values(request, p);
+      pick_best(request, p);
     } else {
       for (std::size_t k = 0; k < 3; ++k) p.standard_ohms[k] = rounded(request, p.exact_ohms[k]);
+      p.built = measure(request, p.pad, p.standard_ohms, p.target_loss_db);
     }
     p.network = pad_network(p.pad, p.standard_ohms, equal_impedances);
-    p.built = measure(request, p.pad, p.standard_ohms, p.target_loss_db);
     judge(request, p);
     dissipation(request, p);
     p.spread = spread_of(request, p);
