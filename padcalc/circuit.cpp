@@ -143,7 +143,7 @@ void for_each_arm(F&& f) {
 
 // The impedance at the input of the arms, the output loaded by load_ohms.
 template <unsigned kShunts, std::size_t N>
-double zin_of(const Arms<kShunts, N>& a, double load_ohms) {
+inline double zin_of(const Arms<kShunts, N>& a, double load_ohms) {
   double z = load_ohms;
   for_each_arm<N>([&](auto j) {
     constexpr std::size_t k = N - 1 - j;  // from the far end back
@@ -154,7 +154,7 @@ double zin_of(const Arms<kShunts, N>& a, double load_ohms) {
 
 // The impedance at the output of the arms, the input terminated by source_ohms.
 template <unsigned kShunts, std::size_t N>
-double zout_of(const Arms<kShunts, N>& a, double source_ohms) {
+inline double zout_of(const Arms<kShunts, N>& a, double source_ohms) {
   double z = source_ohms;
   for_each_arm<N>([&](auto k) { z = arm_into(a.shunt(k), a.ohms[k], z); });
   return z;
