@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <limits>
 #include <span>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace padcalc {
@@ -121,36 +123,70 @@ Behaviour analyse_parts(std::span<const Resistor> network, double source_ohms, d
   return b;
 }
 
-// The ratios and impedances of a ladder whose arms are known when it is compiled: the same
-// steps and roundings as analyse_parts without shares, but unrolled, for the many candidates of
-// a pick. shunt[k] tells whether arm k, from the input, lies across the line.
-template <std::size_t N>
-Behaviour ladder_ratios(const std::array<bool, N>& shunt, const std::array<double, N>& ohms,
-                        double source_ohms, double load_ohms) {
-  Behaviour b;
+// A ladder pad's arms, from the input: their ohms, and as a constant which of them lie across
+// the line (bit k of kShunts for arm k), so that the steps below carry no test of it.
+template <unsigned kShunts, std::size_t N>
+struct Arms {
+  std::array<double, N> ohms;
+  static constexpr bool shunt(std::size_t k) { return ((kShunts >> k) & 1u) != 0; }
+};
+
+// Calls f(std::integral_constant<std::size_t, k>{}) for k from 0 to N - 1, in order and
+// unrolled: with k a constant, each arm's test of whether it is a shunt goes at compile time.
+template <std::size_t N, typename F>
+void for_each_arm(F&& f) {
+  [&]<std::size_t... K>(std::index_sequence<K...>) {
+    (f(std::integral_constant<std::size_t, K>{}), ...);
+  }
+  (std::make_index_sequence<N>{});
+}
+
+// The impedance at the input of the arms, the output loaded by load_ohms.
+template <unsigned kShunts, std::size_t N>
+inline double zin_of(const Arms<kShunts, N>& a, double load_ohms) {
   double z = load_ohms;
-  for (std::size_t k = N; k-- > 0;) z = arm_into(shunt[k], ohms[k], z);
-  b.presented_zin_ohms = z;
-  z = source_ohms;
-  for (std::size_t k = 0; k < N; ++k) z = arm_into(shunt[k], ohms[k], z);
-  b.presented_zout_ohms = z;
+  for_each_arm<N>([&](auto j) {
+    constexpr std::size_t k = N - 1 - j;  // from the far end back
+    z = arm_into(a.shunt(k), a.ohms[k], z);
+  });
+  return z;
+}
+
+// The impedance at the output of the arms, the input terminated by source_ohms.
+template <unsigned kShunts, std::size_t N>
+inline double zout_of(const Arms<kShunts, N>& a, double source_ohms) {
+  double z = source_ohms;
+  for_each_arm<N>([&](auto k) { z = arm_into(a.shunt(k), a.ohms[k], z); });
+  return z;
+}
+
+// The ratios and impedances of a ladder: the same steps and roundings as analyse_parts without
+// shares, for the many candidates of a pick.
+template <unsigned kShunts, std::size_t N>
+Behaviour ladder_ratios(const Arms<kShunts, N>& a, double source_ohms, double load_ohms) {
+  Behaviour b;
+  b.presented_zin_ohms = zin_of(a, load_ohms);
+  b.presented_zout_ohms = zout_of(a, source_ohms);
+  // The first short seen from the input: the arms beyond it carry nothing.
   std::size_t end = N;
-  for (std::size_t k = 0; k < N; ++k)
-    if (shunt[k] && ohms[k] == 0.0) {
+  for_each_arm<N>([&](auto k) {
+    if (a.shunt(k) && !b.shorted && a.ohms[k] == 0.0) {
       end = k;
       b.shorted = true;
-      break;
     }
+  });
   double v = b.shorted ? 0.0 : 1.0;
   double i = b.shorted ? 1.0 : 1.0 / load_ohms;
   const double load_power = b.shorted ? 0.0 : v * i;
-  for (std::size_t k = end; k-- > 0;) {
-    if (shunt[k]) {
-      i += v / ohms[k];
+  for_each_arm<N>([&](auto j) {
+    constexpr std::size_t k = N - 1 - j;  // from the load back to the input
+    if (k >= end) return;
+    if (a.shunt(k)) {
+      i += v / a.ohms[k];
     } else {
-      v += i * ohms[k];
+      v += i * a.ohms[k];
     }
-  }
+  });
   const double input_power = v * i;
   b.load_share =
       input_power > 0.0 ? load_power / input_power : std::numeric_limits<double>::quiet_NaN();
@@ -159,6 +195,33 @@ Behaviour ladder_ratios(const std::array<bool, N>& shunt, const std::array<doubl
   b.voltage_ratio = b.shorted ? kInfinite : v;
   b.current_ratio = b.shorted ? kInfinite : i * load_ohms;
   return b;
+}
+
+// Calls f with the arms of the pad built from R1 to R3, in the order ladder_of lists them;
+// a pad that is no ladder (the U pad between equal impedances, the bridged pads) as no arms,
+// the empty network analyse_parts sees for it.
+template <typename F>
+auto with_arms(Pad pad, const std::array<double, 3>& r, bool equal_impedances, F&& f) {
+  const double r1 = r[0], r2 = r[1], r3 = r[2];
+  switch (pad) {
+    case Pad::kT:
+      return f(Arms<0b010, 3>{{r1, r3, r2}});
+    case Pad::kPi:
+      return f(Arms<0b101, 3>{{r1, r3, r2}});
+    case Pad::kL:
+      return f(Arms<0b10, 2>{{r1, r2}});
+    case Pad::kH:
+      return f(Arms<0b00100, 5>{{r1, r1, r3, r2, r2}});
+    case Pad::kO:
+      return f(Arms<0b1001, 4>{{r1, r3, r3, r2}});
+    case Pad::kU:
+      if (!equal_impedances) return f(Arms<0b100, 3>{{r1, r3, r2}});
+      break;
+    case Pad::kBridgedT:
+    case Pad::kBridgedH:
+      break;
+  }
+  return f(Arms<0, 0>{});
 }
 
 }  // namespace
@@ -179,29 +242,20 @@ Behaviour analyse(const std::vector<Resistor>& network, double source_ohms, doub
 
 Behaviour analyse_ratios(Pad pad, const std::array<double, 3>& r, bool equal_impedances,
                          double source_ohms, double load_ohms) {
-  const double r1 = r[0], r2 = r[1], r3 = r[2];
-  const double zs = source_ohms, zl = load_ohms;
-  // The arms in the order ladder_of lists them.
-  switch (pad) {
-    case Pad::kT:
-      return ladder_ratios<3>({false, true, false}, {r1, r3, r2}, zs, zl);
-    case Pad::kPi:
-      return ladder_ratios<3>({true, false, true}, {r1, r3, r2}, zs, zl);
-    case Pad::kL:
-      return ladder_ratios<2>({false, true}, {r1, r2}, zs, zl);
-    case Pad::kH:
-      return ladder_ratios<5>({false, false, true, false, false}, {r1, r1, r3, r2, r2}, zs, zl);
-    case Pad::kO:
-      return ladder_ratios<4>({true, false, false, true}, {r1, r3, r3, r2}, zs, zl);
-    case Pad::kU:
-      if (!equal_impedances) return ladder_ratios<3>({false, false, true}, {r1, r3, r2}, zs, zl);
-      break;
-    case Pad::kBridgedT:
-    case Pad::kBridgedH:
-      break;
-  }
-  const Ladder ladder = ladder_of(pad, r, equal_impedances);
-  return analyse_parts({ladder.parts.data(), ladder.size}, source_ohms, load_ohms, false);
+  return with_arms(pad, r, equal_impedances,
+                   [&](const auto& arms) { return ladder_ratios(arms, source_ohms, load_ohms); });
+}
+
+double presented_zin_ohms(Pad pad, const std::array<double, 3>& r, bool equal_impedances,
+                          double load_ohms) {
+  return with_arms(pad, r, equal_impedances,
+                   [&](const auto& arms) { return zin_of(arms, load_ohms); });
+}
+
+double presented_zout_ohms(Pad pad, const std::array<double, 3>& r, bool equal_impedances,
+                           double source_ohms) {
+  return with_arms(pad, r, equal_impedances,
+                   [&](const auto& arms) { return zout_of(arms, source_ohms); });
 }
 
 }  // namespace padcalc

@@ -51,4 +51,11 @@ Behaviour analyse(const std::vector<Resistor>& network, double source_ohms, doub
 Behaviour analyse_ratios(Pad pad, const std::array<double, 3>& r, bool equal_impedances,
                          double source_ohms, double load_ohms);
 
+// Of the same pad, the impedance at its input loaded by load_ohms, and at its output fed from
+// source_ohms: as analyse_ratios gives them, for rejecting a candidate on them alone.
+double presented_zin_ohms(Pad pad, const std::array<double, 3>& r, bool equal_impedances,
+                          double load_ohms);
+double presented_zout_ohms(Pad pad, const std::array<double, 3>& r, bool equal_impedances,
+                           double source_ohms);
+
 }  // namespace padcalc

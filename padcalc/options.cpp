@@ -337,7 +337,9 @@ std::string check_format_options(const Given& given, const Request& r) {
   };
   const bool file = r.format == Format::kSpice || r.format == Format::kSvg;
   if (r.spice_bench && r.format != Format::kSpice) return "--spice-bench needs --format spice";
-  if (is_given("--values") && !file) return "--values needs --format spice or svg";
+  // Every row of a batch asks: the position is looked up once.
+  static const std::size_t kValuesSlot = option_index("--values");
+  if (given[kValuesSlot] && !file) return "--values needs --format spice or svg";
   for (std::string_view name : {"--tolerance", "--level", "--combine"})
     if (file && is_given(name))
       return std::string(name) + " goes with --format text, csv or json, not " +

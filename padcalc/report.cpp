@@ -120,46 +120,55 @@ BuiltFigures figures_of(const Request& r, const Behaviour& b, double target_loss
 
 // How far the pad built from the values misses, as miss_ratio of its figures.
 // A candidate whose impedances alone miss by bound or more cannot do better: its loss is not
-// worked out, and the impedances' miss comes back.
+// worked out (nor its Z(out) once its Z(in) misses so), and a miss of bound or more comes back.
 double pick_miss(const Request& r, Pad pad, const std::array<double, 3>& ohms, double target,
                  double bound) {
   const bool equal_impedances = !(r.zout_ohms < r.zin_ohms);
-  const Behaviour b = analyse_ratios(pad, ohms, equal_impedances, r.zin_ohms, r.zout_ohms);
-  double z_miss = std::fabs(percent_error(b.presented_zin_ohms, r.zin_ohms)) / r.z_tolerance_pct;
-  if (pad != Pad::kL)
-    z_miss = std::max(
-        z_miss, std::fabs(percent_error(b.presented_zout_ohms, r.zout_ohms)) / r.z_tolerance_pct);
+  const double zin_ohms = presented_zin_ohms(pad, ohms, equal_impedances, r.zout_ohms);
+  double z_miss = std::fabs(percent_error(zin_ohms, r.zin_ohms)) / r.z_tolerance_pct;
   if (z_miss >= bound) return z_miss;
+  if (pad != Pad::kL) {
+    const double zout_ohms = presented_zout_ohms(pad, ohms, equal_impedances, r.zin_ohms);
+    z_miss = std::max(z_miss, std::fabs(percent_error(zout_ohms, r.zout_ohms)) / r.z_tolerance_pct);
+  }
+  if (z_miss >= bound) return z_miss;
+  const Behaviour b = analyse_ratios(pad, ohms, equal_impedances, r.zin_ohms, r.zout_ohms);
   return miss_ratio(r, pad, figures_of(r, b, target, true));
 }
 
-// Of each value's two series neighbours, the combination whose pad misses least; the nearest
-// values unless another combination misses strictly less.
-std::array<double, 3> best_values(const Request& r, const PadReport& p) {
+// The pad's standard values and their figures: of each value's two series neighbours the
+// combination whose pad misses least; the nearest values unless another combination misses
+// strictly less. The nearest are measured in full first: most often they are the pick.
+void pick_best(const Request& r, PadReport& p) {
   std::array<Neighbours, 3> n{};
   for (std::size_t k = 0; k < 3; ++k) n[k] = series_neighbours(p.exact_ohms[k], r.series);
-  std::array<double, 3> best{};
+  std::array<double, 3> nearest{};
   for (std::size_t k = 0; k < 3; ++k)
-    best[k] = r.rounding == Rounding::kNearest ? nearer_neighbour(n[k], p.exact_ohms[k])
-                                               : rounded(r, p.exact_ohms[k]);
-  double best_miss = pick_miss(r, p.pad, best, p.target_loss_db, kInfinity);
-  const std::array<double, 3> nearest = best;
-  for (unsigned mask = 0; mask < 8; ++mask) {
-    std::array<double, 3> values{};
-    bool again = false;  // a combination already measured: the nearest, or one seen before
-    for (std::size_t k = 0; k < 3; ++k) {
-      const bool upper = (mask >> k) & 1u;
-      values[k] = upper ? n[k].upper : n[k].lower;
-      again = again || (upper && n[k].upper == n[k].lower);
-    }
-    if (again || values == nearest) continue;
-    const double miss = pick_miss(r, p.pad, values, p.target_loss_db, best_miss);
-    if (miss < best_miss) {
-      best_miss = miss;
-      best = values;
-    }
-  }
-  return best;
+    nearest[k] = r.rounding == Rounding::kNearest ? nearer_neighbour(n[k], p.exact_ohms[k])
+                                                  : rounded(r, p.exact_ohms[k]);
+  p.standard_ohms = nearest;
+  p.built = measure(r, p.pad, nearest, p.target_loss_db);
+  double best_miss = miss_ratio(r, p.pad, p.built);  // as pick_miss gives it
+  bool other = false;                                // another combination misses less
+  // Each value's choices: its lower neighbour, and the upper one unless it is the same value.
+  std::array<unsigned, 3> choices{};
+  for (std::size_t k = 0; k < 3; ++k) choices[k] = n[k].upper == n[k].lower ? 1u : 2u;
+  // Every combination once, R1 varying fastest, then R2, then R3.
+  for (unsigned u3 = 0; u3 < choices[2]; ++u3)
+    for (unsigned u2 = 0; u2 < choices[1]; ++u2)
+      for (unsigned u1 = 0; u1 < choices[0]; ++u1) {
+        const std::array<double, 3> values = {u1 ? n[0].upper : n[0].lower,
+                                              u2 ? n[1].upper : n[1].lower,
+                                              u3 ? n[2].upper : n[2].lower};
+        if (values == nearest) continue;  // measured first
+        const double miss = pick_miss(r, p.pad, values, p.target_loss_db, best_miss);
+        if (miss < best_miss) {
+          best_miss = miss;
+          p.standard_ohms = values;
+          other = true;
+        }
+      }
+  if (other) p.built = measure(r, p.pad, p.standard_ohms, p.target_loss_db);
 }
 
 // The notes of a built pad: parts rounded to 0 ohms, a short at the input, the figure that
@@ -444,12 +453,12 @@ Report make_report(const Request& request) {
       continue;
     }
     if (request.pick == Pick::kBest) {
-      p.standard_ohms = best_values(request, p);
+      pick_best(request, p);
     } else {
       for (std::size_t k = 0; k < 3; ++k) p.standard_ohms[k] = rounded(request, p.exact_ohms[k]);
+      p.built = measure(request, p.pad, p.standard_ohms, p.target_loss_db);
     }
     p.network = pad_network(p.pad, p.standard_ohms, equal_impedances);
-    p.built = measure(request, p.pad, p.standard_ohms, p.target_loss_db);
     judge(request, p);
     dissipation(request, p);
     p.spread = spread_of(request, p);

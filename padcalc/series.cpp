@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -138,20 +141,50 @@ std::vector<double> tabled_values(Series s) {
   return values;
 }
 
+// The binary exponent of a positive normal double: 2^e <= r < 2^(e + 1).
+int binary_exponent(double r) {
+  return static_cast<int>(std::bit_cast<std::uint64_t>(r) >> 52) - 1023;
+}
+
+// A series' tabled values and, for each binary exponent between theirs, the positions the first
+// value above an r of that exponent can take: a short search within one octave, not through
+// every decade (a batch asks for millions of neighbours).
+struct SeriesLookup {
+  std::vector<double> values;
+  int lowest_exponent = 0;
+  std::vector<std::array<std::size_t, 2>> octaves;  // [first, last] position, by exponent
+};
+
+SeriesLookup series_lookup(Series s) {
+  SeriesLookup l;
+  l.values = tabled_values(s);
+  l.lowest_exponent = binary_exponent(l.values.front());
+  const auto above = [&](double x) {
+    return static_cast<std::size_t>(std::upper_bound(l.values.begin(), l.values.end(), x) -
+                                    l.values.begin());
+  };
+  for (int e = l.lowest_exponent; e <= binary_exponent(l.values.back()); ++e)
+    l.octaves.push_back({above(std::ldexp(1.0, e)), above(std::ldexp(1.0, e + 1))});
+  return l;
+}
+
 }  // namespace
 
 Neighbours series_neighbours(double r, Series s) {
   if (!std::isfinite(r) || !(r > 0.0)) return {r, r};
-  // A batch asks for millions of neighbours: a search in a table built once per series.
-  static const std::array<std::vector<double>, std::size(kTables)> kValues = [] {
-    std::array<std::vector<double>, std::size(kTables)> all;
-    for (std::size_t i = 0; i < all.size(); ++i) all[i] = tabled_values(static_cast<Series>(i));
+  static const std::array<SeriesLookup, std::size(kTables)> kLookups = [] {
+    std::array<SeriesLookup, std::size(kTables)> all;
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = series_lookup(static_cast<Series>(i));
     return all;
   }();
-  const std::vector<double>& values = kValues[static_cast<std::size_t>(s)];
+  const SeriesLookup& l = kLookups[static_cast<std::size_t>(s)];
+  const std::vector<double>& values = l.values;
   if (r < values.front()) return {0.0, values.front()};
   if (!(r < values.back())) return neighbours_by_decade(r, s);
-  const auto above = std::upper_bound(values.begin(), values.end(), r);  // not the first
+  const auto& octave = l.octaves[static_cast<std::size_t>(binary_exponent(r) - l.lowest_exponent)];
+  const auto first = values.begin() + static_cast<std::ptrdiff_t>(octave[0]);
+  const auto last = values.begin() + static_cast<std::ptrdiff_t>(octave[1]);
+  const auto above = std::upper_bound(first, last, r);  // not the first of all values
   const double lower = *(above - 1);
   return {lower, lower == r ? r : *above};
 }
