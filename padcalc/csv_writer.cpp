@@ -130,7 +130,7 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
       NumberRun run(out);
       for (double v : p.exact_ohms) run.add(v, false);
       for (double v : p.standard_ohms) run.add(v, true);
-      for (const PadField& f : pad_fields()) run.add(f.value(p), false);
+      for (const PadField& f : pad_fields()) run.add(f.value(p), f.often_short);
     }
     if (layout.level) {
       if (level) {

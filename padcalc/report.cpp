@@ -305,7 +305,7 @@ PadReport bridged_report(const Request& r, Pad pad) {
 }
 
 constexpr PadField kPadFields[] = {
-    {"target_loss_db", [](const PadReport& p) { return p.target_loss_db; }},
+    {"target_loss_db", [](const PadReport& p) { return p.target_loss_db; }, true},
     {"power_loss_db", [](const PadReport& p) { return p.built.power_loss_db; }},
     {"voltage_loss_db", [](const PadReport& p) { return p.built.voltage_loss_db; }},
     {"current_loss_db", [](const PadReport& p) { return p.built.current_loss_db; }},

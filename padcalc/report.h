@@ -120,6 +120,7 @@ double miss_ratio(const Request& request, Pad pad, const BuiltFigures& built);
 struct PadField {
   const char* name;
   double (*value)(const PadReport&);
+  bool often_short = false;  // usually a typed figure of a few decimals (the target)
 };
 std::span<const PadField> pad_fields();
 // The figures of the pad built from pairs (--combine), named as in pad_fields with
