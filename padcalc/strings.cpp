@@ -139,64 +139,73 @@ char* put_short_decimal(char* out, double v) {
   return put_fixed(out, thousandths < 0, first, digits, places);
 }
 
-// Products of a 55-bit mantissa and up to 10^20 need 128 bits.
+// Products of a 55-bit mantissa and up to 10^19 need 128 bits.
 __extension__ typedef unsigned __int128 Wide;
 
-// 10^0 to 10^20, exact.
-constexpr std::array<Wide, 21> kPowersOfTen = [] {
-  std::array<Wide, 21> powers{};
-  Wide p = 1;
-  for (Wide& power : powers) {
+// 10^0 to 10^19, exact.
+constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t p = 1;
+  for (std::uint64_t& power : powers) {
     power = p;
     p *= 10;
   }
   return powers;
 }();
 
-// For each shift from 0 to 64, the fewest decimal places p with 3 x 10^p >= 2^(shift + 1).
-constexpr std::array<int, 65> kPlacesOfShift = [] {
-  std::array<int, 65> places{};
-  for (int shift = 0; shift <= 64; ++shift)
-    while (kPowersOfTen[static_cast<std::size_t>(places[static_cast<std::size_t>(shift)])] * 3 <
-           (static_cast<Wide>(1) << (shift + 1)))
+// For each shift from 0 to 63, the fewest decimal places p with 3 x 10^p >= 2^(shift + 1).
+constexpr std::array<int, 64> kPlacesOfShift = [] {
+  std::array<int, 64> places{};
+  for (int shift = 0; shift < 64; ++shift)
+    while (
+        3 * static_cast<Wide>(
+                kPowersOfTen[static_cast<std::size_t>(places[static_cast<std::size_t>(shift)])]) <
+        (static_cast<Wide>(1) << (shift + 1)))
       ++places[static_cast<std::size_t>(shift)];
   return places;
 }();
 
+// The integer part of x / 2^shift, for a shift from 1 to 63 and a quotient below 2^64.
+std::uint64_t shifted_down(Wide x, int shift) {
+  const auto low = static_cast<std::uint64_t>(x);
+  const auto high = static_cast<std::uint64_t>(x >> 64);
+  return (low >> shift) | (high << (64 - shift));
+}
+
 // The shortest decimal in fixed notation that reads back as exactly v, for a v that is not
-// an integer with 2^-10 <= |v| < 2^53 (false for any other): the digits std::to_chars gives,
+// an integer with 2^-9 <= |v| < 2^53 (nullptr for any other): the digits std::to_chars gives,
 // worked out in exact integer arithmetic on the interval of reals that round to v, several
-// times faster. Values outside the range would not fit the 128-bit products.
+// times faster. Values outside the range would not fit the products and shifts used.
 char* put_shortest_fraction(char* out, double v) {
   const double magnitude = std::fabs(v);
-  if (!(magnitude >= 0x1p-10 && magnitude < 0x1p53)) return nullptr;
+  if (!(magnitude >= 0x1p-9 && magnitude < 0x1p53)) return nullptr;
   const auto bits = std::bit_cast<std::uint64_t>(magnitude);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
   const int biased_exponent = static_cast<int>(bits >> 52);
   const std::uint64_t m = fraction | (std::uint64_t{1} << 52);
-  const int shift = 2 - (biased_exponent - 1075);  // v = 4m / 2^shift, 2 to 64
+  const int shift = 2 - (biased_exponent - 1075);  // v = 4m / 2^shift, 2 to 63
   // An integer has no bits of m below the point, which lies shift - 2 bits up.
   if ((m & ((std::uint64_t{1} << (shift - 2)) - 1)) == 0) return nullptr;
   // The interval of the reals that round to v, in units of 2^-shift; it is narrower below a
   // power of two, and its ends belong to it when m is even (ties round to even).
-  const std::uint64_t below = fraction == 0 ? 1 : 2;
+  const int below_shift = fraction == 0 ? 0 : 1;  // the interval reaches 1 or 2 units below
   const bool ends_inside = m % 2 == 0;
   // The fewest decimal places at which the interval, 4 or 3 units wide, holds two integers.
   const int places = kPlacesOfShift[static_cast<std::size_t>(shift)];
-  const Wide scale = kPowersOfTen[static_cast<std::size_t>(places)];
-  const Wide mask = (static_cast<Wide>(1) << shift) - 1;
-  const Wide mid = (4 * static_cast<Wide>(m)) * scale;
-  const Wide low = mid - below * scale;
-  const Wide high = mid + 2 * scale;
+  const std::uint64_t scale = kPowersOfTen[static_cast<std::size_t>(places)];
+  const std::uint64_t mask = (std::uint64_t{1} << shift) - 1;  // the bits below the point
+  const Wide mid = static_cast<Wide>(4 * m) * scale;
+  const Wide low = mid - (static_cast<Wide>(scale) << below_shift);
+  const Wide high = mid + (static_cast<Wide>(scale) << 1);
   // The admissible integers at this many places: from first to last.
-  std::uint64_t first = static_cast<std::uint64_t>(low >> shift);
-  if ((low & mask) != 0 || !ends_inside) ++first;
-  std::uint64_t last = static_cast<std::uint64_t>(high >> shift);
-  if ((high & mask) == 0 && !ends_inside) --last;
+  std::uint64_t first = shifted_down(low, shift);
+  if ((static_cast<std::uint64_t>(low) & mask) != 0 || !ends_inside) ++first;
+  std::uint64_t last = shifted_down(high, shift);
+  if ((static_cast<std::uint64_t>(high) & mask) == 0 && !ends_inside) --last;
   // v at this many places: digits and a fraction rest / 2^shift.
-  std::uint64_t digits = static_cast<std::uint64_t>(mid >> shift);
-  const Wide rest = mid & mask;
-  const Wide half = static_cast<Wide>(1) << (shift - 1);
+  std::uint64_t digits = shifted_down(mid, shift);
+  const std::uint64_t rest = static_cast<std::uint64_t>(mid) & mask;
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
   // Drop digits of v while a multiple of the coarser unit stays admissible, remembering the
   // last digit dropped and whether all below it were 0.
   int dropped = 0;
