@@ -5,7 +5,11 @@ next to the same kind of designs run one process each; and the batch's peak memo
 Builds nothing: give it a build directory (default "build") that already holds padcalc.
 Python's standard library only; Linux (peak memory from wait4's ru_maxrss).
 
-    python3 bench/padcalc_batch.py [--quick] [--rows N] [--single N] [BUILD_DIR]
+    python3 bench/padcalc_batch.py [--quick] [--rows N] [--single N] [--repeat N] [BUILD_DIR]
+
+Each measurement is taken --repeat times and the fastest counts, as benchmarks usually do: on
+a shared machine the same run can take half as long again when other work lands on its core.
+The slowest is printed beside it.
 """
 
 import argparse
@@ -84,6 +88,7 @@ def main():
     parser.add_argument("build", nargs="?", default="build")
     parser.add_argument("--rows", type=int, default=1_000_000, help="designs in the batch")
     parser.add_argument("--single", type=int, default=500, help="designs run one process each")
+    parser.add_argument("--repeat", type=int, default=3, help="runs of each measurement")
     parser.add_argument("--quick", action="store_true", help="100,000 rows and 200 processes")
     opts = parser.parse_args()
     if opts.quick:
@@ -99,9 +104,14 @@ def main():
             f.write("zin,zout,loss\n")
             f.writelines(f"{z_in},{z_out},{loss}\n" for z_in, z_out, loss in designs)
         out_path = os.path.join(tmp, "out.csv")
-        with open(out_path, "wb") as out:
-            wall, cpu, peak_kb = run_measured(
-                [padcalc, "--batch", path, "--format", "csv"], out, watch_memory=True)
+        runs = []
+        for _ in range(opts.repeat):
+            with open(out_path, "wb") as out:
+                runs.append(run_measured(
+                    [padcalc, "--batch", path, "--format", "csv"], out, watch_memory=True))
+        wall, cpu, peak_kb = min(runs)
+        slowest_wall = max(run[0] for run in runs)
+        peak_kb = max(run[2] for run in runs)
         out_bytes = os.path.getsize(out_path)
         # One row per pad: the six, and the two bridged pads between equal impedances.
         with open(out_path, "rb") as f:
@@ -112,19 +122,23 @@ def main():
         sys.exit(f"the batch wrote rows for {len(lines)} of {len(designs)} designs")
     batch_rate = len(designs) / wall
 
-    start = time.perf_counter()
-    for z_in, z_out, loss in designs[: opts.single]:
-        run_measured([padcalc, "--zin", str(z_in), "--zout", str(z_out), "--loss", str(loss),
-                      "--format", "csv"], subprocess.DEVNULL)
-    single_wall = time.perf_counter() - start
-    single_rate = opts.single / single_wall
+    rounds = []
+    for _ in range(opts.repeat):
+        start = time.perf_counter()
+        for z_in, z_out, loss in designs[: opts.single]:
+            run_measured([padcalc, "--zin", str(z_in), "--zout", str(z_out), "--loss", str(loss),
+                          "--format", "csv"], subprocess.DEVNULL)
+        rounds.append(time.perf_counter() - start)
+    single_rate = opts.single / min(rounds)
     speedup = batch_rate / single_rate
 
-    print(f"batch: {len(designs)} designs, csv of all six pads, {out_bytes / 1e6:.1f} MB out")
+    print(f"batch: {len(designs)} designs, csv of all six pads, {out_bytes / 1e6:.1f} MB out; "
+          f"fastest of {opts.repeat} runs")
     print(f"  {batch_rate:,.0f} designs/s wall ({len(designs) / cpu:,.0f} per CPU second), "
-          f"target >= {TARGET_DESIGNS_PER_S:,}")
+          f"target >= {TARGET_DESIGNS_PER_S:,}; slowest run {len(designs) / slowest_wall:,.0f}")
     print(f"  peak memory {peak_kb / 1024:.1f} MB, target < {TARGET_PEAK_MB} MB")
-    print(f"one process each: {opts.single} designs, {single_rate:,.0f} designs/s")
+    print(f"one process each: {opts.single} designs, {single_rate:,.0f} designs/s "
+          f"(fastest of {opts.repeat} rounds; slowest {opts.single / max(rounds):,.0f})")
     print(f"  batch / one process each: {speedup:,.0f}x, target >= {TARGET_SPEEDUP}x")
     missed = []
     if batch_rate < TARGET_DESIGNS_PER_S:
