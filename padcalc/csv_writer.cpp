@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstddef>
@@ -39,31 +40,49 @@ std::string joined(const PadReport& p) {
   return text;
 }
 
-// Cells of numbers written into a block on the stack and appended to a string in one piece:
-// a csv row spends most of its time on its fifteen numbers. Nothing else may be appended to
-// the string while a run is open.
-class NumberRun {
+// Rows put together in a block on the stack and appended to the output in large pieces: a
+// batch writes a row for every pad, and most of its time goes into the rows' cells. Nothing
+// else may be appended to the output while the buffer is open.
+class RowBuffer {
  public:
-  explicit NumberRun(std::string& out) : out_(out) {}
-  NumberRun(const NumberRun&) = delete;
-  NumberRun& operator=(const NumberRun&) = delete;
-  ~NumberRun() { flush(); }
+  explicit RowBuffer(std::string& out) : out_(out) {}
+  RowBuffer(const RowBuffer&) = delete;
+  RowBuffer& operator=(const RowBuffer&) = delete;
+  ~RowBuffer() { flush(); }
+
+  void text(std::string_view t) {
+    if (room() < t.size()) {
+      flush();
+      if (t.size() > text_.size()) {
+        out_.append(t);
+        return;
+      }
+    }
+    end_ = std::copy(t.begin(), t.end(), end_);
+  }
+
+  void text(char c) {
+    if (room() == 0) flush();
+    *end_++ = c;
+  }
 
   // A comma and v; try_short as for append_number.
-  void add(double v, bool try_short) {
-    if (static_cast<std::size_t>(text_.end() - end_) < kNumberRoom + 1) flush();
+  void number(double v, bool try_short = true) {
+    if (room() < kNumberRoom + 1) flush();
     *end_++ = ',';
     end_ = put_number(end_, v, try_short);
   }
 
  private:
+  std::size_t room() const { return static_cast<std::size_t>(text_.data() + text_.size() - end_); }
+
   void flush() {
     out_.append(text_.data(), end_);
     end_ = text_.data();
   }
 
   std::string& out_;
-  std::array<char, 2048> text_;
+  std::array<char, 8192> text_;
   char* end_ = text_.data();
 };
 
@@ -107,48 +126,42 @@ std::string csv_header(const CsvLayout& layout) {
 void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_view prefix,
                      std::string& out) {
   const bool level = rep.request.level_dbm.has_value();
-  const auto number = [&](double v) {
-    out += ',';
-    append_number(out, v);
-  };
+  RowBuffer row(out);
   // The power in the named resistor; empty without a level or where the pad has none.
   const auto power = [&](const PadReport& p, std::string_view name) {
-    out += ',';
-    if (!level) return;
-    for (std::size_t k = 0; k < p.network.size() && k < p.resistor_mw.size(); ++k)
-      if (p.network[k].name == name) append_number(out, p.resistor_mw[k]);
+    if (level)
+      for (std::size_t k = 0; k < p.network.size() && k < p.resistor_mw.size(); ++k)
+        if (p.network[k].name == name) return row.number(p.resistor_mw[k]);
+    row.text(',');
   };
   const std::string min_loss = "," + plain_number(rep.min_loss_db);  // the same on every row
   for (const PadReport& p : rep.pads) {
-    out += prefix;
-    out += pad_name(p.pad);
-    out += ',';
-    out += status_name(p.status);
-    out += min_loss;
-    {
-      // Exact values and measured figures are seldom short decimals.
-      NumberRun run(out);
-      for (double v : p.exact_ohms) run.add(v, false);
-      for (double v : p.standard_ohms) run.add(v, true);
-      for (const PadField& f : pad_fields()) run.add(f.value(p), f.often_short);
-    }
+    row.text(prefix);
+    row.text(pad_name(p.pad));
+    row.text(',');
+    row.text(status_name(p.status));
+    row.text(min_loss);
+    // Exact values and measured figures are seldom short decimals.
+    for (double v : p.exact_ohms) row.number(v, false);
+    for (double v : p.standard_ohms) row.number(v);
+    for (const PadField& f : pad_fields()) row.number(f.value(p), f.often_short);
     if (layout.level) {
       if (level) {
-        number(p.input_mw);
-        number(p.load_mw);
+        row.number(p.input_mw);
+        row.number(p.load_mw);
       } else {
-        out += ",,";
+        row.text(",,");
       }
       for (const char* name : kResistorNames) power(p, name);
     }
-    out += ',';
-    if (!p.notes.empty()) out += csv_text(joined(p));
+    row.text(',');
+    if (!p.notes.empty()) row.text(csv_text(joined(p)));
     if (layout.bridged) {
       if (is_bridged(p.pad)) {
-        number(p.r4_exact_ohms);
-        number(p.r4_standard_ohms);
+        row.number(p.r4_exact_ohms);
+        row.number(p.r4_standard_ohms);
       } else {
-        out += ",,";
+        row.text(",,");
       }
       if (layout.level)
         for (const char* name : kBridgeNames) power(p, name);
@@ -157,21 +170,27 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
       const auto pair = [&](std::size_t k) {
         return k < p.pairs.size() ? p.pairs[k] : ResistorPair{};
       };
-      for (std::size_t k = 0; k < 4; ++k) out += "," + pair_text(pair(k));
+      for (std::size_t k = 0; k < 4; ++k) row.text("," + pair_text(pair(k)));
       for (std::size_t k = 0; k < 4; ++k) {
-        out += ',';
-        if (!pair_text(pair(k)).empty()) append_number(out, pair(k).ohms);
+        if (pair_text(pair(k)).empty()) {
+          row.text(',');
+        } else {
+          row.number(pair(k).ohms);
+        }
       }
       for (std::size_t k = 0; k < 4; ++k) {
-        out += ',';
-        if (!pair_text(pair(k)).empty()) append_number(out, pair(k).error_pct);
+        if (pair_text(pair(k)).empty()) {
+          row.text(',');
+        } else {
+          row.number(pair(k).error_pct);
+        }
       }
-      number(p.worst_pair_error_pct);
-      for (const PadField& f : combined_fields()) number(f.value(p));
+      row.number(p.worst_pair_error_pct);
+      for (const PadField& f : combined_fields()) row.number(f.value(p));
     }
     if (layout.spread)
-      for (const PadField& f : spread_fields()) number(f.value(p));
-    out += '\n';
+      for (const PadField& f : spread_fields()) row.number(f.value(p));
+    row.text('\n');
   }
 }
 
