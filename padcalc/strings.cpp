@@ -74,7 +74,7 @@ void put_eight(char* out, std::uint32_t n) {
 
 // The decimal digits of v, written so that they end at kDigitsEnd; returns the first.
 // Eight digits at a time: the writers spend much of their time here.
-char* digits_of(std::uint64_t v, DigitText& text) {
+[[gnu::always_inline]] inline char* digits_of(std::uint64_t v, DigitText& text) {
   static_assert(std::endian::native == std::endian::little, "digits are stored first byte first");
   char* first = text.data() + kDigitsEnd;
   while (v >= 100000000) {
@@ -95,8 +95,8 @@ char* digits_of(std::uint64_t v, DigitText& text) {
 // returns the end: the digits from digits_of, count of them, without trailing zeros after a
 // point. Put together with fixed-size copies: the writers call this for nearly every number
 // they write.
-char* put_fixed(char* out, bool negative, const char* first, std::size_t count,
-                std::size_t decimals) {
+[[gnu::always_inline]] inline char* put_fixed(char* out, bool negative, const char* first,
+                                              std::size_t count, std::size_t decimals) {
   char* p = out;
   if (negative) *p++ = '-';
   if (decimals == 0) {
