@@ -134,7 +134,11 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
         if (p.network[k].name == name) return row.number(p.resistor_mw[k]);
     row.text(',');
   };
-  const std::string min_loss = "," + plain_number(rep.min_loss_db);  // the same on every row
+  // The same on every row.
+  std::array<char, kNumberRoom + 1> min_loss_text;
+  min_loss_text[0] = ',';
+  const std::string_view min_loss(min_loss_text.data(),
+                                  put_number(min_loss_text.data() + 1, rep.min_loss_db));
   for (const PadReport& p : rep.pads) {
     row.text(prefix);
     row.text(pad_name(p.pad));

@@ -414,12 +414,21 @@ double miss_ratio(const Request& r, Pad pad, const BuiltFigures& b) {
 }
 
 Report make_report(const Request& request) {
+  Report rep;
+  make_report(request, rep);
+  return rep;
+}
+
+void make_report(const Request& request, Report& rep) {
   PadDesign d = design_of(request);
   veldran::min_pad_loss(d);
   veldran::exact_pads(d);
   const bool equal_impedances = !(d.z2 < d.z1);
 
-  Report rep;
+  std::vector<PadReport> storage = std::move(rep.pads);
+  storage.clear();
+  rep = Report{};
+  rep.pads = std::move(storage);
   rep.request = request;
   rep.min_loss_db = typed_min_loss(request, d);
   rep.pads.reserve(kPads.size() + kBridgedPads.size());
@@ -471,7 +480,6 @@ Report make_report(const Request& request) {
     for (const PadReport& p : rep.pads)
       if (!std::isnan(p.worst_pair_error_pct))
         rep.worst_pair_error_pct = std::max(rep.worst_pair_error_pct, p.worst_pair_error_pct);
-  return rep;
 }
 
 }  // namespace padcalc

@@ -104,6 +104,8 @@ bool has_resistor(const PadReport& p, std::size_t position);
 
 // Everything for a request that decide() finds designable.
 Report make_report(const Request& request);
+// The same into rep, whose storage it reuses: a batch makes one report after another.
+void make_report(const Request& request, Report& rep);
 
 // The figures of a pad built from the given values, measured against the request.
 BuiltFigures measure(const Request& request, Pad pad, const std::array<double, 3>& ohms,

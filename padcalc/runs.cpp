@@ -130,6 +130,7 @@ int batch_run(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
     return writer->header();
   };
   GivenOptions given = parsed.given;
+  Report report;
   const auto design = [&](const BatchValues& values, std::size_t line, std::string& text,
                           std::string& error) {
     for (std::size_t c = 0; c < kBatchColumns; ++c)
@@ -141,7 +142,8 @@ int batch_run(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
     }
     error = no_pad_reason(row.request);
     if (!error.empty()) return false;
-    writer->write(make_report(row.request), line, text);
+    make_report(row.request, report);
+    writer->write(report, line, text);
     return true;
   };
   const int status = run_batch(fd, name == "-" ? "standard input" : name, header, out, err, design);
@@ -218,13 +220,15 @@ int sweep_run(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
     DesignWriter writer(parsed.request, "design", "Design",
                         sweep.axis(SweepAxis::kLevel).size() > 0);
     out.write(writer.header());
+    Report report;
     for (std::uint64_t i = 0; i < sweep.size() && !out.failed(); ++i) {
       Request r;
       if (!point_request(parsed, sweep, i, r, err, true)) {
         status = kExitNoPad;
         continue;
       }
-      writer.write(make_report(r), static_cast<std::size_t>(i + 1), out.buffer());
+      make_report(r, report);
+      writer.write(report, static_cast<std::size_t>(i + 1), out.buffer());
       out.done();
     }
   }
