@@ -190,14 +190,15 @@ void judge(const Request& r, PadReport& p) {
   bool misses = false;
   if (std::fabs(b.loss_error_db) > r.loss_tolerance_db) {
     misses = true;
-    p.notes.push_back(format("loss off by %+.3f dB, beyond the tolerance of ", b.loss_error_db) +
-                      plain_number(r.loss_tolerance_db) + " dB");
+    p.notes.push_back("loss off by " + fixed_text(b.loss_error_db, 3, true) +
+                      " dB, beyond the tolerance of " + plain_number(r.loss_tolerance_db) + " dB");
   }
   const auto check = [&](const char* name, double ohms, double error_pct, double target) {
     if (!(std::fabs(error_pct) > r.z_tolerance_pct)) return;
     misses = true;
-    p.notes.push_back(format("%s %.3f ohms, %+.3f %% off ", name, ohms, error_pct) +
-                      ohms_text(target) + ", beyond " + plain_number(r.z_tolerance_pct) + " %");
+    p.notes.push_back(std::string(name) + " " + fixed_text(ohms, 3) + " ohms, " +
+                      fixed_text(error_pct, 3, true) + " % off " + ohms_text(target) + ", beyond " +
+                      plain_number(r.z_tolerance_pct) + " %");
   };
   check("Z(in)", b.presented_zin_ohms, b.presented_zin_error_pct, r.zin_ohms);
   if (p.matches_output)

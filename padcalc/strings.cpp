@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace padcalc {
 
@@ -275,6 +276,17 @@ char* put_number(char* out, double v, bool try_short) {
 void append_number(std::string& out, double v, bool try_short) {
   char text[kNumberRoom];
   out.append(text, put_number(text, v, try_short));
+}
+
+std::string fixed_text(double v, int decimals, bool plus) {
+  // std::to_chars with a precision rounds as printf does, from the exact binary value.
+  char text[kNumberRoom + 64];
+  char* const start = text + (plus && !std::signbit(v) ? 1 : 0);
+  text[0] = '+';
+  const auto result =
+      std::to_chars(start, text + sizeof text, v, std::chars_format::fixed, decimals);
+  if (result.ec != std::errc{}) return format(plus ? "%+.*f" : "%.*f", decimals, v);
+  return std::string(text, result.ptr);
 }
 
 std::string ohms_text(double ohms) {

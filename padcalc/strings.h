@@ -24,6 +24,10 @@ inline constexpr std::size_t kNumberRoom = 400;
 // text.
 char* put_number(char* out, double v, bool try_short = true);
 
+// v with the given decimals as printf's "%.*f" writes it, with plus its "%+.*f"; a fraction of
+// vsnprintf's time.
+std::string fixed_text(double v, int decimals, bool plus = false);
+
 // "1 ohm", "600 ohms": a value with its unit, singular for exactly 1.
 std::string ohms_text(double ohms);
 

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -377,6 +378,30 @@ TEST(PlainNumber, IsTheShortestFixedDecimal) {
       ASSERT_EQ(text, expected(v)) << std::hexfloat << v;
     }
   }
+}
+
+// Fixed decimals against printf itself: ties of the exact binary value (0.0005 lies below
+// its decimal, 0.125 on it), signs of zero, values that round to zero, infinities, random
+// doubles at every few decimals.
+TEST(FixedText, IsWhatPrintfWrites) {
+  std::vector<double> values = {0.0,    -0.0,     0.0005,    -0.0005, 0.0015,
+                                0.125,  -0.125,   2.5,       3.5,     -0.0001,
+                                1e-300, 999.9995, 1e300,     -1e300,  0x1p53,
+                                1.0005, HUGE_VAL, -HUGE_VAL, 0.3,     -2.6618761132035456};
+  std::mt19937_64 random(5);
+  std::uniform_real_distribution<double> decades(-6.0, 8.0);
+  for (int i = 0; i < 20000; ++i) {
+    const double v = std::pow(10.0, decades(random));
+    values.insert(values.end(), {v, -v, std::round(v * 2000.0) / 2000.0});
+  }
+  for (double v : values)
+    for (int decimals : {0, 1, 3, 4})
+      for (bool plus : {false, true}) {
+        char expected[512];
+        std::snprintf(expected, sizeof expected, plus ? "%+.*f" : "%.*f", decimals, v);
+        ASSERT_EQ(padcalc::fixed_text(v, decimals, plus), expected)
+            << std::hexfloat << v << " " << decimals << " " << plus;
+      }
 }
 
 }  // namespace
