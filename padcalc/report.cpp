@@ -51,6 +51,9 @@ double percent_error(double actual, double target) {
   return (actual - target) / target * 100.0;
 }
 
+// The figures of a pad that is not built: none.
+constexpr BuiltFigures kNotBuilt{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
+
 // "14.14 Mohms", "1.2 kohms", "0.5 ohm": a resistor value for a sentence.
 std::string value_text(double ohms) {
   if (ohms >= 1.0e6) return format("%.4g Mohms", ohms / 1.0e6);
@@ -76,6 +79,21 @@ std::vector<std::string> unbuildable_values(const PadReport& p) {
     }
   }
   return notes;
+}
+
+// Whether the pad's exact values cannot be built; if so its notes say why and it gets no
+// values and no figures (with a level, only the power into its input).
+bool set_aside_if_unbuildable(const Request& r, PadReport& p) {
+  p.notes = unbuildable_values(p);
+  if (p.notes.empty()) return false;
+  p.status = PadStatus::kNotBuildable;
+  p.standard_ohms = {kNaN, kNaN, kNaN};
+  p.built = kNotBuilt;
+  if (r.level_dbm) {
+    p.input_mw = std::pow(10.0, *r.level_dbm / 10.0);
+    p.load_mw = kNaN;
+  }
+  return true;
 }
 
 // The series value that the request's rounding gives for r.
@@ -229,7 +247,7 @@ void add_pairs(const Request& r, PadReport& p) {
   if (!r.combine) return;
   p.pairs.assign(is_bridged(p.pad) ? 4 : 3, ResistorPair{});
   if (p.status == PadStatus::kNoPad || p.status == PadStatus::kNotBuildable) {
-    p.combined = BuiltFigures{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
+    p.combined = kNotBuilt;
     return;
   }
   std::array<double, 4> values{};
@@ -281,17 +299,7 @@ PadReport bridged_report(const Request& r, Pad pad) {
       bridged_exact(pad, r.zin_ohms, std::pow(10.0, power_loss_of(r, r.loss_db) / 20.0));
   p.exact_ohms = {exact[0], exact[1], exact[2]};
   p.r4_exact_ohms = exact[3];
-  p.notes = unbuildable_values(p);
-  if (!p.notes.empty()) {
-    p.status = PadStatus::kNotBuildable;
-    p.standard_ohms = {kNaN, kNaN, kNaN};
-    p.built = BuiltFigures{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
-    if (r.level_dbm) {
-      p.input_mw = std::pow(10.0, *r.level_dbm / 10.0);
-      p.load_mw = kNaN;
-    }
-    return p;
-  }
+  if (set_aside_if_unbuildable(r, p)) return p;
   const std::array<double, 4> values = bridged_values(r, pad, exact);
   p.standard_ohms = {values[0], values[1], values[2]};
   p.r4_standard_ohms = values[3];
@@ -451,17 +459,7 @@ void make_report(const Request& request, Report& rep) {
       add_pairs(request, p);
       continue;
     }
-    p.notes = unbuildable_values(p);
-    if (!p.notes.empty()) {
-      p.status = PadStatus::kNotBuildable;
-      p.standard_ohms = {kNaN, kNaN, kNaN};
-      p.built = BuiltFigures{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
-      if (request.level_dbm) {
-        p.input_mw = std::pow(10.0, *request.level_dbm / 10.0);
-        p.load_mw = kNaN;
-      }
-      continue;
-    }
+    if (set_aside_if_unbuildable(request, p)) continue;
     if (request.pick == Pick::kBest) {
       pick_best(request, p);
     } else {
