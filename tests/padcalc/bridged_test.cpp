@@ -1,6 +1,6 @@
 // The bridged-T and bridged-H pads: their exact values give the loss and the impedances asked
-// for, and padcalc's nodal analysis of any built pad agrees with a modified nodal analysis
-// written here (0-ohm parts as 0 V sources, the source an ideal voltage behind Z(in)).
+// for, and padcalc's nodal analysis of any built pad agrees with the tests' own solver
+// (nodal.h), run on each pad as drawn here.
 #include "padcalc/bridged.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "nodal.h"
 #include "padcalc/options.h"
 #include "padcalc/report.h"
 #include "padcalc/series.h"
@@ -19,20 +20,8 @@ namespace {
 
 using padcalc::Pad;
 
-struct Part {
-  std::string name;
-  int a, b;
-  double ohms;
-};
-
 // Each pad as drawn, from its R1 to R4, with node 0 the input's lower terminal.
-struct Drawn {
-  int nodes;
-  std::vector<Part> parts;
-  int in_hi, in_lo, out_hi, out_lo;
-};
-
-Drawn drawn(Pad pad, const std::array<double, 4>& r) {
+nodal::Circuit drawn(Pad pad, const std::array<double, 4>& r) {
   if (pad == Pad::kBridgedT)  // in 1, out 2, tee middle 3, common line 0
     return {4, {{"R1", 1, 3, r[0]}, {"R2", 3, 2, r[1]}, {"R3", 3, 0, r[2]}, {"R4", 1, 2, r[3]}},
             1, 0,
@@ -52,102 +41,22 @@ Drawn drawn(Pad pad, const std::array<double, 4>& r) {
           5};
 }
 
-struct Mna {
-  std::vector<double> v;            // node voltages, node 0 at 0 V
-  std::vector<double> source_amps;  // current of each voltage source, from its + node through it
-};
-
-// Resistors, and voltage sources (+ node, - node, volts): the unknowns are the node voltages
-// other than node 0's and the source currents.
-Mna solve_mna(int nodes, const std::vector<Part>& resistors,
-              const std::vector<std::array<double, 3>>& sources) {
-  const int n = nodes - 1, m = static_cast<int>(sources.size()), size = n + m;
-  std::vector<std::vector<double>> a(size, std::vector<double>(size + 1, 0.0));
-  const auto stamp = [&](int row, int col, double value) {
-    if (row > 0 && col > 0) a[row - 1][col - 1] += value;
-  };
-  for (const Part& p : resistors) {
-    const double g = 1.0 / p.ohms;
-    stamp(p.a, p.a, g);
-    stamp(p.b, p.b, g);
-    stamp(p.a, p.b, -g);
-    stamp(p.b, p.a, -g);
-  }
-  for (int k = 0; k < m; ++k) {
-    const int plus = static_cast<int>(sources[k][0]), minus = static_cast<int>(sources[k][1]);
-    const int row = n + k;
-    if (plus > 0) a[plus - 1][row] += 1.0, a[row][plus - 1] += 1.0;
-    if (minus > 0) a[minus - 1][row] -= 1.0, a[row][minus - 1] -= 1.0;
-    a[row][size] = sources[k][2];
-  }
-  for (int col = 0; col < size; ++col) {
-    int pivot = col;
-    for (int r = col + 1; r < size; ++r)
-      if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
-    std::swap(a[col], a[pivot]);
-    for (int r = col + 1; r < size; ++r) {
-      const double f = a[r][col] / a[col][col];
-      for (int k = col; k <= size; ++k) a[r][k] -= f * a[col][k];
-    }
-  }
-  std::vector<double> x(size);
-  for (int r = size - 1; r >= 0; --r) {
-    double s = a[r][size];
-    for (int k = r + 1; k < size; ++k) s -= a[r][k] * x[k];
-    x[r] = s / a[r][r];
-  }
-  Mna out;
-  out.v.assign(nodes, 0.0);
-  for (int i = 1; i < nodes; ++i) out.v[i] = x[i - 1];
-  for (int k = 0; k < m; ++k) out.source_amps.push_back(-x[n + k]);
-  return out;
-}
-
 struct Figures {
   double z_in, z_out, power_ratio, voltage_ratio, current_ratio, load_share;
   std::vector<double> share;  // in the drawn order
 };
 
-// The pad fed by 1 V behind z_source, loaded by z_load; then driven at its output with the
-// input closed by z_source.
-Figures measure(const Drawn& d, double z_source, double z_load) {
-  std::vector<Part> resistors;
-  std::vector<std::array<double, 3>> sources;
-  // The source's own node is one more than the pad's.
-  const int src = d.nodes, nodes = d.nodes + 1;
-  for (const Part& p : d.parts) {
-    if (p.ohms == 0.0) {
-      sources.push_back({double(p.a), double(p.b), 0.0});
-    } else {
-      resistors.push_back(p);
-    }
-  }
-  std::vector<Part> fed = resistors;
-  fed.push_back({"source", src, d.in_hi, z_source});
-  fed.push_back({"load", d.out_hi, d.out_lo, z_load});
-  std::vector<std::array<double, 3>> fed_sources = sources;
-  fed_sources.push_back({double(src), double(d.in_lo), 1.0});
-  const Mna f = solve_mna(nodes, fed, fed_sources);
-  const double i_in = f.source_amps.back();
-  const double v_in = f.v[d.in_hi] - f.v[d.in_lo];
-  const double v_load = f.v[d.out_hi] - f.v[d.out_lo];
+// The drawn pad between z_source and z_load, as the solver gives it.
+Figures measure(const nodal::Circuit& d, double z_source, double z_load) {
+  const nodal::Nodal n = nodal::evaluate(d, z_source, z_load);
   Figures fig{};
-  fig.z_in = v_in / i_in;
-  fig.power_ratio = v_in * i_in / (v_load * v_load / z_load);
-  fig.voltage_ratio = v_in / v_load;
-  fig.current_ratio = i_in / (v_load / z_load);
-  fig.load_share = v_load * v_load / z_load / (v_in * i_in);
-  for (const Part& p : d.parts) {
-    const double across = f.v[p.a] - f.v[p.b];
-    fig.share.push_back(p.ohms == 0.0 ? 0.0 : across * across / p.ohms / (v_in * i_in));
-  }
-
-  std::vector<Part> back = resistors;
-  back.push_back({"source", d.in_hi, d.in_lo, z_source});
-  std::vector<std::array<double, 3>> back_sources = sources;
-  back_sources.push_back({double(d.out_hi), double(d.out_lo), 1.0});
-  const Mna b = solve_mna(d.nodes, back, back_sources);
-  fig.z_out = 1.0 / b.source_amps.back();
+  fig.z_in = n.zin_ohms;
+  fig.z_out = n.zout_ohms;
+  fig.power_ratio = n.p_in / n.p_load;
+  fig.voltage_ratio = n.v_in / n.v_load;
+  fig.current_ratio = 1.0 / n.i_load;  // 1 A in
+  fig.load_share = n.p_load / n.p_in;
+  for (const nodal::Branch& b : d.branches) fig.share.push_back(n.p.at(b.name) / n.p_in);
   return fig;
 }
 
@@ -168,7 +77,7 @@ void expect_near_rel(double actual, double expected, double rel, const std::stri
 void expect_matches(Pad pad, const std::array<double, 4>& r, double z0, const std::string& what) {
   const padcalc::NodeNetwork net = padcalc::bridged_network(pad, r);
   const padcalc::Behaviour got = padcalc::analyse_nodes(net, z0, z0);
-  const Drawn d = drawn(pad, r);
+  const nodal::Circuit d = drawn(pad, r);
   const Figures want = measure(d, z0, z0);
   constexpr double kRel = 1e-12;
   expect_near_rel(got.presented_zin_ohms, want.z_in, kRel, what + " z_in");
@@ -177,10 +86,10 @@ void expect_matches(Pad pad, const std::array<double, 4>& r, double z0, const st
   expect_near_rel(got.voltage_ratio, want.voltage_ratio, kRel, what + " voltage");
   expect_near_rel(got.current_ratio, want.current_ratio, kRel, what + " current");
   expect_near_rel(got.load_share, want.load_share, kRel, what + " load share");
-  ASSERT_EQ(net.resistors.size(), d.parts.size()) << what;
-  for (std::size_t k = 0; k < d.parts.size(); ++k)
-    EXPECT_NEAR(share_of(net, got, d.parts[k].name), want.share[k], 1e-12)
-        << what << " " << d.parts[k].name;
+  ASSERT_EQ(net.resistors.size(), d.branches.size()) << what;
+  for (std::size_t k = 0; k < d.branches.size(); ++k)
+    EXPECT_NEAR(share_of(net, got, d.branches[k].name), want.share[k], 1e-12)
+        << what << " " << d.branches[k].name;
 }
 
 std::string describe(Pad pad, double z0, double loss) {
@@ -277,12 +186,12 @@ TEST(BridgedPads, ReportedFiguresMatchTheSolver) {
       expect_near_rel(p.built.presented_zout_ohms, want.z_out, 1e-12, what);
       const double input_mw = 10.0;  // +10 dBm
       expect_near_rel(p.load_mw, input_mw * want.load_share, 1e-12, what + " load");
-      const Drawn d = drawn(p.pad, r);
-      for (std::size_t part = 0; part < d.parts.size(); ++part)
+      const nodal::Circuit d = drawn(p.pad, r);
+      for (std::size_t part = 0; part < d.branches.size(); ++part)
         for (std::size_t n = 0; n < p.network.size(); ++n)
-          if (p.network[n].name == d.parts[part].name) {
+          if (p.network[n].name == d.branches[part].name) {
             EXPECT_NEAR(p.resistor_mw[n], input_mw * want.share[part], 1e-11)
-                << what << " " << d.parts[part].name;
+                << what << " " << d.branches[part].name;
           }
     }
   }
