@@ -13,16 +13,9 @@
 
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
-Outcome run(const std::vector<std::string_view>& args) {
-  Outcome r;
-  r.status = padcalc::run_cli(args, r.out, r.err);
-  return r;
-}
+using Outcome = padcalc_test::ShellRun;
+using padcalc_test::run_binary;
+using padcalc_test::run_in_process;
 
 struct BadCase {
   std::vector<std::string_view> args;
@@ -93,7 +86,7 @@ const BadCase kBadCases[] = {
 
 TEST(CommandLine, BadInputIsRefusedWithItsMessage) {
   for (const BadCase& c : kBadCases) {
-    const Outcome r = run(c.args);
+    const Outcome r = run_in_process(c.args);
     EXPECT_EQ(r.status, padcalc::kExitBadCommandLine) << c.message;
     EXPECT_EQ(r.err, std::string("padcalc: ") + c.message + "\n");
     EXPECT_EQ(r.out, "");
@@ -120,13 +113,14 @@ TEST(CommandLine, NoPadBelowTheMinimum) {
        "--loss 10 is not above the minimum pad loss of 10.00 dB"},
   };
   for (const BadCase& c : kNoPad) {
-    const Outcome r = run(c.args);
+    const Outcome r = run_in_process(c.args);
     EXPECT_EQ(r.status, padcalc::kExitNoPad) << c.message;
     EXPECT_EQ(r.err, std::string("padcalc: ") + c.message + "\n");
     EXPECT_EQ(r.out, "");
   }
   // Just above the minimum in voltage terms: a voltage pad where the old rule found none.
-  EXPECT_EQ(run({"--zin", "600", "--zout", "150", "--loss", "17.5", "--type", "voltage"}).status,
+  EXPECT_EQ(run_in_process({"--zin", "600", "--zout", "150", "--loss", "17.5", "--type", "voltage"})
+                .status,
             padcalc::kExitOk);
 }
 
@@ -170,7 +164,7 @@ TEST(CommandLine, HelpAndVersion) {
        {std::vector<std::string_view>{"--zin", "abc", "--help"},
         std::vector<std::string_view>{"--foo", "-h", "--version"},
         {"-h"}}) {
-    const Outcome help = run(args);
+    const Outcome help = run_in_process(args);
     EXPECT_EQ(help.status, padcalc::kExitOk);
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.out, padcalc::usage_text());
@@ -184,7 +178,7 @@ TEST(CommandLine, HelpAndVersion) {
   std::istringstream lines(usage);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
   for (std::string_view flag : {"-V", "--version"}) {
-    const Outcome version = run({"--zin", "abc", flag});
+    const Outcome version = run_in_process({"--zin", "abc", flag});
     EXPECT_EQ(version.status, padcalc::kExitOk);
     EXPECT_EQ(version.out.rfind("padcalc ", 0), 0u);
     EXPECT_EQ(version.err, "");
@@ -193,18 +187,12 @@ TEST(CommandLine, HelpAndVersion) {
 
 // ---- the real program
 
-Outcome run_binary(const std::string& args) {
-  const padcalc_test::ShellRun r =
-      padcalc_test::run_shell(std::string("'") + PADCALC_BINARY + "' " + args);
-  return {r.status, r.out, r.err};
-}
-
 // The real program: the same output as the library, its exit statuses, and an output that
 // cannot be written reported with its reason.
 TEST(Binary, PrintsTheSameAsTheLibraryAndRefusesBadInput) {
   const Outcome good = run_binary("--zin 600 --zout 150 --loss 20 --format csv --level 10");
-  const Outcome same =
-      run({"--zin", "600", "--zout", "150", "--loss", "20", "--format", "csv", "--level", "10"});
+  const Outcome same = run_in_process(
+      {"--zin", "600", "--zout", "150", "--loss", "20", "--format", "csv", "--level", "10"});
   EXPECT_EQ(good.status, 0);
   EXPECT_EQ(good.out, same.out);
   EXPECT_EQ(good.err, "");

@@ -62,10 +62,6 @@ std::string file_with(const std::string& text) {
   return path;
 }
 
-padcalc_test::ShellRun padcalc(const std::string& args) {
-  return padcalc_test::run_shell(std::string("'") + PADCALC_BINARY + "' " + args);
-}
-
 struct Design {
   double zin, zout, loss;
   std::string type, series, level;  // empty: the command line's default
@@ -118,8 +114,10 @@ TEST(BatchRun, RandomDesignsGiveTheFiguresOfSingleRuns) {
   const std::string defaults =
       std::string("--series ") + kDefaultSeries + " --type " + kDefaultType;
 
-  const padcalc_test::ShellRun csv = padcalc("--batch '" + path + "' --format csv " + defaults);
-  const padcalc_test::ShellRun text = padcalc("--batch '" + path + "' " + defaults);
+  const padcalc_test::ShellRun csv =
+      padcalc_test::run_binary("--batch '" + path + "' --format csv " + defaults);
+  const padcalc_test::ShellRun text =
+      padcalc_test::run_binary("--batch '" + path + "' " + defaults);
   std::remove(path.c_str());
   const std::vector<Row> rows = read_csv(csv.out);
 
@@ -129,7 +127,8 @@ TEST(BatchRun, RandomDesignsGiveTheFiguresOfSingleRuns) {
   std::size_t next = 0;
   for (std::size_t i = 0; i < designs.size(); ++i) {
     const std::size_t line = i + 3;
-    const padcalc_test::ShellRun one = padcalc(single_args(designs[i]) + " --format csv");
+    const padcalc_test::ShellRun one =
+        padcalc_test::run_binary(single_args(designs[i]) + " --format csv");
     SCOPED_TRACE(single_args(designs[i]));
     if (one.status != 0) {
       EXPECT_EQ(one.status, 3);
@@ -143,7 +142,7 @@ TEST(BatchRun, RandomDesignsGiveTheFiguresOfSingleRuns) {
       EXPECT_EQ(batch_row.at("line"), std::to_string(line));
       for (const auto& [name, value] : pad_row) EXPECT_EQ(batch_row.at(name), value) << name;
     }
-    const padcalc_test::ShellRun one_text = padcalc(single_args(designs[i]));
+    const padcalc_test::ShellRun one_text = padcalc_test::run_binary(single_args(designs[i]));
     expected_text += (expected_text.empty() ? "" : "\n") + std::string("Line ") +
                      std::to_string(line) + "\n" + one_text.out;
   }
@@ -154,22 +153,13 @@ TEST(BatchRun, RandomDesignsGiveTheFiguresOfSingleRuns) {
   EXPECT_EQ(text.err, expected_err);
 }
 
-// In-process runs of the command line.
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
-Outcome run(const std::vector<std::string_view>& args) {
-  Outcome o;
-  o.status = padcalc::run_cli(args, o.out, o.err);
-  return o;
-}
+using Outcome = padcalc_test::ShellRun;
+using padcalc_test::run_in_process;
 
 TEST(BatchRun, BadInputsAndOptions) {
   const std::string path =
       file_with("zin,zout,loss,level\n600,150,20,\n600,600,x,3\n150,600,20,\n");
-  const Outcome json = run({"--batch", path, "--format", "json", "--level", "+4"});
+  const Outcome json = run_in_process({"--batch", path, "--format", "json", "--level", "+4"});
   EXPECT_EQ(json.status, 3);
   EXPECT_EQ(json.err,
             "padcalc: line 3: --loss needs a number, not \"x\"\n"
@@ -178,7 +168,8 @@ TEST(BatchRun, BadInputsAndOptions) {
   EXPECT_NE(json.out.find("\"level_dbm\": 4,"), std::string::npos);  // the default
   EXPECT_EQ(json.out.find('\n'), json.out.size() - 1);               // one line
 
-  const Outcome bare = run({"--batch", path, "--format", "csv", "--no-header", "--pad", "t"});
+  const Outcome bare =
+      run_in_process({"--batch", path, "--format", "csv", "--no-header", "--pad", "t"});
   EXPECT_EQ(bare.out.rfind("2,600,150,20,power,E24,,T,", 0), 0u) << bare.out;
   EXPECT_EQ(bare.out.find('\n'), bare.out.size() - 1);
   std::remove(path.c_str());
@@ -206,7 +197,7 @@ TEST(BatchRun, BadInputsAndOptions) {
        "from 600 to 150 ohms\n"},
   };
   for (const Case& c : kCases) {
-    const Outcome o = run(c.args);
+    const Outcome o = run_in_process(c.args);
     EXPECT_EQ(o.status, c.status) << c.err;
     EXPECT_EQ(o.err, c.err);
     EXPECT_EQ(o.out, "");
@@ -216,8 +207,8 @@ TEST(BatchRun, BadInputsAndOptions) {
 // Every combination, Z(in) slowest, each point exactly the single run of its values; a point
 // that cannot be designed is reported and the sweep goes on.
 TEST(Sweep, EveryCombinationAsItsSingleRun) {
-  const Outcome o = run({"--zin", "600,150", "--zout", "150", "--loss", "5:25:10", "--format",
-                         "csv", "--pad", "T,L", "--level", "0,10"});
+  const Outcome o = run_in_process({"--zin", "600,150", "--zout", "150", "--loss", "5:25:10",
+                                    "--format", "csv", "--pad", "T,L", "--level", "0,10"});
   EXPECT_EQ(o.status, 3);
   EXPECT_EQ(o.err,
             "padcalc: design 1 (zin 600, zout 150, loss 5, level 0): --loss 5 is not above the "
@@ -231,8 +222,8 @@ TEST(Sweep, EveryCombinationAsItsSingleRun) {
     for (const char* loss : {"5", "15", "25"})
       for (const char* level : {"0", "10"}) {
         ++design;
-        const Outcome one = run({"--zin", zin, "--zout", "150", "--loss", loss, "--format", "csv",
-                                 "--pad", "T,L", "--level", level});
+        const Outcome one = run_in_process({"--zin", zin, "--zout", "150", "--loss", loss,
+                                            "--format", "csv", "--pad", "T,L", "--level", level});
         if (one.status != 0) continue;
         for (const Row& pad_row : read_csv(one.out)) {
           ASSERT_LT(next, rows.size());
@@ -247,19 +238,23 @@ TEST(Sweep, EveryCombinationAsItsSingleRun) {
   EXPECT_EQ(next, rows.size());
   EXPECT_EQ(next, 20u);  // 10 points of 12 designed, two pads each
 
-  const Outcome huge = run({"--zin", "1:10000:0.001", "--zout", "1:10000:0.001", "--loss", "20"});
+  const Outcome huge =
+      run_in_process({"--zin", "1:10000:0.001", "--zout", "1:10000:0.001", "--loss", "20"});
   EXPECT_EQ(huge.status, 2);
   EXPECT_EQ(huge.err, "padcalc: the sweep would make more than 1000000000000 designs\n");
-  const Outcome long_list = run({"--zin", "600", "--zout", "600", "--loss", "1:60:0.000001"});
+  const Outcome long_list =
+      run_in_process({"--zin", "600", "--zout", "600", "--loss", "1:60:0.000001"});
   EXPECT_EQ(long_list.err, "padcalc: --loss takes at most 10000000 values\n");
-  const Outcome out_of_range = run({"--zin", "600", "--zout", "600", "--loss", "0:10:1"});
+  const Outcome out_of_range =
+      run_in_process({"--zin", "600", "--zout", "600", "--loss", "0:10:1"});
   EXPECT_EQ(out_of_range.err, "padcalc: --loss must be from 0.5 to 60 dB\n");
 }
 
 // A sweep of the loss alone in text: one table per pad, a row per loss with the report's
 // exact and standard values, in fixed columns within 80.
 TEST(Sweep, LossAloneIsAHandbookTable) {
-  const Outcome o = run({"--zin", "600", "--zout", "600", "--loss", "1:40:1", "--pad", "T,BT"});
+  const Outcome o =
+      run_in_process({"--zin", "600", "--zout", "600", "--loss", "1:40:1", "--pad", "T,BT"});
   EXPECT_EQ(o.status, 0) << o.err;
   std::istringstream lines(o.out);
   std::vector<std::string> all;

@@ -1,5 +1,5 @@
 // Runs a shell command with its standard output and error kept, for the tests that run real
-// programs (padcalc itself, man).
+// programs (padcalc itself, man); and padcalc's command line in this process.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,9 +11,14 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "padcalc/cli.h"
 
 namespace padcalc_test {
 
+// What a run gives.
 struct ShellRun {
   int status;  // the exit status, -1 if the command did not exit
   std::string out, err;
@@ -37,6 +42,18 @@ inline ShellRun run_shell(const std::string& command) {
   ShellRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
   std::remove(out.c_str());
   std::remove(err.c_str());
+  return r;
+}
+
+// The real program with these arguments, quoted for the shell where they need it.
+inline ShellRun run_binary(const std::string& args) {
+  return run_shell(std::string("'") + PADCALC_BINARY + "' " + args);
+}
+
+// padcalc's command line run in this process.
+inline ShellRun run_in_process(const std::vector<std::string_view>& args) {
+  ShellRun r{};
+  r.status = padcalc::run_cli(args, r.out, r.err);
   return r;
 }
 

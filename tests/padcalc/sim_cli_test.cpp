@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "padcalc/cli.h"
+#include "shell.h"
 #include "sim_support.h"
 
 namespace {
@@ -208,12 +209,7 @@ TEST(SpreadFromPadcalc, TextWithin80Columns) {
   }
 }
 
-struct Outcome {
-  std::string out, err;  // before status, which the run fills them for
-  int status = 0;
-  explicit Outcome(const std::vector<std::string_view>& args)
-      : status(padcalc::run_cli(args, out, err)) {}
-};
+using Outcome = padcalc_test::ShellRun;
 
 TEST(SimOptions, RefusedWhereTheyDoNotApply) {
   struct BadCase {
@@ -239,12 +235,13 @@ TEST(SimOptions, RefusedWhereTheyDoNotApply) {
   for (const BadCase& c : kCases) {
     std::vector<std::string_view> args = {"--zin", "600", "--zout", "150", "--loss", "20"};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
-    const Outcome r(args);
+    const Outcome r = padcalc_test::run_in_process(args);
     EXPECT_EQ(r.status, padcalc::kExitBadCommandLine) << c.message;
     EXPECT_EQ(r.err, std::string("padcalc: ") + c.message + "\n");
     EXPECT_EQ(r.out, "");
   }
-  const Outcome sweep({"--zin", "600:700:50", "--zout", "150", "--loss", "20", "--format", "svg"});
+  const Outcome sweep = padcalc_test::run_in_process(
+      {"--zin", "600:700:50", "--zout", "150", "--loss", "20", "--format", "svg"});
   EXPECT_EQ(sweep.status, padcalc::kExitBadCommandLine);
   EXPECT_EQ(sweep.err, "padcalc: --format svg writes one design, not a sweep\n");
 }
@@ -252,16 +249,18 @@ TEST(SimOptions, RefusedWhereTheyDoNotApply) {
 // A pad that cannot be built is left out of the files with the reason, and the others are
 // written (the U pad's shunt is above 10 megohms here).
 TEST(SimOptions, UnbuildablePadLeftOutWithItsReason) {
-  const Outcome spice({"--zin", "10000", "--zout", "9999.995", "--loss", "20", "--format", "spice",
-                       "--spice-bench"});
+  const Outcome spice =
+      padcalc_test::run_in_process({"--zin", "10000", "--zout", "9999.995", "--loss", "20",
+                                    "--format", "spice", "--spice-bench"});
   ASSERT_EQ(spice.status, padcalc::kExitOk) << spice.err;
   EXPECT_NE(spice.out.find("* U pad: not_buildable: R2 would be"), std::string::npos) << spice.out;
   EXPECT_EQ(spice.out.find(".subckt pad_u"), std::string::npos);
   EXPECT_NE(spice.out.find(".subckt pad_o"), std::string::npos);
-  const Outcome svg({"--zin", "10000", "--zout", "9999.995", "--loss", "20", "--format", "svg"});
+  const Outcome svg = padcalc_test::run_in_process(
+      {"--zin", "10000", "--zout", "9999.995", "--loss", "20", "--format", "svg"});
   ASSERT_EQ(svg.status, padcalc::kExitOk) << svg.err;
   EXPECT_NE(svg.out.find(">not built:</text>"), std::string::npos);
-  const Outcome tolerance(
+  const Outcome tolerance = padcalc_test::run_in_process(
       {"--zin", "10000", "--zout", "9999.995", "--loss", "20", "--tolerance", "1"});
   EXPECT_EQ(words(table_row(tolerance.out, "U")), "U n/a n/a n/a") << tolerance.out;
 }
