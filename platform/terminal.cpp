@@ -393,15 +393,13 @@ void TerminalBackend::handle_signals() {
   char drain[64];
   while (read(g_wake[0], drain, sizeof drain) > 0) {
   }
-  if (g_continued != 0) {
-    g_continued = 0;
-    if (open_) reset_prog_mode();
-    follow_resize();
-  }
-  if (g_resized != 0) {
-    g_resized = 0;
-    follow_resize();
-  }
+  // A continue and a resize together need one repaint, not two.
+  const bool continued = g_continued != 0;
+  const bool resized = g_resized != 0;
+  if (continued) g_continued = 0;
+  if (resized) g_resized = 0;
+  if (continued && open_) reset_prog_mode();
+  if (continued || resized) follow_resize();
   if (g_end_signal != 0) {
     const int sig = g_end_signal;
     close();
