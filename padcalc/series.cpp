@@ -146,47 +146,65 @@ int binary_exponent(double r) {
   return static_cast<int>(std::bit_cast<std::uint64_t>(r) >> 52) - 1023;
 }
 
-// A series' tabled values and, for each binary exponent between theirs, the positions the first
-// value above an r of that exponent can take: a short search within one octave, not through
-// every decade (a batch asks for millions of neighbours).
+// A series' tabled values and, for each binary exponent between theirs, a table of the first
+// value above each of the 2^bucket_bits equal steps its octave is cut into: the steps are
+// narrower than the gaps between series values, so the value above r is the step's entry or,
+// now and then, the one after it. A batch asks for millions of neighbours.
 struct SeriesLookup {
   std::vector<double> values;
   int lowest_exponent = 0;
-  std::vector<std::array<std::size_t, 2>> octaves;  // [first, last] position, by exponent
+  int bucket_bits = 0;
+  std::vector<std::uint16_t> first_above;  // by octave, then step
 };
+
+// The step of an octave that a positive normal r lies in: the top bits of its mantissa.
+std::size_t step_of(double r, int bucket_bits) {
+  return static_cast<std::size_t>(
+      (std::bit_cast<std::uint64_t>(r) & ((std::uint64_t{1} << 52) - 1)) >> (52 - bucket_bits));
+}
 
 SeriesLookup series_lookup(Series s) {
   SeriesLookup l;
   l.values = tabled_values(s);
   l.lowest_exponent = binary_exponent(l.values.front());
-  const auto above = [&](double x) {
-    return static_cast<std::size_t>(std::upper_bound(l.values.begin(), l.values.end(), x) -
-                                    l.values.begin());
-  };
-  for (int e = l.lowest_exponent; e <= binary_exponent(l.values.back()); ++e)
-    l.octaves.push_back({above(std::ldexp(1.0, e)), above(std::ldexp(1.0, e + 1))});
+  // A third of a decade's count lies in an octave: at most a third of a value per step.
+  l.bucket_bits = static_cast<int>(std::bit_width(series_table(s).mantissas.size()));
+  const std::size_t steps = std::size_t{1} << l.bucket_bits;
+  const int octaves = binary_exponent(l.values.back()) - l.lowest_exponent + 1;
+  l.first_above.resize(static_cast<std::size_t>(octaves) * steps);
+  // One sweep over the steps in ascending order, the position moving up with them.
+  std::size_t above = 0;
+  for (std::size_t i = 0; i < l.first_above.size(); ++i) {
+    const int exponent = l.lowest_exponent + static_cast<int>(i / steps);
+    const double start =
+        std::ldexp(1.0 + static_cast<double>(i % steps) / static_cast<double>(steps), exponent);
+    while (above < l.values.size() && !(l.values[above] > start)) ++above;
+    l.first_above[i] = static_cast<std::uint16_t>(above);
+  }
   return l;
+}
+
+// The lookup of a series, made when it is first asked for.
+const SeriesLookup& lookup_of(Series s) {
+  static std::array<std::optional<SeriesLookup>, std::size(kTables)> lookups;
+  std::optional<SeriesLookup>& l = lookups[static_cast<std::size_t>(s)];
+  if (!l) l = series_lookup(s);
+  return *l;
 }
 
 }  // namespace
 
 Neighbours series_neighbours(double r, Series s) {
   if (!std::isfinite(r) || !(r > 0.0)) return {r, r};
-  static const std::array<SeriesLookup, std::size(kTables)> kLookups = [] {
-    std::array<SeriesLookup, std::size(kTables)> all;
-    for (std::size_t i = 0; i < all.size(); ++i) all[i] = series_lookup(static_cast<Series>(i));
-    return all;
-  }();
-  const SeriesLookup& l = kLookups[static_cast<std::size_t>(s)];
+  const SeriesLookup& l = lookup_of(s);
   const std::vector<double>& values = l.values;
   if (r < values.front()) return {0.0, values.front()};
   if (!(r < values.back())) return neighbours_by_decade(r, s);
-  const auto& octave = l.octaves[static_cast<std::size_t>(binary_exponent(r) - l.lowest_exponent)];
-  const auto first = values.begin() + static_cast<std::ptrdiff_t>(octave[0]);
-  const auto last = values.begin() + static_cast<std::ptrdiff_t>(octave[1]);
-  const auto above = std::upper_bound(first, last, r);  // not the first of all values
-  const double lower = *(above - 1);
-  return {lower, lower == r ? r : *above};
+  const std::size_t octave = static_cast<std::size_t>(binary_exponent(r) - l.lowest_exponent);
+  std::size_t above = l.first_above[(octave << l.bucket_bits) + step_of(r, l.bucket_bits)];
+  while (!(values[above] > r)) ++above;    // r lies below the last value
+  const double lower = values[above - 1];  // not the first of all values: r is not below it
+  return {lower, lower == r ? r : values[above]};
 }
 
 double nearest_in_series(double r, Series s) {
