@@ -124,6 +124,16 @@ TEST(NearestInSeries, IsTheNearestOfAllValues) {
       ASSERT_TRUE(got == n.lower || got == n.upper) << t.name << " " << r;
       for (double v : values) ASSERT_FALSE(v > n.lower && v < n.upper) << t.name << " " << r;
     }
+    // Each value itself and the doubles either side of it: many lie on a step of the lookup.
+    for (std::size_t i = 1; i + 1 < values.size(); ++i) {
+      const double v = values[i];
+      const padcalc::Neighbours at = padcalc::series_neighbours(v, s);
+      ASSERT_TRUE(at.lower == v && at.upper == v) << t.name << " " << v;
+      const padcalc::Neighbours below = padcalc::series_neighbours(std::nextafter(v, 0.0), s);
+      ASSERT_TRUE(below.lower == (i == 1 ? 0.0 : values[i - 1]) && below.upper == v) << v;
+      const padcalc::Neighbours above = padcalc::series_neighbours(std::nextafter(v, 1e300), s);
+      ASSERT_TRUE(above.lower == v && above.upper == values[i + 1]) << t.name << " " << v;
+    }
   }
 }
 
