@@ -267,9 +267,12 @@ char* put_number(char* out, double v, bool try_short) {
   // The fast paths first: they turn down values that are not finite.
   if (char* end = try_short ? put_short_decimal(out, v) : nullptr; end != nullptr) return end;
   if (char* end = put_shortest_fraction(out, v); end != nullptr) return end;
+  if (v == 0.0) {  // no "-0"; the L pad's R3 and the U pad's values between equal impedances
+    *out = '0';
+    return out + 1;
+  }
   if (std::isnan(v)) return std::copy_n("nan", 3, out);
   if (std::isinf(v)) return v > 0 ? std::copy_n("inf", 3, out) : std::copy_n("-inf", 4, out);
-  if (v == 0.0) v = 0.0;  // no "-0"
   return std::to_chars(out, out + kNumberRoom, v, std::chars_format::fixed).ptr;
 }
 
