@@ -232,8 +232,16 @@ const char* pad_name(Pad pad) {
 }
 
 std::vector<Resistor> pad_network(Pad pad, const std::array<double, 3>& r, bool equal_impedances) {
+  std::vector<Resistor> network;
+  pad_network(pad, r, equal_impedances, network);
+  return network;
+}
+
+void pad_network(Pad pad, const std::array<double, 3>& r, bool equal_impedances,
+                 std::vector<Resistor>& network) {
   const Ladder ladder = ladder_of(pad, r, equal_impedances);
-  return {ladder.parts.begin(), ladder.parts.begin() + static_cast<std::ptrdiff_t>(ladder.size)};
+  network.assign(ladder.parts.begin(),
+                 ladder.parts.begin() + static_cast<std::ptrdiff_t>(ladder.size));
 }
 
 Behaviour analyse(const std::vector<Resistor>& network, double source_ohms, double load_ohms) {

@@ -29,6 +29,9 @@ struct Resistor {
 // U pad between equal impedances (all three values 0) is no pad at all, a straight connection,
 // so its network is empty. Any other 0 is a real 0-ohm part: a wire in series, a short across.
 std::vector<Resistor> pad_network(Pad pad, const std::array<double, 3>& r, bool equal_impedances);
+// The same into network, whose storage it reuses.
+void pad_network(Pad pad, const std::array<double, 3>& r, bool equal_impedances,
+                 std::vector<Resistor>& network);
 
 // A pad network fed from a source of source_ohms and loaded by load_ohms.
 struct Behaviour {

@@ -51,6 +51,21 @@ double percent_error(double actual, double target) {
   return (actual - target) / target * 100.0;
 }
 
+// A pad made new for the next report, the storage of its lists kept: a batch makes one report
+// after another.
+void renew(PadReport& p) {
+  std::vector<Resistor> network = std::move(p.network);
+  std::vector<std::string> notes = std::move(p.notes);
+  std::vector<double> resistor_mw = std::move(p.resistor_mw);
+  network.clear();
+  notes.clear();
+  resistor_mw.clear();
+  p = PadReport{};
+  p.network = std::move(network);
+  p.notes = std::move(notes);
+  p.resistor_mw = std::move(resistor_mw);
+}
+
 // The figures of a pad that is not built: none.
 constexpr BuiltFigures kNotBuilt{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
 
@@ -61,9 +76,9 @@ std::string value_text(double ohms) {
   return format("%.4g ", ohms) + (ohms == 1.0 ? "ohm" : "ohms");
 }
 
-// Why the exact values cannot be built, one sentence per resistor; empty if they can.
-std::vector<std::string> unbuildable_values(const PadReport& p) {
-  std::vector<std::string> notes;
+// Why the exact values cannot be built, one sentence per resistor added to notes; none if
+// they can.
+void add_unbuildable_values(const PadReport& p, std::vector<std::string>& notes) {
   for (std::size_t k = 0; k < 4; ++k) {
     if (!has_resistor(p, k)) continue;
     const double v = k < 3 ? p.exact_ohms[k] : p.r4_exact_ohms;
@@ -78,13 +93,12 @@ std::vector<std::string> unbuildable_values(const PadReport& p) {
                       value_text(kMaxResistorOhms) + ")");
     }
   }
-  return notes;
 }
 
 // Whether the pad's exact values cannot be built; if so its notes say why and it gets no
 // values and no figures (with a level, only the power into its input).
 bool set_aside_if_unbuildable(const Request& r, PadReport& p) {
-  p.notes = unbuildable_values(p);
+  add_unbuildable_values(p, p.notes);
   if (p.notes.empty()) return false;
   p.status = PadStatus::kNotBuildable;
   p.standard_ohms = {kNaN, kNaN, kNaN};
@@ -434,16 +448,21 @@ void make_report(const Request& request, Report& rep) {
   veldran::exact_pads(d);
   const bool equal_impedances = !(d.z2 < d.z1);
 
-  std::vector<PadReport> storage = std::move(rep.pads);
-  storage.clear();
+  // The pads of the last report are kept, and their lists' storage with them.
+  std::vector<PadReport> pads = std::move(rep.pads);
   rep = Report{};
-  rep.pads = std::move(storage);
   rep.request = request;
   rep.min_loss_db = typed_min_loss(request, d);
-  rep.pads.reserve(kPads.size() + kBridgedPads.size());
+  std::size_t used = 0;
+  const auto next_pad = [&]() -> PadReport& {
+    if (used == pads.size()) pads.emplace_back();
+    PadReport& p = pads[used++];
+    renew(p);
+    return p;
+  };
   for (std::size_t i = 0; i < kPads.size(); ++i) {
     if (!wants_pad(request, kPads[i])) continue;
-    PadReport& p = rep.pads.emplace_back();
+    PadReport& p = next_pad();
     p.pad = kPads[i];
     p.matches_output = p.pad != Pad::kL;
     p.target_loss_db = p.pad == Pad::kU ? rep.min_loss_db : request.loss_db;
@@ -466,7 +485,7 @@ void make_report(const Request& request, Report& rep) {
       for (std::size_t k = 0; k < 3; ++k) p.standard_ohms[k] = rounded(request, p.exact_ohms[k]);
       p.built = measure(request, p.pad, p.standard_ohms, p.target_loss_db);
     }
-    p.network = pad_network(p.pad, p.standard_ohms, equal_impedances);
+    pad_network(p.pad, p.standard_ohms, equal_impedances, p.network);
     judge(request, p);
     dissipation(request, p);
     p.spread = spread_of(request, p);
@@ -474,7 +493,9 @@ void make_report(const Request& request, Report& rep) {
   }
   if (bridged_pads_possible(request.zin_ohms, request.zout_ohms))
     for (Pad pad : kBridgedPads)
-      if (wants_pad(request, pad)) rep.pads.push_back(bridged_report(request, pad));
+      if (wants_pad(request, pad)) next_pad() = bridged_report(request, pad);
+  pads.erase(pads.begin() + static_cast<std::ptrdiff_t>(used), pads.end());
+  rep.pads = std::move(pads);
   if (request.combine)
     for (const PadReport& p : rep.pads)
       if (!std::isnan(p.worst_pair_error_pct))
