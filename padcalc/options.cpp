@@ -363,12 +363,17 @@ bool asks_for(const std::vector<std::string_view>& args, std::string_view name) 
   return false;
 }
 
+// The first required option missing from given; empty if none is.
+std::string missing_option(const Given& given) {
+  for (std::size_t i = 0; i < std::size(kOptions); ++i)
+    if (kOptions[i].required && !given[i]) return std::string(kOptions[i].name) + " is required";
+  return {};
+}
+
 // The request of options as given: the required ones present, each value in its range, and
 // with consistent the checks between them.
 ParsedArgs build_request(const Given& given, bool consistent) {
-  for (std::size_t i = 0; i < std::size(kOptions); ++i)
-    if (kOptions[i].required && !given[i])
-      return fail(std::string(kOptions[i].name) + " is required");
+  if (std::string error = missing_option(given); !error.empty()) return fail(error);
   Request r;
   for (std::size_t i = 0; i < std::size(kOptions); ++i) {
     if (!given[i]) continue;
@@ -504,6 +509,16 @@ std::size_t option_index(std::string_view name) {
 
 ParsedArgs request_from(const GivenOptions& given) {
   return build_request(given, true);
+}
+
+std::string row_request(const GivenOptions& given, std::span<const std::size_t> row_slots,
+                        Request& r) {
+  // The steps of build_request, in its order; the common options were stored and checked once.
+  if (std::string error = missing_option(given); !error.empty()) return error;
+  for (std::size_t slot : row_slots)
+    if (std::string error = store(kOptions[slot], *given[slot], r); !error.empty()) return error;
+  if (std::string error = check_together(given, r); !error.empty()) return error;
+  return check_format_options(given, r);
 }
 
 std::string check_point(const GivenOptions& given, Request& r) {

@@ -125,6 +125,14 @@ struct ParsedArgs {
 // values consistent; action kRun or kError. A batch row's values replace the defaults' text.
 ParsedArgs request_from(const GivenOptions& given);
 
+// The same for a batch row, without building it from nothing: r holds the request of the
+// options common to every row (as a kBatch ParsedArgs has it), given the row's options over
+// the defaults, and row_slots (ascending) the positions of the options the row itself gives:
+// only those are stored into r. Empty on success, else the reason, as request_from words it
+// without "padcalc: ".
+std::string row_request(const GivenOptions& given, std::span<const std::size_t> row_slots,
+                        Request& r);
+
 // The checks between the values of one point of a sweep; empty means consistent.
 std::string check_point(const GivenOptions& given, Request& r);
 

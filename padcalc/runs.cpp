@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstddef>
@@ -97,14 +98,6 @@ class DesignWriter {
   std::size_t written_ = 0;
 };
 
-// The message of a request that parse_args refused, without the program's name.
-std::string reason_of(const ParsedArgs& p) {
-  constexpr std::string_view kPrefix = "padcalc: ";
-  std::string_view e = p.error;
-  if (e.starts_with(kPrefix)) e.remove_prefix(kPrefix.size());
-  return std::string(e);
-}
-
 int batch_run(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
   const Request& defaults = parsed.request;
   const std::string name(defaults.batch_file);
@@ -121,6 +114,11 @@ int batch_run(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
       "--zin", "--zout", "--loss", "--type", "--series", "--level"};
   std::array<std::size_t, kBatchColumns> slot{};
   for (std::size_t c = 0; c < kBatchColumns; ++c) slot[c] = option_index(kColumnOptions[c]);
+  // The columns in the order of the options, the order in which their errors are found.
+  std::array<std::size_t, kBatchColumns> by_option{};
+  for (std::size_t c = 0; c < kBatchColumns; ++c) by_option[c] = c;
+  std::sort(by_option.begin(), by_option.end(),
+            [&](std::size_t a, std::size_t b) { return slot[a] < slot[b]; });
 
   std::optional<DesignWriter> writer;
   const auto header = [&](const BatchHeader& h) {
@@ -130,19 +128,23 @@ int batch_run(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
     return writer->header();
   };
   GivenOptions given = parsed.given;
+  Request request;
   Report report;
   const auto design = [&](const BatchValues& values, std::size_t line, std::string& text,
                           std::string& error) {
-    for (std::size_t c = 0; c < kBatchColumns; ++c)
+    // The defaults' request with the row's own values stored over it.
+    std::array<std::size_t, kBatchColumns> row_slots{};
+    std::size_t row_count = 0;
+    for (std::size_t c : by_option) {
       given[slot[c]] = values[c] ? values[c] : parsed.given[slot[c]];
-    const ParsedArgs row = request_from(given);
-    if (row.action != ParsedArgs::Action::kRun) {
-      error = reason_of(row);
-      return false;
+      if (values[c]) row_slots[row_count++] = slot[c];
     }
-    error = no_pad_reason(row.request);
+    request = defaults;
+    error = row_request(given, {row_slots.data(), row_count}, request);
     if (!error.empty()) return false;
-    make_report(row.request, report);
+    error = no_pad_reason(request);
+    if (!error.empty()) return false;
+    make_report(request, report);
     writer->write(report, line, text);
     return true;
   };
