@@ -51,19 +51,11 @@ double percent_error(double actual, double target) {
   return (actual - target) / target * 100.0;
 }
 
-// A pad made new for the next report, the storage of its lists kept: a batch makes one report
-// after another.
+// A pad made new for the next report, the storage of its lists kept (a vector assigned from an
+// empty one keeps its storage): a batch makes one report after another.
 void renew(PadReport& p) {
-  std::vector<Resistor> network = std::move(p.network);
-  std::vector<std::string> notes = std::move(p.notes);
-  std::vector<double> resistor_mw = std::move(p.resistor_mw);
-  network.clear();
-  notes.clear();
-  resistor_mw.clear();
-  p = PadReport{};
-  p.network = std::move(network);
-  p.notes = std::move(notes);
-  p.resistor_mw = std::move(resistor_mw);
+  static const PadReport kNew{};
+  p = kNew;
 }
 
 // The figures of a pad that is not built: none.
