@@ -3,13 +3,15 @@
 next to the same kind of designs run one process each; and the batch's peak memory.
 
 Builds nothing: give it a build directory (default "build") that already holds padcalc.
-Python's standard library only; Linux (peak memory from wait4's ru_maxrss).
+Python's standard library only; Linux (peak memory from /proc/PID/status).
 
     python3 bench/padcalc_batch.py [--quick] [--rows N] [--single N] [--repeat N] [BUILD_DIR]
 
 Each measurement is taken --repeat times and the fastest counts, as benchmarks usually do: on
 a shared machine the same run can take half as long again when other work lands on its core.
-The slowest is printed beside it.
+The slowest is printed beside it. Both sides write their csv to /dev/null, so that they are
+compared on the same sink; the batch is run once more into a file, whose rate is printed too
+and whose rows are checked.
 """
 
 import argparse
@@ -104,14 +106,17 @@ def main():
             f.write("zin,zout,loss\n")
             f.writelines(f"{z_in},{z_out},{loss}\n" for z_in, z_out, loss in designs)
         out_path = os.path.join(tmp, "out.csv")
-        runs = []
-        for _ in range(opts.repeat):
-            with open(out_path, "wb") as out:
-                runs.append(run_measured(
-                    [padcalc, "--batch", path, "--format", "csv"], out, watch_memory=True))
+        batch = [padcalc, "--batch", path, "--format", "csv"]
+        # The batch writes where the one-process runs below write, to /dev/null: the same sink
+        # on both sides, and the figure is padcalc's own work, not the file system's.
+        runs = [run_measured(batch, subprocess.DEVNULL, watch_memory=True)
+                for _ in range(opts.repeat)]
         wall, cpu, peak_kb = min(runs)
         slowest_wall = max(run[0] for run in runs)
         peak_kb = max(run[2] for run in runs)
+        # Once more into a file, as a script would keep it: its rate, and its rows checked.
+        with open(out_path, "wb") as out:
+            file_wall = run_measured(batch, out)[0]
         out_bytes = os.path.getsize(out_path)
         # One row per pad: the six, and the two bridged pads between equal impedances.
         with open(out_path, "rb") as f:
@@ -132,10 +137,11 @@ def main():
     single_rate = opts.single / min(rounds)
     speedup = batch_rate / single_rate
 
-    print(f"batch: {len(designs)} designs, csv of all six pads, {out_bytes / 1e6:.1f} MB out; "
-          f"fastest of {opts.repeat} runs")
+    print(f"batch: {len(designs)} designs, csv of all six pads, {out_bytes / 1e6:.1f} MB out "
+          f"to /dev/null; fastest of {opts.repeat} runs")
     print(f"  {batch_rate:,.0f} designs/s wall ({len(designs) / cpu:,.0f} per CPU second), "
           f"target >= {TARGET_DESIGNS_PER_S:,}; slowest run {len(designs) / slowest_wall:,.0f}")
+    print(f"  into a file instead: {len(designs) / file_wall:,.0f} designs/s (one run)")
     print(f"  peak memory {peak_kb / 1024:.1f} MB, target < {TARGET_PEAK_MB} MB")
     print(f"one process each: {opts.single} designs, {single_rate:,.0f} designs/s "
           f"(fastest of {opts.repeat} rounds; slowest {opts.single / max(rounds):,.0f})")

@@ -129,7 +129,7 @@ char* put_short_decimal(char* out, double v) {
   // rounds it): any integer that passes the test below is the one.
   const double thousandths = (v * 1000.0 + 0x1.8p52) - 0x1.8p52;
   if (thousandths / 1000.0 != v) return nullptr;
-  DigitText text{};
+  DigitText text;  // only the digits written are shown
   const char* first = digits_of(static_cast<std::uint64_t>(std::fabs(thousandths)), text);
   std::size_t digits = static_cast<std::size_t>(text.data() + kDigitsEnd - first);
   std::size_t places = 3;
@@ -212,9 +212,12 @@ char* put_shortest_fraction(char* out, double v) {
   int dropped = 0;
   int dropped_digit = 0;
   bool zeros_below = rest == 0;
-  while ((first + 9) / 10 <= last / 10) {
+  for (;;) {
+    // A multiple of ten lies in [first, last] when the one at or below last does.
+    const std::uint64_t last_tens = last / 10;
+    if (last_tens * 10 < first) break;
     first = (first + 9) / 10;
-    last /= 10;
+    last = last_tens;
     zeros_below = zeros_below && dropped_digit == 0;
     dropped_digit = static_cast<int>(digits % 10);
     digits /= 10;
@@ -227,7 +230,7 @@ char* put_shortest_fraction(char* out, double v) {
   if (up) ++digits;
   digits = std::clamp(digits, first, last);
   // digits x 10^-(places - dropped), never an integer, its last digit never 0.
-  DigitText text{};
+  DigitText text;  // only the digits written are shown
   const char* const text_first = digits_of(digits, text);
   return put_fixed(out, v < 0, text_first,
                    static_cast<std::size_t>(text.data() + kDigitsEnd - text_first),
