@@ -175,9 +175,10 @@ SeriesLookup series_lookup(Series s) {
   // One sweep over the steps in ascending order, the position moving up with them.
   std::size_t above = 0;
   for (std::size_t i = 0; i < l.first_above.size(); ++i) {
-    const int exponent = l.lowest_exponent + static_cast<int>(i / steps);
-    const double start =
-        std::ldexp(1.0 + static_cast<double>(i % steps) / static_cast<double>(steps), exponent);
+    // The step's lowest double: its octave's exponent and the step's top mantissa bits.
+    const auto exponent = static_cast<std::uint64_t>(l.lowest_exponent + 1023) + i / steps;
+    const double start = std::bit_cast<double>(
+        exponent << 52 | static_cast<std::uint64_t>(i % steps) << (52 - l.bucket_bits));
     while (above < l.values.size() && !(l.values[above] > start)) ++above;
     l.first_above[i] = static_cast<std::uint16_t>(above);
   }
