@@ -72,9 +72,9 @@ std::string value_text(double ohms) {
 // they can.
 void add_unbuildable_values(const PadReport& p, std::vector<std::string>& notes) {
   for (std::size_t k = 0; k < 4; ++k) {
-    if (!has_resistor(p, k)) continue;
     const double v = k < 3 ? p.exact_ohms[k] : p.r4_exact_ohms;
-    if (std::isfinite(v) && v >= 0.0 && v <= kMaxResistorOhms) continue;  // the usual case
+    if (v >= 0.0 && v <= kMaxResistorOhms) continue;  // the usual case (NaN fails both)
+    if (!has_resistor(p, k)) continue;
     const std::string name = "R" + std::to_string(k + 1);
     if (!std::isfinite(v)) {
       notes.push_back(name + " has no finite value (the loss is too close to the minimum)");

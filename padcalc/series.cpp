@@ -185,22 +185,31 @@ SeriesLookup series_lookup(Series s) {
   return l;
 }
 
-// The lookup of a series, made when it is first asked for.
-const SeriesLookup& lookup_of(Series s) {
-  static std::array<std::optional<SeriesLookup>, std::size(kTables)> lookups;
-  std::optional<SeriesLookup>& l = lookups[static_cast<std::size_t>(s)];
-  if (!l) l = series_lookup(s);
-  return *l;
+// The lookups of the series, each made when it is first asked for.
+std::array<std::optional<SeriesLookup>, std::size(kTables)> lookups;
+
+// The lookup of a series, made now. Kept out of series_neighbours: its fast path then needs
+// no registers saved.
+[[gnu::noinline]] const SeriesLookup& make_lookup(Series s) {
+  return lookups[static_cast<std::size_t>(s)].emplace(series_lookup(s));
+}
+
+// The neighbours of an r outside the tabled values: 0 and the first value below them, the
+// decades worked out one by one above them.
+[[gnu::noinline]] Neighbours untabled_neighbours(double r, Series s, const SeriesLookup& l) {
+  if (r < l.values.front()) return {0.0, l.values.front()};
+  return neighbours_by_decade(r, s);
 }
 
 }  // namespace
 
 Neighbours series_neighbours(double r, Series s) {
   if (!std::isfinite(r) || !(r > 0.0)) return {r, r};
-  const SeriesLookup& l = lookup_of(s);
+  const std::optional<SeriesLookup>& made = lookups[static_cast<std::size_t>(s)];
+  const SeriesLookup& l = made ? *made : make_lookup(s);
   const std::vector<double>& values = l.values;
-  if (r < values.front()) return {0.0, values.front()};
-  if (!(r < values.back())) return neighbours_by_decade(r, s);
+  if (!(r >= values.front() && r < values.back())) [[unlikely]]
+    return untabled_neighbours(r, s, l);
   const std::size_t octave = static_cast<std::size_t>(binary_exponent(r) - l.lowest_exponent);
   std::size_t above = l.first_above[(octave << l.bucket_bits) + step_of(r, l.bucket_bits)];
   while (!(values[above] > r)) ++above;    // r lies below the last value
