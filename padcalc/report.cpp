@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -51,11 +52,14 @@ double percent_error(double actual, double target) {
   return (actual - target) / target * 100.0;
 }
 
-// A pad made new for the next report, the storage of its lists kept (a vector assigned from an
-// empty one keeps its storage): a batch makes one report after another.
+// A pad made new for the next report, the storage of its network kept: a batch makes one
+// report after another, each with a network for every pad.
 void renew(PadReport& p) {
-  static const PadReport kNew{};
-  p = kNew;
+  std::vector<Resistor> network = std::move(p.network);
+  network.clear();
+  std::destroy_at(&p);
+  std::construct_at(&p);
+  p.network = std::move(network);
 }
 
 // The figures of a pad that is not built: none.
