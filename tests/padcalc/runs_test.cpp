@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -155,6 +156,57 @@ TEST(BatchRun, RandomDesignsGiveTheFiguresOfSingleRuns) {
 
 using Outcome = padcalc_test::ShellRun;
 using padcalc_test::run_in_process;
+
+// A row that cannot be designed is refused for the reason the same values give as options on
+// the command line: the first bad value in the order of the options, a required value that
+// neither the row nor the defaults give, the checks between values, the minimum loss.
+TEST(BatchRun, RowReasonsAreTheCommandLines) {
+  struct Case {
+    std::vector<std::string> cells;     // zin, zout, loss, type, series, level; "" for none
+    std::vector<std::string> defaults;  // options before --batch
+  };
+  const Case kCases[] = {
+      {{"600", "150", "x", "bad", "E5", "y"}, {}},
+      {{"600", "150", "20", "bad", "E5", "y"}, {}},
+      {{"600", "150", "20", "", "E5", "y"}, {}},
+      {{"", "150", "x", "", "", ""}, {}},
+      {{"", "150", "20", "", "", ""}, {"--zout", "50"}},
+      {{"12000", "150", "20", "", "", ""}, {"--zin", "600"}},
+      {{"150", "600", "20", "voltage", "", ""}, {}},
+      {{"600", "150", "5", "", "", ""}, {"--type", "voltage"}},
+      {{"600", "150", "20", "", "E12", ""}, {"--rounding", "veldran", "--pick", "nearest"}},
+      {{"600", "150", "20", "", "", "99"}, {"--level", "4"}},
+  };
+  constexpr const char* kColumns[] = {"zin", "zout", "loss", "type", "series", "level"};
+  std::string rows = "zin,zout,loss,type,series,level\n";
+  for (const Case& c : kCases) {
+    for (std::size_t k = 0; k < c.cells.size(); ++k) rows += (k > 0 ? "," : "") + c.cells[k];
+    rows += "\n";
+  }
+  const std::string path = file_with(rows);
+  for (std::size_t i = 0; i < std::size(kCases); ++i) {
+    const Case& c = kCases[i];
+    // The row's values, and the defaults of the options the row leaves empty.
+    std::vector<std::string> args;
+    for (std::size_t k = 0; k < c.cells.size(); ++k)
+      if (!c.cells[k].empty())
+        args.insert(args.end(), {std::string("--") + kColumns[k], c.cells[k]});
+    for (std::size_t d = 0; d + 1 < c.defaults.size(); d += 2)
+      if (std::find(args.begin(), args.end(), c.defaults[d]) == args.end())
+        args.insert(args.end(), {c.defaults[d], c.defaults[d + 1]});
+    const Outcome single = run_in_process({args.begin(), args.end()});
+    ASSERT_NE(single.status, 0) << i;
+    ASSERT_EQ(single.err.rfind("padcalc: ", 0), 0u) << single.err;
+    std::vector<std::string> batch_args = c.defaults;
+    batch_args.insert(batch_args.end(), {"--batch", path, "--format", "csv"});
+    const Outcome batch = run_in_process({batch_args.begin(), batch_args.end()});
+    EXPECT_EQ(batch.status, 3);
+    const std::string expected = "padcalc: line " + std::to_string(i + 2) + ": " +
+                                 single.err.substr(std::string("padcalc: ").size());
+    EXPECT_NE(batch.err.find(expected), std::string::npos) << expected << "\nin\n" << batch.err;
+  }
+  std::remove(path.c_str());
+}
 
 TEST(BatchRun, BadInputsAndOptions) {
   const std::string path =
