@@ -500,15 +500,11 @@ ParsedArgs parse_args(const std::vector<std::string_view>& args) {
   for (std::string_view name : kSweepOptions)
     if (const auto& text = given[option_index(name)]; text && is_value_list(*text))
       return sweep_args(given);
-  return request_from(given);
+  return build_request(given, true);
 }
 
 std::size_t option_index(std::string_view name) {
   return static_cast<std::size_t>(find_option(name) - kOptions);
-}
-
-ParsedArgs request_from(const GivenOptions& given) {
-  return build_request(given, true);
 }
 
 std::string row_request(const GivenOptions& given, std::span<const std::size_t> row_slots,

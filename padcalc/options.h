@@ -121,15 +121,12 @@ struct ParsedArgs {
   std::array<ValueList, kSweepAxes> sweep;  // with kSweep: the values of each axis
 };
 
-// The request of options as given: the required ones present, every value in its range, the
-// values consistent; action kRun or kError. A batch row's values replace the defaults' text.
-ParsedArgs request_from(const GivenOptions& given);
-
-// The same for a batch row, without building it from nothing: r holds the request of the
-// options common to every row (as a kBatch ParsedArgs has it), given the row's options over
-// the defaults, and row_slots (ascending) the positions of the options the row itself gives:
-// only those are stored into r. Empty on success, else the reason, as request_from words it
-// without "padcalc: ".
+// The request of a batch row, checked as parse_args checks the options of one design (the
+// required ones present, every value in its range, the values consistent), without building
+// it from nothing: r holds the request of the options common to every row (as a kBatch
+// ParsedArgs has it), given the row's options over the defaults, and row_slots (ascending) the
+// positions of the options the row itself gives: only those are stored into r. Empty on
+// success, else the reason, as the command line words it without "padcalc: ".
 std::string row_request(const GivenOptions& given, std::span<const std::size_t> row_slots,
                         Request& r);
 
