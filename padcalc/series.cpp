@@ -95,8 +95,10 @@ std::optional<Series> series_from_name(std::string_view name) {
 
 namespace {
 
-// The neighbours of a positive finite r, worked out decade by decade.
-Neighbours neighbours_by_decade(double r, Series s) {
+// The neighbours of a positive finite r, worked out decade by decade: for the values outside
+// the lookup's table. Kept out of series_neighbours, whose fast path then needs no registers
+// saved.
+[[gnu::noinline]] Neighbours neighbours_by_decade(double r, Series s) {
   const SeriesTable& t = series_table(s);
   const int count = static_cast<int>(t.mantissas.size());
   // The value at a position of decade e (10^e to 10^(e+1)); position count is the next
@@ -188,17 +190,9 @@ SeriesLookup series_lookup(Series s) {
 // The lookups of the series, each made when it is first asked for.
 std::array<std::optional<SeriesLookup>, std::size(kTables)> lookups;
 
-// The lookup of a series, made now. Kept out of series_neighbours: its fast path then needs
-// no registers saved.
+// The lookup of a series, made now; kept out of series_neighbours, as neighbours_by_decade is.
 [[gnu::noinline]] const SeriesLookup& make_lookup(Series s) {
   return lookups[static_cast<std::size_t>(s)].emplace(series_lookup(s));
-}
-
-// The neighbours of an r outside the tabled values: 0 and the first value below them, the
-// decades worked out one by one above them.
-[[gnu::noinline]] Neighbours untabled_neighbours(double r, Series s, const SeriesLookup& l) {
-  if (r < l.values.front()) return {0.0, l.values.front()};
-  return neighbours_by_decade(r, s);
 }
 
 }  // namespace
@@ -209,7 +203,7 @@ Neighbours series_neighbours(double r, Series s) {
   const SeriesLookup& l = made ? *made : make_lookup(s);
   const std::vector<double>& values = l.values;
   if (!(r >= values.front() && r < values.back())) [[unlikely]]
-    return untabled_neighbours(r, s, l);
+    return neighbours_by_decade(r, s);
   const std::size_t octave = static_cast<std::size_t>(binary_exponent(r) - l.lowest_exponent);
   std::size_t above = l.first_above[(octave << l.bucket_bits) + step_of(r, l.bucket_bits)];
   while (!(values[above] > r)) ++above;    // r lies below the last value
