@@ -1,5 +1,8 @@
+// The JSON writer.
 #include "padcalc/json.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -8,74 +11,96 @@
 
 namespace padcalc {
 
-void JsonWriter::newline(std::size_t depth) {
-  out_ += '\n';
-  out_.append(2 * depth, ' ');
+void JsonWriter::put(std::string_view text) {
+  if (room() < text.size()) {
+    flush();
+    if (text.size() > buffer_.size()) {
+      out_.append(text);
+      return;
+    }
+  }
+  end_ = std::copy(text.begin(), text.end(), end_);
 }
 
-void JsonWriter::before_value() {
-  if (after_key_) {
-    after_key_ = false;
-    return;
-  }
-  if (levels_.empty()) return;
-  Level& level = levels_.back();
-  if (!level.empty) out_ += level.expanded ? "," : ", ";
-  if (level.expanded) newline(levels_.size());
-  level.empty = false;
+void JsonWriter::newline(std::size_t depth) {
+  put('\n');
+  for (std::size_t k = 0; k < 2 * depth; ++k) put(' ');
 }
 
 JsonWriter& JsonWriter::open(char bracket) {
   before_value();
-  out_ += bracket;
-  levels_.push_back({static_cast<int>(levels_.size()) < expanded_depth_});
+  put(bracket);
+  assert(depth_ < kMaxDepth);
+  const bool expanded = static_cast<int>(depth_) < expanded_depth_;
+  levels_[depth_++] = {expanded};
   return *this;
 }
 
 JsonWriter& JsonWriter::close(char bracket) {
-  const Level level = levels_.back();
-  levels_.pop_back();
-  if (level.expanded && !level.empty) newline(levels_.size());
-  out_ += bracket;
+  const Level level = levels_[--depth_];
+  if (level.expanded && !level.empty) newline(depth_);
+  put(bracket);
   return *this;
 }
 
 JsonWriter& JsonWriter::key(std::string_view name) {
-  string(name);
-  out_ += ": ";
+  before_value();
+  if (room() < name.size() + 4) flush();
+  if (name.size() + 4 > buffer_.size()) {
+    out_ += '"';
+    out_ += name;
+    out_ += "\": ";
+  } else {
+    *end_++ = '"';
+    end_ = std::copy(name.begin(), name.end(), end_);
+    end_ = std::copy_n("\": ", 3, end_);
+  }
   after_key_ = true;
   return *this;
 }
 
-JsonWriter& JsonWriter::number(double v) {
+JsonWriter& JsonWriter::number(double v, bool try_short) {
   before_value();
-  out_ += std::isfinite(v) ? plain_number(v) : "null";
+  if (std::isfinite(v)) {
+    static_assert(kNumberRoom <= kBlockBytes, "a number fits in an empty block");
+    if (room() < kNumberRoom) flush();
+    end_ = put_number(end_, v, try_short);
+  } else {
+    put("null");
+  }
   return *this;
 }
 
 JsonWriter& JsonWriter::null() {
   before_value();
-  out_ += "null";
+  put("null");
   return *this;
 }
 
 JsonWriter& JsonWriter::string(std::string_view text) {
   before_value();
-  out_ += '"';
-  for (const char ch : text) {
+  put('"');
+  const auto plain = [](char ch) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    return c >= 0x20 && c != 0x7f && c != '"' && c != '\\';
+  };
+  const std::size_t plain_length =
+      static_cast<std::size_t>(std::find_if_not(text.begin(), text.end(), plain) - text.begin());
+  put(text.substr(0, plain_length));
+  for (const char ch : text.substr(plain_length)) {
     const unsigned char c = static_cast<unsigned char>(ch);
     if (c == '"' || c == '\\') {
-      out_ += '\\';
-      out_ += ch;
+      put('\\');
+      put(ch);
     } else if (c == '\n') {
-      out_ += "\\n";
+      put("\\n");
     } else if (c < 0x20 || c == 0x7f) {
-      out_ += format("\\u%04x", static_cast<unsigned>(c));
+      put(format("\\u%04x", static_cast<unsigned>(c)));
     } else {
-      out_ += ch;
+      put(ch);
     }
   }
-  out_ += '"';
+  put('"');
   return *this;
 }
 

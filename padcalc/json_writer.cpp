@@ -1,3 +1,4 @@
+// The report as json: one document, or one line of JSON Lines for a run of many designs.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -14,9 +15,10 @@ namespace padcalc {
 
 namespace {
 
-void write_triple(JsonWriter& json, const char* name, const std::array<double, 3>& values) {
+void write_triple(JsonWriter& json, const char* name, const std::array<double, 3>& values,
+                  bool try_short) {
   json.key(name).begin_array();
-  for (double v : values) json.number(v);
+  for (double v : values) json.number(v, try_short);
   json.end_array();
 }
 
@@ -25,9 +27,10 @@ void write_pairs(JsonWriter& json, const PadReport& p);
 void write_pad(JsonWriter& json, const Request& q, const PadReport& p) {
   json.begin_object();
   json.field("pad", pad_name(p.pad)).field("status", status_name(p.status));
-  write_triple(json, "exact_ohms", p.exact_ohms);
-  write_triple(json, "standard_ohms", p.standard_ohms);
-  for (const PadField& f : pad_fields()) json.field(f.name, f.value(p));
+  // Exact values and measured figures are seldom short decimals.
+  write_triple(json, "exact_ohms", p.exact_ohms, false);
+  write_triple(json, "standard_ohms", p.standard_ohms, true);
+  for (const PadField& f : pad_fields()) json.field(f.name, f.value(p), f.often_short);
   if (q.level_dbm) {
     json.field("input_mw", p.input_mw).field("load_mw", p.load_mw);
     json.key("resistor_mw").begin_object();
@@ -95,10 +98,13 @@ std::string write_json(const Report& rep) {
   return json.text();
 }
 
-std::string write_json_line(const Report& rep, const char* counter_name, std::size_t counter) {
-  JsonWriter json(0);
-  write_report_object(json, rep, counter_name, counter);
-  return json.text();
+void append_json_line(const Report& rep, const char* counter_name, std::size_t counter,
+                      std::string& out) {
+  {
+    JsonWriter json(out, 0);
+    write_report_object(json, rep, counter_name, counter);
+  }  // the writer's last block reaches out when it goes
+  out += '\n';
 }
 
 }  // namespace padcalc

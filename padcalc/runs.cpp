@@ -74,7 +74,7 @@ class DesignWriter {
         break;
       }
       case Format::kJson:
-        out += write_json_line(rep, counter_name_, counter);
+        append_json_line(rep, counter_name_, counter, out);
         break;
       case Format::kSpice:  // one design a file: refused for a run
       case Format::kSvg:

@@ -35,8 +35,10 @@ std::string csv_header(const CsvLayout& layout);
 // One row for each pad, each starting with prefix.
 void append_csv_rows(const Report& report, const CsvLayout& layout, std::string_view prefix,
                      std::string& out);
-// One json object on one line (for JSON Lines), its first member counter_name: counter.
-std::string write_json_line(const Report& report, const char* counter_name, std::size_t counter);
+// One json object on one line (for JSON Lines), its first member counter_name: counter,
+// appended to out.
+void append_json_line(const Report& report, const char* counter_name, std::size_t counter,
+                      std::string& out);
 
 // The handbook table of a sweep of the loss alone, one table per pad, every column of a fixed
 // width so that it streams: the heading of a pad's table, then for each loss the row of the
