@@ -20,25 +20,9 @@ namespace {
 
 using padcalc::Pad;
 
-// Each pad as drawn, from its R1 to R4, with node 0 the input's lower terminal.
+// Each pad as drawn, from its R1 to R4.
 nodal::Circuit drawn(Pad pad, const std::array<double, 4>& r) {
-  if (pad == Pad::kBridgedT)  // in 1, out 2, tee middle 3, common line 0
-    return {4, {{"R1", 1, 3, r[0]}, {"R2", 3, 2, r[1]}, {"R3", 3, 0, r[2]}, {"R4", 1, 2, r[3]}},
-            1, 0,
-            2, 0};
-  // upper line: in 1, middle 2, out 3; lower line: in 0, middle 4, out 5
-  return {6,
-          {{"R1", 1, 2, r[0]},
-           {"R2", 2, 3, r[1]},
-           {"R1b", 0, 4, r[0]},
-           {"R2b", 4, 5, r[1]},
-           {"R3", 2, 4, r[2]},
-           {"R4", 1, 3, r[3]},
-           {"R4b", 0, 5, r[3]}},
-          1,
-          0,
-          3,
-          5};
+  return nodal::bridged_pad(pad == Pad::kBridgedH, r);
 }
 
 struct Figures {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <numeric>
@@ -112,6 +113,28 @@ inline Nodal evaluate(const Circuit& c, double source_ohms, double load_ohms) {
   const Solution back = solve(c, {{"", c.in_hi, c.in_lo, source_ohms}}, c.out_hi, c.out_lo);
   out.zout_ohms = across(back, c.out_hi, c.out_lo);
   return out;
+}
+
+// The bridged-T pad (balanced: the bridged-H) as drawn, from its R1 to R4, with node 0 the
+// input's lower terminal.
+inline Circuit bridged_pad(bool balanced, const std::array<double, 4>& r) {
+  if (!balanced)  // in 1, out 2, tee middle 3, common line 0
+    return {4, {{"R1", 1, 3, r[0]}, {"R2", 3, 2, r[1]}, {"R3", 3, 0, r[2]}, {"R4", 1, 2, r[3]}},
+            1, 0,
+            2, 0};
+  // upper line: in 1, middle 2, out 3; lower line: in 0, middle 4, out 5
+  return {6,
+          {{"R1", 1, 2, r[0]},
+           {"R2", 2, 3, r[1]},
+           {"R1b", 0, 4, r[0]},
+           {"R2b", 4, 5, r[1]},
+           {"R3", 2, 4, r[2]},
+           {"R4", 1, 3, r[3]},
+           {"R4b", 0, 5, r[3]}},
+          1,
+          0,
+          3,
+          5};
 }
 
 }  // namespace nodal

@@ -1,0 +1,159 @@
+#include "padcalc/core/mean_bounds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <queue>
+#include <vector>
+
+namespace padcalc {
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// A box of the search and what its corners say: the extremes of each figure there bound the
+// figure over the whole box, and the mean at each corner is a value some point really gives.
+struct Box {
+  std::vector<double> low, high;
+  double first_min = kInf, first_max = -kInf, second_min = kInf, second_max = -kInf;
+  double mean_min = kInf, mean_max = -kInf;  // at the corners: reached
+  // The corners (bit k set: high[k]) where each figure is least and greatest, and both
+  // figures at every corner.
+  std::size_t first_min_at = 0, first_max_at = 0, second_min_at = 0, second_max_at = 0;
+  std::vector<FigurePair> corners;
+  double lower() const { return (first_min + second_min) / 2.0; }
+  double upper() const { return (first_max + second_max) / 2.0; }
+};
+
+// A box of the same sides whose corners are yet to be solved.
+Box fresh(const Box& box) {
+  Box out;
+  out.low = box.low;
+  out.high = box.high;
+  return out;
+}
+
+class Search {
+ public:
+  Search(const std::function<FigurePair(std::span<const double>)>& figures) : figures_(figures) {}
+
+  // Solves the box at each of its corners.
+  void survey(Box& box) {
+    const std::size_t n = box.low.size();
+    point_.resize(n);
+    box.corners.resize(std::size_t{1} << n);
+    for (std::size_t mask = 0; mask < (std::size_t{1} << n); ++mask) {
+      for (std::size_t k = 0; k < n; ++k) point_[k] = (mask >> k) & 1 ? box.high[k] : box.low[k];
+      const FigurePair f = figures_(point_);
+      box.corners[mask] = f;
+      ++evaluations_;
+      const auto lower = [mask](double v, double& least, std::size_t& at) {
+        if (v < least) least = v, at = mask;
+      };
+      const auto higher = [mask](double v, double& most, std::size_t& at) {
+        if (v > most) most = v, at = mask;
+      };
+      lower(f.first, box.first_min, box.first_min_at);
+      higher(f.first, box.first_max, box.first_max_at);
+      lower(f.second, box.second_min, box.second_min_at);
+      higher(f.second, box.second_max, box.second_max_at);
+      const double mean = (f.first + f.second) / 2.0;
+      box.mean_min = std::min(box.mean_min, mean);
+      box.mean_max = std::max(box.mean_max, mean);
+    }
+  }
+
+  // The box cut in two where its bound is loose: the bound of the mean's maximum (upper) or
+  // minimum is the mean of the two figures' extremes, exact when they lie at one corner. Cut
+  // across a side in which their corners differ, where both figures change most along it
+  // from their own extreme corners: the halves' bounds then come down furthest.
+  std::pair<Box, Box> halves(const Box& box, bool upper) {
+    const std::size_t first_at = upper ? box.first_max_at : box.first_min_at;
+    const std::size_t second_at = upper ? box.second_max_at : box.second_min_at;
+    const std::size_t differ = first_at ^ second_at;
+    std::size_t widest = 0;
+    double widest_change = -1.0;
+    for (std::size_t k = 0; k < box.low.size(); ++k) {
+      const std::size_t bit = std::size_t{1} << k;
+      if (differ != 0 && !(differ & bit)) continue;
+      const double first_change =
+          std::fabs(box.corners[first_at].first - box.corners[first_at ^ bit].first);
+      const double second_change =
+          std::fabs(box.corners[second_at].second - box.corners[second_at ^ bit].second);
+      const double change = std::min(first_change, second_change);
+      if (change > widest_change) {
+        widest_change = change;
+        widest = k;
+      }
+    }
+    Box a = fresh(box), b = fresh(box);
+    const double middle = (box.low[widest] + box.high[widest]) / 2.0;
+    a.high[widest] = middle;
+    b.low[widest] = middle;
+    survey(a);
+    survey(b);
+    return {std::move(a), std::move(b)};
+  }
+
+  std::size_t evaluations() const { return evaluations_; }
+
+ private:
+  const std::function<FigurePair(std::span<const double>)>& figures_;
+  std::vector<double> point_;
+  std::size_t evaluations_ = 0;
+};
+
+// One end of the range: the box whose bound reaches furthest is cut until that bound lies
+// within tolerance of a value reached, or max_evaluations more solutions are spent. upper: the
+// maximum, else the minimum.
+double search_end(Search& search, const Box& whole, bool upper, double tolerance,
+                  std::size_t max_evaluations) {
+  const auto bound = [upper](const Box& b) { return upper ? b.upper() : -b.lower(); };
+  const auto reached = [upper](const Box& b) { return upper ? b.mean_max : -b.mean_min; };
+  const auto further = [&](const Box& a, const Box& b) { return bound(a) < bound(b); };
+  std::priority_queue<Box, std::vector<Box>, decltype(further)> open(further);
+  double best = reached(whole);
+  open.push(whole);
+  const std::size_t stop = search.evaluations() + max_evaluations;
+  while (search.evaluations() < stop) {
+    const Box& top = open.top();
+    if (bound(top) - best <= tolerance) break;
+    auto [a, b] = search.halves(top, upper);
+    open.pop();
+    best = std::max({best, reached(a), reached(b)});
+    open.push(std::move(a));
+    open.push(std::move(b));
+  }
+  const double end = bound(open.top());
+  return upper ? end : -end;
+}
+
+}  // namespace
+
+MeanBounds mean_bounds(std::span<const double> low, std::span<const double> high,
+                       const std::function<FigurePair(std::span<const double>)>& figures,
+                       double width_share, std::size_t max_evaluations) {
+  Search search(figures);
+  Box whole;
+  whole.low.assign(low.begin(), low.end());
+  whole.high.assign(high.begin(), high.end());
+  search.survey(whole);
+  MeanBounds out;
+  if (!std::isfinite(whole.lower()) || !std::isfinite(whole.upper())) {
+    out.min = whole.mean_min;
+    out.max = whole.mean_max;
+    out.evaluations = search.evaluations();
+    return out;
+  }
+  // The width reached at the corners is no more than the true width; a tolerance from it is
+  // at least as strict as one from the true width.
+  const double tolerance = std::max(width_share * (whole.mean_max - whole.mean_min), 1e-12);
+  out.max = search_end(search, whole, true, tolerance, max_evaluations / 2);
+  out.min = search_end(search, whole, false, tolerance, max_evaluations / 2);
+  out.evaluations = search.evaluations();
+  return out;
+}
+
+}  // namespace padcalc

@@ -1,0 +1,133 @@
+// The bounds on a mean over a box of part values: the power loss of bridged pads, solved by the
+// tests' own nodal solver, against a search for its extremes inside the box.
+#include "padcalc/core/mean_bounds.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <random>
+#include <span>
+#include <vector>
+
+#include "nodal.h"
+
+namespace {
+
+// A pad's circuit whose branches take the values of a point, between z0 on both sides.
+struct Bench {
+  nodal::Circuit circuit;
+  double z0_ohms;
+
+  // The voltage and current losses in dB at the point.
+  padcalc::FigurePair losses(std::span<const double> ohms) const {
+    nodal::Circuit c = circuit;
+    for (std::size_t k = 0; k < c.branches.size(); ++k) c.branches[k].ohms = ohms[k];
+    const nodal::Nodal n = nodal::evaluate(c, z0_ohms, z0_ohms);
+    return {20.0 * std::log10(n.v_in / n.v_load), 20.0 * std::log10(1.0 / n.i_load)};
+  }
+  double power_loss_db(std::span<const double> ohms) const {
+    const padcalc::FigurePair f = losses(ohms);
+    return (f.first + f.second) / 2.0;
+  }
+};
+
+struct Extremes {
+  double min, max;
+};
+
+// The lowest and highest power loss found inside the box: random points, then a pattern
+// search from the best of them with a shrinking step, clamped to the box.
+Extremes searched(const Bench& bench, const std::vector<double>& low,
+                  const std::vector<double>& high, std::mt19937& rng) {
+  const std::size_t n = low.size();
+  Extremes found{INFINITY, -INFINITY};
+  for (const double sign : {1.0, -1.0}) {
+    std::vector<double> best(n), x(n);
+    double best_value = -INFINITY;
+    for (std::size_t i = 0; i < 3000 + (std::size_t{1} << n); ++i) {
+      for (std::size_t k = 0; k < n; ++k)  // the corners first
+        x[k] = i < (std::size_t{1} << n)
+                   ? ((i >> k) & 1 ? high[k] : low[k])
+                   : std::uniform_real_distribution<double>(low[k], high[k])(rng);
+      const double v = sign * bench.power_loss_db(x);
+      if (v > best_value) best_value = v, best = x;
+    }
+    for (double step = 0.25; step > 1e-7; step /= 2.0) {
+      bool moved = true;
+      while (moved) {
+        moved = false;
+        for (std::size_t k = 0; k < n; ++k)
+          for (const double dir : {1.0, -1.0}) {
+            x = best;
+            x[k] = std::clamp(x[k] + dir * step * (high[k] - low[k]), low[k], high[k]);
+            const double v = sign * bench.power_loss_db(x);
+            if (v > best_value) best_value = v, best = x, moved = true;
+          }
+      }
+    }
+    if (sign > 0)
+      found.max = best_value;
+    else
+      found.min = -best_value;
+  }
+  return found;
+}
+
+// The bounds hold everything the search finds, and lie within 2 % of its width of it.
+void expect_tight_bounds(const Bench& bench, const std::vector<double>& ohms, double tolerance_pct,
+                         std::mt19937& rng) {
+  std::vector<double> low, high;
+  for (double r : ohms) {
+    low.push_back(r * (1.0 - tolerance_pct / 100.0));
+    high.push_back(r * (1.0 + tolerance_pct / 100.0));
+  }
+  const padcalc::MeanBounds b =
+      padcalc::mean_bounds(low, high, [&](std::span<const double> x) { return bench.losses(x); });
+  const Extremes s = searched(bench, low, high, rng);
+  const double width = s.max - s.min;
+  const double slack = 1e-9 * std::max(1.0, std::fabs(s.max));
+  EXPECT_LE(b.min, s.min + slack);
+  EXPECT_GE(b.max, s.max - slack);
+  EXPECT_LE(s.min - b.min, 0.02 * width + slack) << "min " << b.min << " found " << s.min;
+  EXPECT_LE(b.max - s.max, 0.02 * width + slack) << "max " << b.max << " found " << s.max;
+}
+
+// The bridged-T of 131.1 ohms and 38.15 dB built from E6 values, +-50 %: at R1 = 150, R2 = 75,
+// R3 = 0.75, R4 = 15000 (R1 inside its range) the power loss is 43.404 dB, above every corner.
+TEST(MeanBounds, HoldTheInnerPeakOfABridgedPad) {
+  const Bench bench{nodal::bridged_pad(false, {150, 150, 1.5, 10000}), 131.1};
+  std::vector<double> low{75, 75, 0.75, 5000}, high{225, 225, 2.25, 15000};
+  const padcalc::MeanBounds b =
+      padcalc::mean_bounds(low, high, [&](std::span<const double> x) { return bench.losses(x); });
+  const std::array<double, 4> inner{150, 75, 0.75, 15000};
+  EXPECT_NEAR(bench.power_loss_db(inner), 43.404, 0.0005);
+  EXPECT_GE(b.max, bench.power_loss_db(inner));
+  std::mt19937 rng(7);
+  expect_tight_bounds(bench, {150, 150, 1.5, 10000}, 50.0, rng);
+}
+
+// Random bridged-T and bridged-H pads of every loss, their values off the exact ones as a
+// series would round them, at tolerances from 1 % to 50 %.
+TEST(MeanBounds, HoldAndAreTightForRandomBridgedPads) {
+  std::mt19937 rng(2026);
+  for (int i = 0; i < 24; ++i) {
+    const bool balanced = i % 3 == 2;
+    const double z0 = std::pow(10.0, std::uniform_real_distribution<double>(0.0, 4.0)(rng));
+    const double k = std::pow(10.0, std::uniform_real_distribution<double>(0.5, 60.0)(rng) / 20.0);
+    std::uniform_real_distribution<double> off(0.8, 1.25);
+    const double split = balanced ? 0.5 : 1.0;
+    const std::array<double, 4> r{split * z0 * off(rng), split * z0 * off(rng),
+                                  z0 / (k - 1.0) * off(rng), split * z0 * (k - 1.0) * off(rng)};
+    const Bench bench{nodal::bridged_pad(balanced, r), z0};
+    std::vector<double> ohms;
+    for (const nodal::Branch& br : bench.circuit.branches) ohms.push_back(br.ohms);
+    const double tolerance_pct = std::array{1.0, 5.0, 10.0, 20.0, 50.0}[i % 5];
+    SCOPED_TRACE(testing::Message()
+                 << "pad " << i << " z0 " << z0 << " K " << k << " tol " << tolerance_pct);
+    expect_tight_bounds(bench, ohms, tolerance_pct, rng);
+  }
+}
+
+}  // namespace
