@@ -334,6 +334,14 @@ constexpr PadField kPadFields[] = {
     {"presented_zout_ohms", [](const PadReport& p) { return p.built.presented_zout_ohms; }},
     {"presented_zout_error_pct",
      [](const PadReport& p) { return p.built.presented_zout_error_pct; }},
+    {"return_loss_in_db", [](const PadReport& p) { return p.rf.return_loss_in_db; }},
+    {"return_loss_out_db", [](const PadReport& p) { return p.rf.return_loss_out_db; }},
+    {"vswr_in", [](const PadReport& p) { return p.rf.vswr_in; }},
+    {"vswr_out", [](const PadReport& p) { return p.rf.vswr_out; }},
+    {"s11", [](const PadReport& p) { return p.rf.s.s11; }},
+    {"s21", [](const PadReport& p) { return p.rf.s.s21; }},
+    {"s12", [](const PadReport& p) { return p.rf.s.s12; }},
+    {"s22", [](const PadReport& p) { return p.rf.s.s22; }},
 };
 
 constexpr PadField kCombinedFields[] = {
@@ -420,6 +428,11 @@ BuiltFigures measure(const Request& r, Pad pad, const std::array<double, 3>& ohm
                       target_loss_db);
 }
 
+TwoPortMeasure two_port_of(const Request& r, const BuiltFigures& built) {
+  return {r.zin_ohms, r.zout_ohms, built.presented_zin_ohms, built.presented_zout_ohms,
+          std::pow(10.0, built.voltage_loss_db / 20.0)};
+}
+
 BuiltFigures figures_from(const Request& r, const Behaviour& b, double target_loss_db) {
   return figures_of(r, b, target_loss_db, false);
 }
@@ -491,6 +504,7 @@ void make_report(const Request& request, Report& rep) {
     for (Pad pad : kBridgedPads)
       if (wants_pad(request, pad)) next_pad() = bridged_report(request, pad);
   pads.erase(pads.begin() + static_cast<std::ptrdiff_t>(used), pads.end());
+  for (PadReport& p : pads) p.rf = rf_figures(two_port_of(request, p.built));
   rep.pads = std::move(pads);
   if (request.combine)
     for (const PadReport& p : rep.pads)

@@ -14,6 +14,7 @@
 #include "padcalc/bridged.h"
 #include "padcalc/circuit.h"
 #include "padcalc/combine.h"
+#include "padcalc/core/rf.h"
 #include "padcalc/options.h"
 #include "padcalc/tolerance.h"
 
@@ -68,6 +69,7 @@ struct PadReport {
   bool matches_output = true;      // false for the L pad: its Z(out) is not a target
   double target_loss_db = 0.0;     // the request's loss; the minimum pad loss for U
   BuiltFigures built;
+  RfFigures rf;  // of the built pad, port 1 referenced to Z(in), port 2 to Z(out)
   // The built network, and with a level the power into the input, into the load and in each
   // resistor of the network, in mW (NaN where the input is a short).
   std::vector<Resistor> network;
@@ -110,6 +112,9 @@ void make_report(const Request& request, Report& rep);
 // The figures of a pad built from the given values, measured against the request.
 BuiltFigures measure(const Request& request, Pad pad, const std::array<double, 3>& ohms,
                      double target_loss_db);
+
+// What the RF figures of a pad built so between the request's impedances come from.
+TwoPortMeasure two_port_of(const Request& request, const BuiltFigures& built);
 
 // The figures of a pad whose network behaves as b, measured against the request.
 BuiltFigures figures_from(const Request& request, const Behaviour& b, double target_loss_db);

@@ -73,6 +73,8 @@ enum class Style {
   kSigned,  // three decimals with their sign: errors
   kShort,   // three significant digits: powers, at most 8 wide
   kExact,   // four decimals, in exponent form from a million ohms on (at most 12 wide)
+  kVswr,    // three decimals, in exponent form from 10000 on (at most 9 wide)
+  kWave,    // six decimals with their sign: S-parameters
 };
 
 // A number for a table: "n/a" where there is none (a pad not built, a short at the input).
@@ -86,6 +88,10 @@ std::string cell(Style style, double v) {
       return format("%.3g", v);
     case Style::kExact:
       return std::fabs(v) < 1.0e6 ? format("%.4f", v) : format("%.4e", v);
+    case Style::kVswr:
+      return v < 1.0e4 ? format("%.3f", v) : format("%.3e", v);
+    case Style::kWave:
+      return format("%+.6f", v);
     case Style::kFixed:
       break;
   }
@@ -176,6 +182,21 @@ std::string impedances(const Report& rep) {
            cell(Style::kSigned, b.presented_zout_error_pct)});
   }
   return "\nImpedances they present: Z(in) with Z(out) as the load, Z(out) fed from Z(in)\n" +
+         t.text();
+}
+
+std::string rf_terms(const Report& rep) {
+  TextTable t;
+  t.add({"Pad", "RL in", "RL out", "VSWR in", "VSWR out", "S11", "S21", "S12", "S22"});
+  t.add({"", "dB", "dB"});
+  for (const PadReport& p : rep.pads) {
+    const RfFigures& f = p.rf;
+    t.add({pad_name(p.pad), cell(Style::kFixed, f.return_loss_in_db),
+           cell(Style::kFixed, f.return_loss_out_db), cell(Style::kVswr, f.vswr_in),
+           cell(Style::kVswr, f.vswr_out), cell(Style::kWave, f.s.s11), cell(Style::kWave, f.s.s21),
+           cell(Style::kWave, f.s.s12), cell(Style::kWave, f.s.s22)});
+  }
+  return "\nReturn loss (RL), VSWR, S-parameters (port 1 referenced to Z(in), 2 to Z(out))\n" +
          t.text();
 }
 
@@ -368,6 +389,7 @@ std::string write_text(const Report& rep) {
   out += resistors(rep);
   out += losses(rep);
   out += impedances(rep);
+  out += rf_terms(rep);
   if (q.level_dbm) out += dissipation(rep);
   if (q.combine) out += pairs(rep);
   if (q.tolerance_pct) out += spread(rep);
