@@ -46,7 +46,17 @@ int run_cli(const std::vector<std::string_view>& args, std::string& out, std::st
     err = "padcalc: " + reason + "\n";
     return kExitNoPad;
   }
-  out = write_report(make_report(request));
+  const Report report = make_report(request);
+  if (request.format == Format::kTouchstone) {
+    // A file of the one pad: nothing to write of a pad that is not built.
+    const PadReport& p = report.pads.front();
+    if (p.status == PadStatus::kNotBuildable) {
+      err = "padcalc: the " + std::string(pad_name(p.pad)) +
+            " pad cannot be built: " + p.notes.front() + "\n";
+      return kExitNoPad;
+    }
+  }
+  out = write_report(report);
   if (request.format == Format::kCsv && !request.csv_header) out.erase(0, out.find('\n') + 1);
   return kExitOk;
 }

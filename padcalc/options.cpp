@@ -1,6 +1,7 @@
 #include "padcalc/options.h"
 
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -32,7 +33,8 @@ constexpr std::array<std::string_view, 4> kTypeNames = {"power", "voltage", "cur
 constexpr std::array<std::string_view, 6> kSeriesNames = {"E6", "E12", "E24", "E48", "E96", "E192"};
 constexpr std::array<std::string_view, 2> kRoundingNames = {"nearest", "veldran"};
 constexpr std::array<std::string_view, 2> kPickNames = {"nearest", "best"};
-constexpr std::array<std::string_view, 5> kFormatNames = {"text", "csv", "json", "spice", "svg"};
+constexpr std::array<std::string_view, 6> kFormatNames = {"text",  "csv", "json",
+                                                          "spice", "svg", "touchstone"};
 constexpr std::array<std::string_view, 2> kValuesNames = {"standard", "exact"};
 
 // Stores a choice into an enum member whose enumerators follow the order of the names.
@@ -130,6 +132,21 @@ std::string store_pads(Request& r, std::string_view text) {
   return {};
 }
 
+// "1000", "1e6,2e6", "1e6:1e7:1e6": ascending frequencies from 0 Hz up.
+std::string store_frequencies(Request& r, std::string_view text) {
+  std::string error;
+  const std::optional<ValueList> list = parse_value_list(text, error);
+  if (!list) return error;
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    const double hz = (*list)[i];
+    if (!(hz >= 0.0 && std::isfinite(hz)))
+      return "takes frequencies from 0 Hz up, not " + plain_number(hz);
+    if (i > 0 && !(hz > (*list)[i - 1])) return "takes frequencies in ascending order";
+  }
+  r.frequencies_text = text;
+  return {};
+}
+
 std::string store_batch_file(Request& r, std::string_view text) {
   if (text.empty()) return "needs a file name, or - for standard input";
   r.batch_file = text;
@@ -178,7 +195,8 @@ const OptionSpec kOptions[] = {
         "resistor, in mW")),
     choice_option("--format", "NAME", kFormatNames, store_choice<&Request::format>,
                   "text (default), csv (one row per pad), json, spice\n"
-                  "(a SPICE netlist of the pads) or svg (their schematics)"),
+                  "(a SPICE netlist of the pads), svg (their schematics)\n"
+                  "or touchstone (one pad's S-parameters, with --pad)"),
     text_option("--pad", "LIST", store_pads,
                 "only these pads, commas between: T, PI, L, H, O, U,\n"
                 "BT, BH (bridged-T, bridged-H: equal impedances only)"),
@@ -199,8 +217,11 @@ const OptionSpec kOptions[] = {
         "adds the spread of each built pad's loss and impedances\n"
         "with every resistor anywhere within +-PCT, 0 to 50 %"),
     choice_option("--values", "WHICH", kValuesNames, store_choice<&Request::values>,
-                  "the values of the spice and svg files: standard (the\n"
-                  "built pad's, default) or exact"),
+                  "the values of the spice, svg and touchstone files:\n"
+                  "standard (the built pad's, default) or exact"),
+    text_option("--freq", "LIST", store_frequencies,
+                "with --format touchstone: the frequencies, in hertz,\n"
+                "a list or a range START:STOP:STEP (default 1000)"),
     flag_option(
         "--spice-bench", [](Request& r) { r.spice_bench = true; },
         "with --format spice: a test bench around each pad, ready\n"
@@ -335,11 +356,16 @@ std::string check_format_options(const Given& given, const Request& r) {
   const auto is_given = [&](std::string_view name) {
     return given[static_cast<std::size_t>(find_option(name) - kOptions)].has_value();
   };
-  const bool file = r.format == Format::kSpice || r.format == Format::kSvg;
+  const bool file =
+      r.format == Format::kSpice || r.format == Format::kSvg || r.format == Format::kTouchstone;
   if (r.spice_bench && r.format != Format::kSpice) return "--spice-bench needs --format spice";
+  if (!r.frequencies_text.empty() && r.format != Format::kTouchstone)
+    return "--freq needs --format touchstone";
+  if (r.format == Format::kTouchstone && std::popcount(r.pad_mask) != 1)
+    return "--format touchstone writes one pad: name it with --pad (T, PI, L, H, O, U, BT or BH)";
   // Every row of a batch asks: the position is looked up once.
   static const std::size_t kValuesSlot = option_index("--values");
-  if (given[kValuesSlot] && !file) return "--values needs --format spice or svg";
+  if (given[kValuesSlot] && !file) return "--values needs --format spice, svg or touchstone";
   for (std::string_view name : {"--tolerance", "--level", "--combine"})
     if (file && is_given(name))
       return std::string(name) + " goes with --format text, csv or json, not " +
@@ -347,9 +373,10 @@ std::string check_format_options(const Given& given, const Request& r) {
   return {};
 }
 
-// A spice or svg file holds one design: refused for a run of many (what: "--batch").
+// A spice, svg or touchstone file holds one design: refused for a run of many (what: "--batch").
 std::string one_design_format(const Request& r, const char* what) {
-  if (r.format != Format::kSpice && r.format != Format::kSvg) return {};
+  if (r.format != Format::kSpice && r.format != Format::kSvg && r.format != Format::kTouchstone)
+    return {};
   return "--format " + std::string(format_name(r.format)) + " writes one design, not " + what;
 }
 

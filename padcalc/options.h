@@ -34,9 +34,9 @@ enum class Pick {
   kBest,     // of each resistor's two neighbours, the combination whose pad misses least
 };
 
-enum class Format { kText, kCsv, kJson, kSpice, kSvg };
+enum class Format { kText, kCsv, kJson, kSpice, kSvg, kTouchstone };
 
-// Which values the spice and svg files give the pads.
+// Which values the spice, svg and touchstone files give the pads.
 enum class Values {
   kStandard,  // the series values the pad is built from
   kExact,     // the exact values of the formulas
@@ -57,11 +57,12 @@ struct Request {
   Format format = Format::kText;
   std::optional<double> tolerance_pct;  // each resistor within +- this, for the spread
   Values values = Values::kStandard;
-  bool spice_bench = false;     // a test bench around each pad in the spice file
-  unsigned pad_mask = 0;        // the pads to report, a bit (1 << Pad) each; 0 for all
-  bool combine = false;         // each resistor also as the nearest pair of series values
-  std::string_view batch_file;  // designs read from this CSV file ("-": standard input)
-  bool csv_header = true;       // with a batch or a sweep: one header row for the run
+  bool spice_bench = false;           // a test bench around each pad in the spice file
+  unsigned pad_mask = 0;              // the pads to report, a bit (1 << Pad) each; 0 for all
+  bool combine = false;               // each resistor also as the nearest pair of series values
+  std::string_view batch_file;        // designs read from this CSV file ("-": standard input)
+  bool csv_header = true;             // with a batch or a sweep: one header row for the run
+  std::string_view frequencies_text;  // --freq: a Touchstone file's, hertz (empty: 1000 Hz)
 };
 
 // Whether the request reports the pad.

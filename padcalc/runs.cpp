@@ -78,6 +78,7 @@ class DesignWriter {
         break;
       case Format::kSpice:  // one design a file: refused for a run
       case Format::kSvg:
+      case Format::kTouchstone:
       case Format::kText:
         if (written_ > 0) out += "\n";
         out += format("%s %zu\n", title_, counter);

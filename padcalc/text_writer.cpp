@@ -444,6 +444,8 @@ std::string write_report(const Report& report) {
       return write_spice(report);
     case Format::kSvg:
       return write_svg(report);
+    case Format::kTouchstone:
+      return write_touchstone(report);
     case Format::kText:
       break;
   }

@@ -1,4 +1,5 @@
-// The forms of a report: text for a terminal, csv, json. Each takes a computed report
+// The forms of a report: text for a terminal, csv, json, and the files of its pads (spice,
+// svg, touchstone). Each takes a computed report
 // (report.h) and only formats it.
 #pragma once
 
@@ -18,6 +19,8 @@ std::string write_json(const Report& report);
 // The chosen pads as a SPICE netlist (with --spice-bench, benches to run) or as schematics.
 std::string write_spice(const Report& report);
 std::string write_svg(const Report& report);
+// The report's one pad as a Touchstone file at the frequencies of --freq.
+std::string write_touchstone(const Report& report);
 // The pads of a report as the spice and svg writers take them: the values --values chooses.
 PadSet pad_set_of(const Report& report);
 

@@ -1,28 +1,21 @@
 #include "padcalc/output/touchstone.h"
 
-#include <array>
-#include <charconv>
 #include <cstddef>
 #include <span>
 #include <string>
+
+#include "padcalc/strings.h"
 
 namespace padcalc {
 
 namespace {
 
-// The shortest text that reads back as exactly v, in fixed or exponent form.
-void append_value(std::string& out, double v) {
-  std::array<char, 32> text;
-  const auto result = std::to_chars(text.data(), text.data() + text.size(), v);
-  out.append(text.data(), result.ptr);
-}
-
 // One data line: the frequency, then S11, S21, S12, S22 as real and imaginary parts.
 void append_data_line(std::string& out, double frequency_hz, const SParameters& s) {
-  append_value(out, frequency_hz);
+  append_number(out, frequency_hz);
   for (double v : {s.s11, s.s21, s.s12, s.s22}) {
     out += ' ';
-    append_value(out, v);
+    append_number(out, v);
     out += " 0";
   }
   out += '\n';
@@ -37,18 +30,18 @@ std::string touchstone_file(const TouchstoneTwoPort& network,
   const bool one_reference = network.reference_in_ohms == network.reference_out_ohms;
   if (one_reference) {
     out += "# Hz S RI R ";
-    append_value(out, network.reference_in_ohms);
+    append_number(out, network.reference_in_ohms);
     out += '\n';
   } else {
     out += "[Version] 2.0\n# Hz S RI\n[Number of Ports] 2\n[Two-Port Data Order] 21_12\n";
     out += "[Number of Frequencies] " + std::to_string(frequencies_hz.size()) + "\n";
     out += "[Reference] ";
-    append_value(out, network.reference_in_ohms);
+    append_number(out, network.reference_in_ohms);
     out += ' ';
-    append_value(out, network.reference_out_ohms);
+    append_number(out, network.reference_out_ohms);
     out += "\n[Network Data]\n";
   }
-  out += "! f/Hz S11 (re im) S21 S12 S22\n";
+  out += "! f/Hz re(S11) im(S11) re(S21) im(S21) re(S12) im(S12) re(S22) im(S22)\n";
   for (double f : frequencies_hz) append_data_line(out, f, network.s);
   if (!one_reference) out += "[End]\n";
   return out;

@@ -17,7 +17,8 @@ struct TouchstoneTwoPort {
   SParameters s;
 };
 
-// The file at the given frequencies (hertz, ascending), in real-imaginary form: version 1.1
+// The file at the given frequencies (hertz, ascending), in real-imaginary form, each number
+// the shortest plain decimal that reads back exactly: version 1.1
 // with the one reference on the option line between equal references, otherwise version 2.0
 // with [Reference] and the [Two-Port Data Order] of version 1.1 (21_12).
 std::string touchstone_file(const TouchstoneTwoPort& network,

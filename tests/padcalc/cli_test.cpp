@@ -65,7 +65,7 @@ const BadCase kBadCases[] = {
     {{"--zin", "600", "--zout", "150", "--loss", "20", "--type", "dbm"},
      "--type must be power, voltage, current or volt-current"},
     {{"--zin", "600", "--zout", "150", "--loss", "20", "--format", "xml"},
-     "--format must be text, csv, json, spice or svg"},
+     "--format must be text, csv, json, spice, svg or touchstone"},
     {{"--zin", "600", "--zout", "150", "--loss", "20", "--rounding", "up"},
      "--rounding must be nearest or veldran"},
     {{"--zin", "600", "--zout", "150", "--loss", "20", "--pick", "worst"},
