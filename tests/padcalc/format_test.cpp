@@ -215,7 +215,15 @@ std::vector<std::pair<std::string, double>> scalars(const padcalc::PadReport& p)
           {"presented_zin_ohms", b.presented_zin_ohms},
           {"presented_zin_error_pct", b.presented_zin_error_pct},
           {"presented_zout_ohms", b.presented_zout_ohms},
-          {"presented_zout_error_pct", b.presented_zout_error_pct}};
+          {"presented_zout_error_pct", b.presented_zout_error_pct},
+          {"return_loss_in_db", p.rf.return_loss_in_db},
+          {"return_loss_out_db", p.rf.return_loss_out_db},
+          {"vswr_in", p.rf.vswr_in},
+          {"vswr_out", p.rf.vswr_out},
+          {"s11", p.rf.s.s11},
+          {"s21", p.rf.s.s21},
+          {"s12", p.rf.s.s12},
+          {"s22", p.rf.s.s22}};
 }
 
 const char* status_of(const padcalc::PadReport& p) {

@@ -114,4 +114,27 @@ inline Nodal evaluate(const Circuit& c, double source_ohms, double load_ohms) {
   return out;
 }
 
+// Power-wave S-parameters of the circuit as a two-port, port 1 (in) referenced to z1_ohms and
+// port 2 (out) to z2_ohms: each port driven in turn by an EMF of 1 V behind its reference (a
+// current of 1/z into the reference across the port), the other port closed by its own.
+struct SMatrix {
+  double s11, s21, s12, s22;
+};
+
+inline SMatrix s_matrix(const Circuit& c, double z1_ohms, double z2_ohms) {
+  const std::vector<Branch> terminations = {{"", c.in_hi, c.in_lo, z1_ohms},
+                                            {"", c.out_hi, c.out_lo, z2_ohms}};
+  // The port voltages for 1 A driven into one port, scaled to the current 1/z of a 1 V EMF.
+  const auto port_voltages = [&](int p, int n, double z_ohms) {
+    const Solution s = solve(c, terminations, p, n);
+    return std::pair{(s.v[c.in_hi] - s.v[c.in_lo]) / z_ohms,
+                     (s.v[c.out_hi] - s.v[c.out_lo]) / z_ohms};
+  };
+  // b = (V - z I) / (2 sqrt(z)) and a = (V + z I) / (2 sqrt(z)) at each port.
+  const auto [v1_fwd, v2_fwd] = port_voltages(c.in_hi, c.in_lo, z1_ohms);
+  const auto [v1_back, v2_back] = port_voltages(c.out_hi, c.out_lo, z2_ohms);
+  const double root = std::sqrt(z1_ohms / z2_ohms);
+  return {2.0 * v1_fwd - 1.0, 2.0 * v2_fwd * root, 2.0 * v1_back / root, 2.0 * v2_back - 1.0};
+}
+
 }  // namespace nodal
