@@ -57,12 +57,13 @@ struct Request {
   Format format = Format::kText;
   std::optional<double> tolerance_pct;  // each resistor within +- this, for the spread
   Values values = Values::kStandard;
-  bool spice_bench = false;           // a test bench around each pad in the spice file
-  unsigned pad_mask = 0;              // the pads to report, a bit (1 << Pad) each; 0 for all
-  bool combine = false;               // each resistor also as the nearest pair of series values
-  std::string_view batch_file;        // designs read from this CSV file ("-": standard input)
-  bool csv_header = true;             // with a batch or a sweep: one header row for the run
-  std::string_view frequencies_text;  // --freq: a Touchstone file's, hertz (empty: 1000 Hz)
+  bool spice_bench = false;     // a test bench around each pad in the spice file
+  unsigned pad_mask = 0;        // the pads to report, a bit (1 << Pad) each; 0 for all
+  bool combine = false;         // each resistor also as the nearest pair of series values
+  std::string_view batch_file;  // designs read from this CSV file ("-": standard input)
+  bool csv_header = true;       // with a batch or a sweep: one header row for the run
+  // --freq: the frequencies of a Touchstone file, in hertz (empty: 1000 Hz)
+  std::string_view frequencies_text;
 };
 
 // Whether the request reports the pad.
