@@ -10,18 +10,21 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "padcalc/batch.h"
-#include "padcalc/bridged.h"
-#include "padcalc/cli.h"
-#include "padcalc/options.h"
-#include "padcalc/report.h"
-#include "padcalc/series.h"
-#include "padcalc/strings.h"
-#include "padcalc/sweep.h"
-#include "padcalc/writers.h"
+#include "padcalc/core/bridged.h"
+#include "padcalc/core/report.h"
+#include "padcalc/core/series.h"
+#include "padcalc/exit_status.h"
+#include "padcalc/input/batch_reader.h"
+#include "padcalc/input/options.h"
+#include "padcalc/input/sweep.h"
+#include "padcalc/output/numbers.h"
+#include "padcalc/output/text.h"
+#include "padcalc/output/writers.h"
 
 namespace padcalc {
 
@@ -32,17 +35,18 @@ namespace {
 class DesignWriter {
  public:
   // counter_name: "line" for a batch, "design" for a sweep; title the same for the text.
-  DesignWriter(const Request& defaults, const char* counter_name, const char* title,
+  DesignWriter(const Invocation& defaults, const char* counter_name, const char* title,
                bool level_column)
-      : format_(defaults.format),
+      : format_(defaults.output.format),
         counter_name_(counter_name),
         title_(title),
         level_column_(level_column) {
     layout_.level = level_column;
-    layout_.combine = defaults.combine;
-    layout_.spread = defaults.tolerance_pct.has_value();
-    layout_.bridged = wants_pad(defaults, Pad::kBridgedT) || wants_pad(defaults, Pad::kBridgedH);
-    header_ = defaults.csv_header;
+    const Request& r = defaults.request;
+    layout_.combine = r.combine;
+    layout_.spread = r.tolerance_pct.has_value();
+    layout_.bridged = wants_pad(r, Pad::kBridgedT) || wants_pad(r, Pad::kBridgedH);
+    header_ = defaults.output.csv_header;
   }
 
   // The output's header: the csv header row, or nothing.
@@ -74,7 +78,7 @@ class DesignWriter {
         break;
       }
       case Format::kJson:
-        out += write_json_line(rep, counter_name_, counter);
+        append_json_line(rep, counter_name_, counter, out);
         break;
       case Format::kSpice:  // one design a file: refused for a run
       case Format::kSvg:
@@ -99,9 +103,8 @@ class DesignWriter {
   std::size_t written_ = 0;
 };
 
-int batch_run(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
-  const Request& defaults = parsed.request;
-  const std::string name(defaults.batch_file);
+int run_batch(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
+  const std::string name(parsed.batch_file);
   int fd = STDIN_FILENO;
   if (name != "-") {
     fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
@@ -124,12 +127,12 @@ int batch_run(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
   std::optional<DesignWriter> writer;
   const auto header = [&](const BatchHeader& h) {
     const bool level = h.field[static_cast<std::size_t>(BatchColumn::kLevel)] >= 0 ||
-                       defaults.level_dbm.has_value();
-    writer.emplace(defaults, "line", "Line", level);
+                       parsed.request.level_dbm.has_value();
+    writer.emplace(parsed, "line", "Line", level);
     return writer->header();
   };
   GivenOptions given = parsed.given;
-  Request request;
+  Invocation row;
   Report report;
   const auto design = [&](const BatchValues& values, std::size_t line, std::string& text,
                           std::string& error) {
@@ -140,16 +143,17 @@ int batch_run(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
       given[slot[c]] = values[c] ? values[c] : parsed.given[slot[c]];
       if (values[c]) row_slots[row_count++] = slot[c];
     }
-    request = defaults;
-    error = row_request(given, {row_slots.data(), row_count}, request);
+    row = parsed;
+    error = row_request(given, {row_slots.data(), row_count}, row);
     if (!error.empty()) return false;
-    error = no_pad_reason(request);
+    error = no_pad_reason(row.request);
     if (!error.empty()) return false;
-    make_report(request, report);
+    make_report(row.request, report);
     writer->write(report, line, text);
     return true;
   };
-  const int status = run_batch(fd, name == "-" ? "standard input" : name, header, out, err, design);
+  const int status =
+      design_batch_rows(fd, name == "-" ? "standard input" : name, header, out, err, design);
   if (fd != STDIN_FILENO) ::close(fd);
   return status;
 }
@@ -182,7 +186,7 @@ bool point_request(const ParsedArgs& parsed, const Sweep& sweep, std::uint64_t i
 }
 
 // A sweep of the loss alone in text: the handbook table, one table per pad.
-int handbook_run(const ParsedArgs& parsed, const Sweep& sweep, BlockWriter& out, std::FILE* err) {
+int run_handbook(const ParsedArgs& parsed, const Sweep& sweep, BlockWriter& out, std::FILE* err) {
   const Request& base = parsed.request;
   bool failed = false;
   bool first_table = true;
@@ -209,7 +213,7 @@ int handbook_run(const ParsedArgs& parsed, const Sweep& sweep, BlockWriter& out,
   return failed ? kExitNoPad : kExitOk;
 }
 
-int sweep_run(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
+int run_sweep(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
   const Sweep sweep(parsed.sweep);
   if (sweep.size() == 0) {
     std::fprintf(err, "padcalc: the sweep would make more than %llu designs\n",
@@ -217,11 +221,10 @@ int sweep_run(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
     return kExitBadCommandLine;
   }
   int status = kExitOk;
-  if (parsed.request.format == Format::kText && sweep.loss_alone()) {
-    status = handbook_run(parsed, sweep, out, err);
+  if (parsed.output.format == Format::kText && sweep.loss_alone()) {
+    status = run_handbook(parsed, sweep, out, err);
   } else {
-    DesignWriter writer(parsed.request, "design", "Design",
-                        sweep.axis(SweepAxis::kLevel).size() > 0);
+    DesignWriter writer(parsed, "design", "Design", sweep.axis(SweepAxis::kLevel).size() > 0);
     out.write(writer.header());
     Report report;
     for (std::uint64_t i = 0; i < sweep.size() && !out.failed(); ++i) {
@@ -244,6 +247,88 @@ int sweep_run(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
 
 }  // namespace
 
+int design_batch_rows(int in_fd, std::string_view in_name, const BatchHeaderWriter& output_header,
+                      BlockWriter& out, std::FILE* err, const BatchDesigner& design) {
+  LineReader reader(in_fd);
+  std::optional<BatchHeader> header;
+  std::vector<std::string> fields;
+  std::string error;
+  std::size_t failed_rows = 0;
+  const std::string name = printable(in_name);
+  const auto bad_row = [&](std::size_t line, const std::string& reason) {
+    std::fprintf(err, "padcalc: line %zu: %s\n", line, reason.c_str());
+    ++failed_rows;
+  };
+  for (;;) {
+    std::string_view line;
+    const LineReader::Result r = reader.next(line);
+    if (r == LineReader::Result::kEnd) break;
+    if (r == LineReader::Result::kError) {
+      out.flush();
+      std::fprintf(err, "padcalc: cannot read %s: %s\n", name.c_str(),
+                   std::strerror(reader.error()));
+      return kExitOutputFailed;
+    }
+    const std::size_t number = reader.line_number();
+    if (r == LineReader::Result::kTooLong) {
+      if (!header) {
+        std::fprintf(err, "padcalc: %s: line %zu: the header is longer than %zu bytes\n",
+                     name.c_str(), number, LineReader::kMaxLineBytes);
+        return kExitBadCommandLine;
+      }
+      bad_row(number, "longer than " + std::to_string(LineReader::kMaxLineBytes) + " bytes");
+      continue;
+    }
+    if (number == 1 && line.starts_with("\xef\xbb\xbf")) line.remove_prefix(3);  // a UTF-8 BOM
+    if (carries_no_row(line)) continue;
+    if (!split_csv_line(line, fields, error)) {
+      if (!header) {
+        std::fprintf(err, "padcalc: %s: line %zu: %s\n", name.c_str(), number, error.c_str());
+        return kExitBadCommandLine;
+      }
+      bad_row(number, error);
+      continue;
+    }
+    if (!header) {
+      header = parse_batch_header(fields, error);
+      if (!header) {
+        std::fprintf(err, "padcalc: %s: line %zu: %s\n", name.c_str(), number, error.c_str());
+        return kExitBadCommandLine;
+      }
+      out.write(output_header(*header));
+      continue;
+    }
+    if (fields.size() != header->fields) {
+      bad_row(number, "has " + std::to_string(fields.size()) + " fields where the header has " +
+                          std::to_string(header->fields));
+      continue;
+    }
+    BatchValues values;
+    for (std::size_t c = 0; c < kBatchColumns; ++c) {
+      const int f = header->field[c];
+      if (f >= 0 && !fields[static_cast<std::size_t>(f)].empty())
+        values[c] = fields[static_cast<std::size_t>(f)];
+    }
+    const std::size_t mark = out.buffer().size();
+    if (!design(values, number, out.buffer(), error)) {
+      out.buffer().resize(mark);
+      bad_row(number, printable(error));
+      continue;
+    }
+    out.done();
+    if (out.failed()) break;
+  }
+  if (!header && !out.failed()) {
+    std::fprintf(err, "padcalc: %s has no header row\n", name.c_str());
+    return kExitBadCommandLine;
+  }
+  if (!out.flush()) {
+    std::fprintf(err, "padcalc: cannot write the output: %s\n", out.reason().c_str());
+    return kExitOutputFailed;
+  }
+  return failed_rows > 0 ? kExitNoPad : kExitOk;
+}
+
 std::string no_pad_reason(const Request& request) {
   const DesignDecision decision = decide(request);
   if (decision.designable) return {};
@@ -253,10 +338,9 @@ std::string no_pad_reason(const Request& request) {
 
 int run_many(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
   if (parsed.mode == ParsedArgs::Mode::kBatch) {
-    const int status = batch_run(parsed, out, err);
-    return status;
+    return run_batch(parsed, out, err);
   }
-  return sweep_run(parsed, out, err);
+  return run_sweep(parsed, out, err);
 }
 
 }  // namespace padcalc

@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "padcalc/strings.h"
+#include "padcalc/output/numbers.h"
 
 namespace padcalc {
 

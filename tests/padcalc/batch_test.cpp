@@ -1,7 +1,5 @@
 // Batch input and output: CSV lines, the header, bad rows reported with their line, and
 // failures of the output.
-#include "padcalc/batch.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,6 +8,10 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "padcalc/input/batch_reader.h"
+#include "padcalc/output/block_writer.h"
+#include "padcalc/runs.h"
 
 namespace {
 
@@ -106,7 +108,7 @@ BatchOutcome run(const std::string& input, int out_fd = -1) {
     return true;
   };
   BatchOutcome r;
-  r.status = padcalc::run_batch(
+  r.status = padcalc::design_batch_rows(
       in.fd, "rows.csv", [](const padcalc::BatchHeader&) { return std::string("HEADER\n"); },
       writer, err, design);
   std::fclose(err);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "padcalc/options.h"
+#include "padcalc/input/options.h"
 #include "shell.h"
 
 namespace {
@@ -140,11 +140,12 @@ TEST(CommandLine, GoodInputsAndTheirForms) {
   }
   EXPECT_EQ(padcalc::parse_args(kGood[1]).request.type, padcalc::PadType::kVoltage);
   EXPECT_EQ(padcalc::parse_args(kGood[2]).request.type, padcalc::PadType::kVoltCurrent);
-  const padcalc::Request q = padcalc::parse_args(kGood[4]).request;
+  const padcalc::ParsedArgs parsed = padcalc::parse_args(kGood[4]);
+  const padcalc::Request q = parsed.request;
   EXPECT_EQ(q.zin_ohms, 1000.0);
   EXPECT_EQ(q.series, padcalc::Series::kE192);
   EXPECT_EQ(q.level_dbm, 4.0);
-  EXPECT_EQ(q.format, padcalc::Format::kJson);
+  EXPECT_EQ(parsed.output.format, padcalc::Format::kJson);
   EXPECT_EQ(q.pick, padcalc::Pick::kNearest);
   EXPECT_EQ(q.loss_tolerance_db, 0.1);
   EXPECT_EQ(q.z_tolerance_pct, 2.0);

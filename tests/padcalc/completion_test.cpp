@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "padcalc/options.h"
+#include "padcalc/input/options.h"
 #include "shell.h"
 
 namespace {

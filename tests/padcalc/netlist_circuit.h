@@ -3,7 +3,7 @@
 #pragma once
 
 #include "nodal.h"
-#include "padcalc/netlist.h"
+#include "padcalc/core/netlist.h"
 
 namespace padcalc_test {
 

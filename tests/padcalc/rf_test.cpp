@@ -14,8 +14,8 @@
 
 #include "netlist_circuit.h"
 #include "nodal.h"
-#include "padcalc/netlist.h"
-#include "padcalc/report.h"
+#include "padcalc/core/netlist.h"
+#include "padcalc/core/report.h"
 #include "shell.h"
 #include "sim_support.h"
 

@@ -15,9 +15,10 @@
 #include <vector>
 
 #include "padcalc/cli.h"
-#include "padcalc/options.h"
-#include "padcalc/report.h"
-#include "padcalc/strings.h"
+#include "padcalc/core/report.h"
+#include "padcalc/input/options.h"
+#include "padcalc/output/numbers.h"
+#include "padcalc/output/text.h"
 #include "shell.h"
 
 namespace {

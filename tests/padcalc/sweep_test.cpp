@@ -1,5 +1,5 @@
 // Value lists and ranges of a sweep, and the order of its combinations.
-#include "padcalc/sweep.h"
+#include "padcalc/input/sweep.h"
 
 #include <gtest/gtest.h>
 

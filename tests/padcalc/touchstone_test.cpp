@@ -15,9 +15,9 @@
 
 #include "netlist_circuit.h"
 #include "nodal.h"
-#include "padcalc/netlist.h"
-#include "padcalc/report.h"
-#include "padcalc/strings.h"
+#include "padcalc/core/netlist.h"
+#include "padcalc/core/report.h"
+#include "padcalc/output/numbers.h"
 #include "shell.h"
 #include "sim_support.h"
 
