@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "engine/calc_pads.h"
+#include "app/calc_pads.h"
 #include "info/helpmsg.h"
 #include "info/pads_info.h"
 #include "info/screen_art.h"

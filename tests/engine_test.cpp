@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/main_screen.h"
-#include "engine/calc_pads.h"
+#include "app/calc_pads.h"
 #include "engine/pad_design.h"
 #include "engine/pads.h"
 #include "platform/console.h"

@@ -1,4 +1,4 @@
-#include "engine/calc_pads.h"
+#include "app/calc_pads.h"
 
 #include <cstddef>
 #include <string>
