@@ -14,12 +14,20 @@ namespace {
 
 using platform::con;
 
-// The refusal message is 65 columns: both losses print six wide within their ranges.
-constexpr std::size_t kRefusalWidth = 65;
+// The message of a loss that is not above the minimum is 65 columns: both losses print six wide
+// within their ranges.
+constexpr std::size_t kBelowMinimumWidth = 65;
 
-// Writes one value row of the table through standard output, with its line end.
+// A design whose values cannot be shown: infinite or negative values, or a table row that would
+// reach the 80th column; both come of a loss only a hair above the minimum.
+constexpr const char* kTooWideMessage[2] = {"** Values TOO WIDE TO SHOW: ",
+                                            "enter a LOSS further ABOVE the MINIMUM PAD LOSS **"};
+
+// Writes one value row of the table through standard output, blanks to the row's end over what
+// a longer row of an earlier table left there, and the line end.
 void print_row(const PadDesign& d, int row) {
   con().std_write(table_row(d, row));
+  con().clear_to_eol();
   con().std_write("\n");
 }
 
@@ -36,20 +44,34 @@ void show_results(PadDesign& d) {
   }
 }
 
-// A loss that is not above the minimum: the bell, the LOSS field and the results cleared, and
-// the message on a reverse-video bar for three seconds.
-void refuse_loss(PadDesign& d) {
+// The start of every refusal of a design: the bell, the loss set back to 0 with its field
+// blanked, the results and the command line cleared.
+void clear_refused_loss(PadDesign& d) {
   beep();
-  const double refused = d.loss;
   d.loss = 0.0;
   go_to_field(kLossField);
   con().std_write(blanks(kLossField));
   clr_pads();
   clr_cmd_line();
-  rev_printf(std::string(kRefusalWidth, ' ').c_str());
+}
+
+// A loss that is not above the minimum: its message on a reverse-video bar for three seconds.
+void refuse_below_minimum(PadDesign& d) {
+  const double refused_db = d.loss;
+  clear_refused_loss(d);
+  rev_printf(std::string(kBelowMinimumWidth, ' ').c_str());
   con().go_to(1, kCommandRow);
-  con().std_printf("** LOSS <%6.2f> is less than the MINIMUM PAD LOSS of <%6.2f> **", refused,
+  con().std_printf("** LOSS <%6.2f> is less than the MINIMUM PAD LOSS of <%6.2f> **", refused_db,
                    d.lmin);
+  con().pause(3000);
+}
+
+// A loss above the minimum whose values cannot be shown: its message in reverse video for
+// three seconds.
+void refuse_too_wide(PadDesign& d) {
+  clear_refused_loss(d);
+  rev_printf(kTooWideMessage[0]);
+  rev_printf(kTooWideMessage[1]);
   con().pause(3000);
 }
 
@@ -71,10 +93,10 @@ void calc_pads() {
       show_results(d);
       return;
     case Verdict::kBelowMinimum:
+      refuse_below_minimum(d);
+      return;
     case Verdict::kNotShowable:
-      // A loss above the minimum only by a hair can give values that are infinite, negative
-      // or too wide for a screen row: such a design is refused like a loss at the minimum.
-      refuse_loss(d);
+      refuse_too_wide(d);
       return;
   }
 }
