@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ struct Case {
   std::size_t used;  // 0: wait for more
   std::vector<int> codes;
 };
+
+// Listed by its own words, not by its bytes.
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const Case kCases[] = {
     // Cursor keys, both the normal and the application forms.

@@ -1,4 +1,4 @@
-#include "fuzz/program_driver.h"
+#include "tests/support/program_driver.h"
 
 #include <stdlib.h>  // mkdtemp
 
