@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -101,6 +102,18 @@ class DesignWriter {
   std::string prefix_;
   std::size_t written_ = 0;
 };
+
+// The minimum pad loss beside the loss asked for, with two decimals or as many more as it
+// takes to read on the same side of the loss as the minimum itself lies ("46.0204" beside
+// 46.02, where "46.02" would read as the loss).
+std::string min_loss_text(double min_loss_db, double loss_db) {
+  const auto side = [&](double v) { return (v > loss_db) - (v < loss_db); };
+  for (int decimals = 2; decimals <= 17; ++decimals) {
+    std::string text = fixed_text(min_loss_db, decimals);
+    if (side(std::strtod(text.c_str(), nullptr)) == side(min_loss_db)) return text;
+  }
+  return plain_number(min_loss_db);
+}
 
 int run_batch(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
   const std::string name(parsed.batch_file);
@@ -332,7 +345,7 @@ std::string no_pad_reason(const Request& request) {
   const DesignDecision decision = decide(request);
   if (decision.designable) return {};
   return "--loss " + plain_number(request.loss_db) + " is not above the minimum pad loss of " +
-         format("%.2f", decision.min_loss_db) + " dB";
+         min_loss_text(decision.min_loss_db, request.loss_db) + " dB";
 }
 
 int run_many(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {

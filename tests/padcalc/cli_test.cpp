@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "padcalc/input/options.h"
+#include "padcalc/output/numbers.h"
+#include "padcalc/output/text.h"
 #include "shell.h"
 
 namespace {
@@ -107,8 +111,15 @@ TEST(CommandLine, NoPadBelowTheMinimum) {
        "--loss 20 is not above the minimum pad loss of 22.88 dB"},
       {{"--zin", "10000", "--zout", "1", "--loss", "60", "--type", "voltage"},  // 86.02 dB
        "--loss 60 is not above the minimum pad loss of 86.02 dB"},
-      {{"--zin", "10000", "--zout", "1", "--loss", "46.0203"},  // 46.020383 by the formula
-       "--loss 46.0203 is not above the minimum pad loss of 46.02 dB"},
+      // 46.020383 by the formula: shown with the digits that tell it from the loss.
+      {{"--zin", "10000", "--zout", "1", "--loss", "46.0203"},
+       "--loss 46.0203 is not above the minimum pad loss of 46.0204 dB"},
+      {{"--zin", "10000", "--zout", "1", "--loss", "46.02"},
+       "--loss 46.02 is not above the minimum pad loss of 46.0204 dB"},
+      {{"--zin", "10000", "--zout", "1", "--loss", "46.0203827"},
+       "--loss 46.0203827 is not above the minimum pad loss of 46.0204 dB"},
+      {{"--zin", "600", "--zout", "150", "--loss", "11.4"},
+       "--loss 11.4 is not above the minimum pad loss of 11.44 dB"},
       {{"--zin", "121", "--zout", "40", "--loss", "10"},  // a round minimum of 10 dB
        "--loss 10 is not above the minimum pad loss of 10.00 dB"},
   };
@@ -122,6 +133,38 @@ TEST(CommandLine, NoPadBelowTheMinimum) {
   EXPECT_EQ(run_in_process({"--zin", "600", "--zout", "150", "--loss", "17.5", "--type", "voltage"})
                 .status,
             padcalc::kExitOk);
+}
+
+// Just below the minimum power loss, 20 log10(sqrt(k) + sqrt(k - 1)) for k = Z(in) / Z(out),
+// the minimum is shown with the fewest decimals (two at least) that read above the loss.
+TEST(CommandLine, TheMinimumReadsAboveTheLoss) {
+  struct Case {
+    double zin_ohms, zout_ohms;
+  };
+  const Case kCases[] = {{10000, 1}, {600, 150}, {121, 40}, {10000, 9}, {75, 50}, {4700, 1.5}};
+  for (const Case& c : kCases) {
+    const double k = c.zin_ohms / c.zout_ohms;
+    const double min_loss_db = 20.0 * std::log10(std::sqrt(k) + std::sqrt(k - 1.0));
+    for (double below_db : {1e-1, 1e-4, 1e-7, 1e-10}) {
+      const double loss_db = min_loss_db - below_db;
+      const std::string loss = padcalc::plain_number(loss_db);
+      const Outcome r = run_in_process({"--zin", padcalc::plain_number(c.zin_ohms), "--zout",
+                                        padcalc::plain_number(c.zout_ohms), "--loss", loss});
+      const std::string head = "padcalc: --loss " + loss + " is not above the minimum pad loss of ";
+      ASSERT_EQ(r.err.rfind(head, 0), 0u) << r.err;
+      ASSERT_EQ(r.err.substr(r.err.size() - 4), " dB\n") << r.err;
+      const std::string shown = r.err.substr(head.size(), r.err.size() - head.size() - 4);
+      SCOPED_TRACE(r.err);
+      EXPECT_GT(std::stod(shown), loss_db);
+      const int decimals = static_cast<int>(shown.size() - shown.find('.') - 1);
+      EXPECT_GE(decimals, 2);
+      if (decimals > 2) {
+        char fewer[64];
+        std::snprintf(fewer, sizeof fewer, "%.*f", decimals - 1, min_loss_db);
+        EXPECT_LE(std::stod(fewer), loss_db);
+      }
+    }
+  }
 }
 
 TEST(CommandLine, GoodInputsAndTheirForms) {
