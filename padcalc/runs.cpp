@@ -164,8 +164,10 @@ int run_batch(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
     writer->write(report, line, text);
     return true;
   };
-  const int status =
-      design_batch_rows(fd, name == "-" ? "standard input" : name, header, out, err, design);
+  BatchDefaults defaults{};
+  for (std::size_t c = 0; c < kBatchColumns; ++c) defaults[c] = parsed.given[slot[c]].has_value();
+  const int status = design_batch_rows(fd, name == "-" ? "standard input" : name, header, out, err,
+                                       design, defaults);
   if (fd != STDIN_FILENO) ::close(fd);
   return status;
 }
@@ -260,15 +262,16 @@ int run_sweep(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
 }  // namespace
 
 int design_batch_rows(int in_fd, std::string_view in_name, const BatchHeaderWriter& output_header,
-                      BlockWriter& out, std::FILE* err, const BatchDesigner& design) {
+                      BlockWriter& out, std::FILE* err, const BatchDesigner& design,
+                      const BatchDefaults& defaults) {
   LineReader reader(in_fd);
   std::optional<BatchHeader> header;
   std::vector<std::string> fields;
   std::string error;
   std::size_t failed_rows = 0;
-  const std::string name = printable(in_name);
+  const std::string name = printable(escaped(in_name));
   const auto bad_row = [&](std::size_t line, const std::string& reason) {
-    std::fprintf(err, "padcalc: line %zu: %s\n", line, reason.c_str());
+    std::fprintf(err, "padcalc: %s: line %zu: %s\n", name.c_str(), line, reason.c_str());
     ++failed_rows;
   };
   for (;;) {
@@ -302,7 +305,7 @@ int design_batch_rows(int in_fd, std::string_view in_name, const BatchHeaderWrit
       continue;
     }
     if (!header) {
-      header = parse_batch_header(fields, error);
+      header = parse_batch_header(fields, error, defaults);
       if (!header) {
         std::fprintf(err, "padcalc: %s: line %zu: %s\n", name.c_str(), number, error.c_str());
         return kExitBadCommandLine;
@@ -311,7 +314,8 @@ int design_batch_rows(int in_fd, std::string_view in_name, const BatchHeaderWrit
       continue;
     }
     if (fields.size() != header->fields) {
-      bad_row(number, "has " + std::to_string(fields.size()) + " fields where the header has " +
+      bad_row(number, "has " + std::to_string(fields.size()) +
+                          (fields.size() == 1 ? " field" : " fields") + " where the header has " +
                           std::to_string(header->fields));
       continue;
     }
