@@ -86,6 +86,23 @@ const BadCase kBadCases[] = {
      "--level must be from -120 to 60 dBm"},
     {{"--zin", "600", "--zout", "150", "--loss", "20", "--level", "10dBm"},
      "--level needs a number, not \"10dBm\""},
+    {{}, "--zin, --zout and --loss are required; try padcalc --help"},
+    {{"--zin", "600", "--zout", "150", "--loss", "20", "--no-header"},
+     "--no-header goes with --format csv, not text"},
+    {{"--zin", "600", "--zout", "150", "--loss", "20", "--no-header", "--format", "json"},
+     "--no-header goes with --format csv, not json"},
+    {{"--zin", "600", "--zout", "150", "--loss", "20", "--no-header", "--format", "spice"},
+     "--no-header goes with --format csv, not spice"},
+    {{"--zin", "600", "--zout", "150", "--loss", "10,20", "--no-header", "--format", "json"},
+     "--no-header goes with --format csv, not json"},
+    {{"--zin", "600", "--zout", "150", "--loss", "10:10:1e400"},
+     "--loss range 10:10:1e400 has an infinite step"},
+    {{"--zin", "600", "--zout", "150", "--loss", "10:20:1e400", "--level", "1:2:-1e999"},
+     "--loss range 10:20:1e400 has an infinite step"},
+    {{"--zin", "1,\x1b[2J", "--zout", "1", "--loss", "10"},
+     "--zin needs numbers, not \"1,\\x1b[2J\""},
+    {{"--zin", "600", "--zout", "1:\r\n:1", "--loss", "10"},
+     "--zout needs a range START:STOP:STEP of numbers, not \"1:\\r\\n:1\""},
 };
 
 TEST(CommandLine, BadInputIsRefusedWithItsMessage) {
@@ -93,6 +110,45 @@ TEST(CommandLine, BadInputIsRefusedWithItsMessage) {
     const Outcome r = run_in_process(c.args);
     EXPECT_EQ(r.status, padcalc::kExitBadCommandLine) << c.message;
     EXPECT_EQ(r.err, std::string("padcalc: ") + c.message + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// An argument of any length is echoed cut to a readable length, at the start of a character.
+TEST(CommandLine, LongArgumentsAreEchoedCut) {
+  const std::string x(100000, 'x');
+  const std::string x100 = x.substr(0, padcalc::kEchoedBytes);
+  std::string omegas = "xx";  // then 3-byte characters: 98 bytes of them fit
+  for (int i = 0; i < 50; ++i) omegas += "\xe2\x84\xa6";
+  const std::string control = x.substr(0, 99) + "\x1b[2J";
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case kCases[] = {
+      {{"--zin", x, "--zout", "1", "--loss", "10"},
+       "--zin needs a number, not \"" + x100 + "...\""},
+      {{"--zin", x100, "--zout", "1", "--loss", "10"},
+       "--zin needs a number, not \"" + x100 + "\""},
+      {{"--zin", omegas, "--zout", "1", "--loss", "10"},
+       "--zin needs a number, not \"" + omegas.substr(0, 98) + "...\""},
+      {{"--zin", control, "--zout", "1", "--loss", "10"},
+       "--zin needs a number, not \"" + x.substr(0, 99) + "\\x1b...\""},
+      {{"--zin", "1," + x, "--zout", "1", "--loss", "10"},
+       "--zin needs numbers, not \"1," + x.substr(0, 98) + "...\""},
+      {{"--zin", "1:2:" + x, "--zout", "1", "--loss", "10"},
+       "--zin needs a range START:STOP:STEP of numbers, not \"1:2:" + x.substr(0, 96) + "...\""},
+      {{"--zin", "1", "--zout", "1", "--loss", "10", "--pad", "T," + x},
+       "--pad takes pads among T, PI, L, H, O, U, BT and BH, not \"" + x100 + "...\""},
+      {{"--" + x}, "unknown option --" + x.substr(0, 98) + "..."},
+      {{x}, "unexpected argument '" + x100 + "...'"},
+      {{"--batch", "/tmp/" + x.substr(0, 300)},
+       "cannot open /tmp/" + x.substr(0, 95) + "...: File name too long"},
+  };
+  for (const Case& c : kCases) {
+    const Outcome r = run_in_process({c.args.begin(), c.args.end()});
+    EXPECT_EQ(r.status, padcalc::kExitBadCommandLine) << c.message;
+    EXPECT_EQ(r.err, "padcalc: " + c.message + "\n");
     EXPECT_EQ(r.out, "");
   }
 }
