@@ -245,6 +245,7 @@ TEST(BatchRun, BadInputsAndOptions) {
       {{"--batch", "x.csv", "--format", "json", "--no-header"},
        2,
        "padcalc: --no-header goes with --format csv, not json\n"},
+      {{"--batch", "x.csv", "--spice-bench"}, 2, "padcalc: --spice-bench needs --format spice\n"},
       {{"--zin", "600", "--zout", "600", "--loss", "6", "--pad", "T,X"},
        2,
        "padcalc: --pad takes pads among T, PI, L, H, O, U, BT and BH, not \"X\"\n"},
