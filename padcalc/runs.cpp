@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -103,6 +104,18 @@ class DesignWriter {
   std::size_t written_ = 0;
 };
 
+// The minimum pad loss beside the loss asked for, with two decimals or as many more as it
+// takes to read on the same side of the loss as the minimum itself lies ("46.0204" beside
+// 46.02, where "46.02" would read as the loss).
+std::string min_loss_text(double min_loss_db, double loss_db) {
+  const auto side = [&](double v) { return (v > loss_db) - (v < loss_db); };
+  for (int decimals = 2; decimals <= 17; ++decimals) {
+    std::string text = fixed_text(min_loss_db, decimals);
+    if (side(std::strtod(text.c_str(), nullptr)) == side(min_loss_db)) return text;
+  }
+  return plain_number(min_loss_db);
+}
+
 int run_batch(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
   const std::string name(parsed.batch_file);
   int fd = STDIN_FILENO;
@@ -152,8 +165,10 @@ int run_batch(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
     writer->write(report, line, text);
     return true;
   };
-  const int status =
-      design_batch_rows(fd, name == "-" ? "standard input" : name, header, out, err, design);
+  BatchDefaults defaults{};
+  for (std::size_t c = 0; c < kBatchColumns; ++c) defaults[c] = parsed.given[slot[c]].has_value();
+  const int status = design_batch_rows(fd, name == "-" ? "standard input" : name, header, out, err,
+                                       design, defaults);
   if (fd != STDIN_FILENO) ::close(fd);
   return status;
 }
@@ -248,15 +263,16 @@ int run_sweep(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
 }  // namespace
 
 int design_batch_rows(int in_fd, std::string_view in_name, const BatchHeaderWriter& output_header,
-                      BlockWriter& out, std::FILE* err, const BatchDesigner& design) {
+                      BlockWriter& out, std::FILE* err, const BatchDesigner& design,
+                      const BatchDefaults& defaults) {
   LineReader reader(in_fd);
   std::optional<BatchHeader> header;
   std::vector<std::string> fields;
   std::string error;
   std::size_t failed_rows = 0;
-  const std::string name = printable(in_name);
+  const std::string name = printable(escaped(in_name));
   const auto bad_row = [&](std::size_t line, const std::string& reason) {
-    std::fprintf(err, "padcalc: line %zu: %s\n", line, reason.c_str());
+    std::fprintf(err, "padcalc: %s: line %zu: %s\n", name.c_str(), line, reason.c_str());
     ++failed_rows;
   };
   for (;;) {
@@ -290,7 +306,7 @@ int design_batch_rows(int in_fd, std::string_view in_name, const BatchHeaderWrit
       continue;
     }
     if (!header) {
-      header = parse_batch_header(fields, error);
+      header = parse_batch_header(fields, error, defaults);
       if (!header) {
         std::fprintf(err, "padcalc: %s: line %zu: %s\n", name.c_str(), number, error.c_str());
         return kExitBadCommandLine;
@@ -299,7 +315,8 @@ int design_batch_rows(int in_fd, std::string_view in_name, const BatchHeaderWrit
       continue;
     }
     if (fields.size() != header->fields) {
-      bad_row(number, "has " + std::to_string(fields.size()) + " fields where the header has " +
+      bad_row(number, "has " + std::to_string(fields.size()) +
+                          (fields.size() == 1 ? " field" : " fields") + " where the header has " +
                           std::to_string(header->fields));
       continue;
     }
@@ -333,7 +350,7 @@ std::string no_pad_reason(const Request& request) {
   const DesignDecision decision = decide(request);
   if (decision.designable) return {};
   return "--loss " + plain_number(request.loss_db) + " is not above the minimum pad loss of " +
-         format("%.2f", decision.min_loss_db) + " dB";
+         min_loss_text(decision.min_loss_db, request.loss_db) + " dB";
 }
 
 int run_many(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {

@@ -28,14 +28,15 @@ using BatchDesigner = std::function<bool(const BatchValues& values, std::size_t 
 using BatchHeaderWriter = std::function<std::string(const BatchHeader& header)>;
 
 // Reads a batch from in (named in_name in messages): skips blank lines and those starting with
-// '#', takes the first other line as the header, writes the output's header once that is
-// accepted, and designs every later row. A bad row is
-// reported on err as "padcalc: line N: reason" and the run goes on. Returns kExitOk when every
-// row was designed, kExitNoPad when some were not, kExitBadCommandLine for a bad header (or
-// none), kExitOutputFailed when reading the input or writing the output fails (with the reason
-// on err; the run stops there).
+// '#', takes the first other line as the header (a required column may be missing where
+// defaults has it), writes the output's header once that is accepted, and designs every later
+// row. A bad row is reported on err as "padcalc: IN_NAME: line N: reason" and the run goes on.
+// Returns kExitOk when every row was designed, kExitNoPad when some were not, kExitBadCommandLine
+// for a bad header (or none), kExitOutputFailed when reading the input or writing the output fails
+// (with the reason on err; the run stops there).
 int design_batch_rows(int in_fd, std::string_view in_name, const BatchHeaderWriter& output_header,
-                      BlockWriter& out, std::FILE* err, const BatchDesigner& design);
+                      BlockWriter& out, std::FILE* err, const BatchDesigner& design,
+                      const BatchDefaults& defaults = {});
 
 // A batch (ParsedArgs::Mode::kBatch) or a sweep (kSweep): the designs on out, each bad row or
 // point on err with the reason. 0 when every design was made, 3 when some were not, 2 for a

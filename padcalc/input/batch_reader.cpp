@@ -141,7 +141,7 @@ bool split_csv_line(std::string_view line, std::vector<std::string>& fields, std
 }
 
 std::optional<BatchHeader> parse_batch_header(const std::vector<std::string>& fields,
-                                              std::string& error) {
+                                              std::string& error, const BatchDefaults& defaults) {
   BatchHeader h;
   h.field.fill(-1);
   h.fields = fields.size();
@@ -150,7 +150,7 @@ std::optional<BatchHeader> parse_batch_header(const std::vector<std::string>& fi
     std::size_t c = 0;
     while (c < kBatchColumns && name != kColumnNames[c]) ++c;
     if (c == kBatchColumns) {
-      error = "unknown column \"" + printable(fields[f]) +
+      error = "unknown column \"" + printable(escaped(fields[f])) +
               "\" (the columns are zin, zout, loss, type, series and level)";
       return std::nullopt;
     }
@@ -161,8 +161,9 @@ std::optional<BatchHeader> parse_batch_header(const std::vector<std::string>& fi
     h.field[c] = static_cast<int>(f);
   }
   for (std::size_t c = 0; c < 3; ++c)
-    if (h.field[c] < 0) {
-      error = std::string("the column ") + kColumnNames[c] + " is required";
+    if (h.field[c] < 0 && !defaults[c]) {
+      error = std::string("the column ") + kColumnNames[c] + " is required, or --" +
+              kColumnNames[c] + " for every row";
       return std::nullopt;
     }
   return h;

@@ -54,14 +54,19 @@ bool carries_no_row(std::string_view line);
 // quote that is not closed or text after a closing quote.
 bool split_csv_line(std::string_view line, std::vector<std::string>& fields, std::string& error);
 
+// The columns whose value the command line gives every row that lacks one, by BatchColumn.
+using BatchDefaults = std::array<bool, kBatchColumns>;
+
 // Which field holds each column; nullopt with the reason for an unknown, repeated or missing
-// column (zin, zout and loss are required). Names are taken in any case.
+// column (zin, zout and loss are required, unless defaults has them). Names are taken in any
+// case.
 struct BatchHeader {
   std::array<int, kBatchColumns> field{};  // -1 for a column the file lacks
   std::size_t fields = 0;
 };
 std::optional<BatchHeader> parse_batch_header(const std::vector<std::string>& fields,
-                                              std::string& error);
+                                              std::string& error,
+                                              const BatchDefaults& defaults = {});
 
 // A row's value of each column: nullopt where the file lacks the column or the cell is empty.
 using BatchValues = std::array<std::optional<std::string_view>, kBatchColumns>;

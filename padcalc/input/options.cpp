@@ -271,11 +271,12 @@ bool is_flag(const OptionSpec& o) {
   return o.set_number == nullptr && o.set_choice == nullptr && o.set_text == nullptr;
 }
 
-// "E6, E12, E24, E48, E96 or E192".
-std::string choice_list(std::span<const std::string_view> choices) {
+// "E6, E12, E24, E48, E96 or E192"; with last_joint " and ", "--zin, --zout and --loss".
+std::string choice_list(std::span<const std::string_view> choices,
+                        std::string_view last_joint = " or ") {
   std::string text;
   for (std::size_t i = 0; i < choices.size(); ++i) {
-    if (i > 0) text += i + 1 == choices.size() ? " or " : ", ";
+    if (i > 0) text += i + 1 == choices.size() ? last_joint : ", ";
     text += choices[i];
   }
   return text;
@@ -385,6 +386,8 @@ std::string check_format_options(const Given& given, const Invocation& v) {
     return "--freq needs --format touchstone";
   if (r.format == Format::kTouchstone && std::popcount(v.request.pad_mask) != 1)
     return "--format touchstone writes one pad: name it with --pad (T, PI, L, H, O, U, BT or BH)";
+  if (!r.csv_header && r.format != Format::kCsv)
+    return "--no-header goes with --format csv, not " + std::string(format_name(r.format));
   // Every row of a batch asks: the position is looked up once.
   static const std::size_t kValuesSlot = option_index("--values");
   if (given[kValuesSlot] && !file) return "--values needs --format spice, svg or touchstone";
@@ -410,6 +413,14 @@ bool asks_for(const std::vector<std::string_view>& args, std::string_view name) 
     if (find_option(arg) == flag) return true;
   }
   return false;
+}
+
+// A command line without arguments: what it needs, and where to read about it.
+std::string first_steps() {
+  std::vector<std::string_view> required;
+  for (const OptionSpec& o : kOptions)
+    if (o.required) required.push_back(o.name);
+  return choice_list(required, " and ") + " are required; try padcalc --help";
 }
 
 // The first required option missing from given; empty if none is.
@@ -447,6 +458,7 @@ ParsedArgs batch_args(const Given& given) {
   }
   if (std::string error = one_design_format(p.output, "--batch"); !error.empty())
     return fail(error);
+  if (std::string error = check_format_options(given, p); !error.empty()) return fail(error);
   p.action = Action::kRun;
   p.mode = ParsedArgs::Mode::kBatch;
   p.given = given;
@@ -516,6 +528,7 @@ ParsedArgs parse_args(const std::vector<std::string_view>& args) {
     p.action = Action::kVersion;
     return p;
   }
+  if (args.empty()) return fail(first_steps());
   Given given(std::size(kOptions));
   if (std::string error = collect(args, given); !error.empty()) return fail(error);
   if (given[option_index("--batch")]) return batch_args(given);
