@@ -178,7 +178,8 @@ TEST(BatchLimits, BadRowsStopAndHeadersEnd) {
     const ShellRun r = run_shell("timeout 60 '" + std::string(PADCALC_BINARY) + "' " + c.args);
     EXPECT_EQ(r.status, c.status) << c.args;
     const std::vector<std::string> err = lines_of(r.err);
-    ASSERT_EQ(err.size(), c.err_lines) << c.args << "\n" << r.err.substr(0, 2000);
+    EXPECT_EQ(err.size(), c.err_lines) << c.args << "\n" << r.err.substr(0, 2000);
+    if (err.empty()) continue;
     std::string last;  // each number as N
     for (char ch : err.back())
       if (!std::isdigit(static_cast<unsigned char>(ch)))
