@@ -158,9 +158,9 @@ int run_batch(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
     row = parsed;
     error = row_request(given, {row_slots.data(), row_count}, row);
     if (!error.empty()) return false;
-    if (row.request.pad_mask != parsed.request.pad_mask) ++without_bridged;
     error = no_pad_reason(row.request);
     if (!error.empty()) return false;
+    if (row.request.pad_mask != parsed.request.pad_mask) ++without_bridged;
     make_report(row.request, report);
     writer->write(report, line, text);
     return true;

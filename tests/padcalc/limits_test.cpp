@@ -149,7 +149,8 @@ std::string header_and_noise(std::size_t bytes) {
 // refused at the line limit, the bridged pads leave only the rows between unequal impedances.
 TEST(BatchLimits, BadRowsStopAndHeadersEnd) {
   const std::string noise = file_with("noise.csv", header_and_noise(1 << 20));
-  const std::string mixed = file_with("mixed.csv", "zin,zout,loss\n600,600,10\n600,150,20\n");
+  const std::string mixed =
+      file_with("mixed.csv", "zin,zout,loss\n600,600,10\n600,150,20\n600,150,5\n");
   struct Case {
     std::string args;
     int status;
@@ -166,7 +167,7 @@ TEST(BatchLimits, BadRowsStopAndHeadersEnd) {
        "padcalc: stopped at line N after N bad row (--max-errors N)", ""},
       {"--batch /dev/zero", 2, 1, "padcalc: /dev/zero: line N: the header is longer than N bytes",
        ""},
-      {"--batch " + mixed + " --pad T,BT --format csv --no-header", 0, 1,
+      {"--batch " + mixed + " --pad T,BT --format csv --no-header", 3, 2,
        "padcalc: no bridged pads for N row between unequal impedances",
        single_rows({"--zin", "600", "--zout", "600", "--loss", "10", "--pad", "T,BT"},
                    "2,600,600,10,power,E24,") +
