@@ -1,7 +1,7 @@
-// Fuzz target: padcalc's batch reader. The first byte picks the options (format, --no-header,
-// --pad, defaults for the columns, --max-errors), the rest is the CSV file, read through a
-// memory file by its /proc name; the run in this process and the run to a file descriptor must
-// agree (see padcalc_runs.h), and no more rows are reported bad than --max-errors allows.
+// Fuzz target: padcalc's batch reader. The first byte picks the options (format, --no-header
+// with csv, --pad, defaults for the columns, --max-errors), the rest is the CSV file, read
+// through a memory file by its /proc name; the run in this process and the run to a file descriptor
+// must agree (see padcalc_runs.h), and no more rows are reported bad than --max-errors allows.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -15,10 +15,11 @@
 
 namespace {
 
-// How many messages report a bad row.
-std::size_t bad_row_messages(std::string_view err) {
+// How many messages report a bad row of the file: "padcalc: FILE: line N: reason".
+std::size_t bad_row_messages(std::string_view err, std::string_view file) {
+  const std::string start = "padcalc: " + std::string(file) + ": line ";
   std::size_t count = 0;
-  for (std::size_t at = 0; (at = err.find("padcalc: line ", at)) != err.npos; ++at) ++count;
+  for (std::size_t at = 0; (at = err.find(start, at)) != err.npos; ++at) ++count;
   return count;
 }
 
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   constexpr std::string_view kFormats[] = {"text", "csv", "json"};
   constexpr std::string_view kPads[] = {"", "T", "T,BT", "BH,PI"};
   std::vector<std::string_view> args = {"--batch", path, "--format", kFormats[pick % 3]};
-  if (pick / 3 % 2 != 0) args.push_back("--no-header");
+  if (pick / 3 % 2 != 0 && pick % 3 == 1) args.push_back("--no-header");  // csv only
   if (const std::string_view pads = kPads[pick / 6 % 4]; !pads.empty())
     args.insert(args.end(), {"--pad", pads});
   if (pick / 24 % 2 != 0) args.insert(args.end(), {"--zin", "600", "--loss", "20"});
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (few_errors) args.insert(args.end(), {"--max-errors", "3"});
 
   const padcalc_fuzz::Outcome o = padcalc_fuzz::run_both(args);
-  if (bad_row_messages(o.err) > (few_errors ? 3u : 100u))
+  if (bad_row_messages(o.err, path) > (few_errors ? 3u : 100u))
     padcalc_fuzz::violated("more bad rows reported than --max-errors allows", args);
   return 0;
 }

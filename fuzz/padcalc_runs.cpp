@@ -43,10 +43,13 @@ Outcome run_to_fd(const std::vector<std::string_view>& args) {
   return o;
 }
 
-// The messages, if any, start with the program's name and end a line. (Each line's own start is
-// not checked: an echoed argument may still carry a raw line end.)
+// Every line of the messages starts with the program's name, and the last one ends: an echoed
+// argument never carries a raw line end.
 bool whole_messages(std::string_view err) {
-  return err.empty() || (err.starts_with("padcalc: ") && err.ends_with('\n'));
+  if (!err.empty() && !err.ends_with('\n')) return false;
+  for (std::size_t start = 0; start < err.size(); start = err.find('\n', start) + 1)
+    if (err.substr(start, 9) != "padcalc: ") return false;
+  return true;
 }
 
 }  // namespace
