@@ -1,0 +1,188 @@
+// The values picked for the built pads: --pick best among combinations that miss equally, and
+// the nearest rule's ties; the picked pads' figures from the tests' own nodal solver.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "nodal.h"
+#include "padcalc/core/report.h"
+#include "padcalc/core/series.h"
+#include "padcalc/input/options.h"
+
+namespace {
+
+using padcalc::Pad;
+
+// The pads whose picks the cases show, as drawn, from R1 to R4; node 0 the input's lower
+// terminal, node 1 its upper one.
+nodal::Circuit drawn(Pad pad, const std::array<double, 4>& r) {
+  switch (pad) {
+    case Pad::kT:  // middle 2, output 3
+      return {4, {{"R1", 1, 2, r[0]}, {"R3", 2, 0, r[2]}, {"R2", 2, 3, r[1]}}, 1, 0, 3, 0};
+    case Pad::kL:  // output 2
+      return {3, {{"R1", 1, 2, r[0]}, {"R2", 2, 0, r[1]}}, 1, 0, 2, 0};
+    case Pad::kH:  // middles 2 (upper) and 3 (lower), output 4 and 5
+      return {6,
+              {{"R1", 1, 2, r[0]},
+               {"R1b", 0, 3, r[0]},
+               {"R3", 2, 3, r[2]},
+               {"R2", 2, 4, r[1]},
+               {"R2b", 3, 5, r[1]}},
+              1,
+              0,
+              4,
+              5};
+    case Pad::kO:  // output 2 and 3
+      return {4, {{"R1", 1, 0, r[0]}, {"R3", 1, 2, r[2]}, {"R3b", 0, 3, r[2]}, {"R2", 2, 3, r[1]}},
+              1, 0,
+              2, 3};
+    default:  // the bridged-T: output 2, middle 3
+      return {4, {{"R1", 1, 3, r[0]}, {"R2", 3, 2, r[1]}, {"R3", 3, 0, r[2]}, {"R4", 1, 2, r[3]}},
+              1, 0,
+              2, 0};
+  }
+}
+
+padcalc::Report report_for(std::string_view line) {
+  std::vector<std::string> words;
+  for (std::size_t at = 0; at < line.size();) {
+    const std::size_t blank = std::min(line.find(' ', at), line.size());
+    words.emplace_back(line.substr(at, blank - at));
+    at = blank + 1;
+  }
+  const std::vector<std::string_view> args(words.begin(), words.end());
+  const padcalc::ParsedArgs p = padcalc::parse_args(args);
+  EXPECT_EQ(p.action, padcalc::ParsedArgs::Action::kRun) << p.error;
+  return padcalc::make_report(p.request);
+}
+
+const padcalc::PadReport& pad_of(const padcalc::Report& rep, Pad pad) {
+  for (const padcalc::PadReport& p : rep.pads)
+    if (p.pad == pad) return p;
+  ADD_FAILURE() << "no pad " << padcalc::pad_name(pad);
+  return rep.pads.front();
+}
+
+struct PickCase {
+  const char* args;
+  Pad pad;
+  std::array<double, 4> standard_ohms;  // R1 to R4, compared with ==
+  double zin_error_pct;                 // the picked pad's, by the nodal solver
+  double power_loss_db;                 // the same
+};
+
+// 10000 to 1 ohm, current loss: R1 does not move the current loss, so 9100 and 10000 miss
+// equally and Z(in) decides. 600 ohms: mirror combinations miss equally by their impedances,
+// the loss decides. 2.1 ohms (21 ohms) lie halfway between E48 neighbours in decimal.
+constexpr PickCase kCases[] = {
+    {"--zin 10000 --zout 1 --loss 60 --type current --pad T,L,H",
+     Pad::kT,
+     {10000, 1, 0.01, 0},
+     0.0001,
+     86.0639},
+    {"--zin 10000 --zout 1 --loss 60 --type current --pad T,L,H",
+     Pad::kL,
+     {10000, 0.01, 0, 0},
+     0.0001,
+     80.0864},
+    {"--zin 10000 --zout 1 --loss 60 --type current --pad T,L,H",
+     Pad::kH,
+     {5100, 0.51, 0.01, 0},
+     2.0001,
+     86.2360},
+    {"--zin 600 --zout 600 --loss 10 --pad H,O", Pad::kH, {150, 160, 430, 0}, -1.1605, 9.8866},
+    {"--zin 600 --zout 600 --loss 10 --pad H,O", Pad::kO, {1100, 1200, 430, 0}, -2.1186, 10.0592},
+    {"--zin 2.1 --zout 2.1 --loss 10 --series E48 --pick nearest --pad BT",
+     Pad::kBridgedT,
+     {2.05, 2.05, 0.953, 4.64},
+     -1.0773,
+     10.1199},
+    {"--zin 21 --zout 21 --loss 10 --series E48 --pick nearest --pad BT",
+     Pad::kBridgedT,
+     {20.5, 20.5, 9.53, 46.4},
+     -1.0773,
+     10.1199},
+};
+
+TEST(Pick, EqualMissesGoToTheNextFigureAndDecimalTiesDown) {
+  for (const PickCase& c : kCases) {
+    SCOPED_TRACE(std::string(c.args) + " " + padcalc::pad_name(c.pad));
+    const padcalc::Report rep = report_for(c.args);
+    const padcalc::PadReport& p = pad_of(rep, c.pad);
+    const std::array<double, 4> got = {p.standard_ohms[0], p.standard_ohms[1], p.standard_ohms[2],
+                                       padcalc::is_bridged(p.pad) ? p.r4_standard_ohms : 0.0};
+    EXPECT_EQ(got, c.standard_ohms);
+    const double zin_ohms = rep.request.zin_ohms;
+    const nodal::Nodal n = nodal::evaluate(drawn(c.pad, got), zin_ohms, rep.request.zout_ohms);
+    const double zin_error_pct = (n.zin_ohms - zin_ohms) / zin_ohms * 100.0;
+    if (c.zin_error_pct > 0.0) {
+      EXPECT_LT(std::fabs(zin_error_pct), c.zin_error_pct);
+    } else {
+      EXPECT_NEAR(zin_error_pct, c.zin_error_pct, 1e-4);
+    }
+    EXPECT_NEAR(10.0 * std::log10(n.p_in / n.p_load), c.power_loss_db, 1e-4);
+    EXPECT_NEAR(p.built.presented_zin_ohms, n.zin_ohms, 1e-9 * n.zin_ohms);
+  }
+}
+
+// The misses of a pad's figures over their tolerances, largest first, as --pick best ranks
+// them.
+std::array<double, 3> ranked_misses(const padcalc::Request& q, Pad pad,
+                                    const padcalc::BuiltFigures& b) {
+  std::array<double, 3> m = {
+      std::fabs(b.loss_error_db) / q.loss_tolerance_db,
+      std::fabs(b.presented_zin_error_pct) / q.z_tolerance_pct,
+      pad == Pad::kL ? 0.0 : std::fabs(b.presented_zout_error_pct) / q.z_tolerance_pct};
+  for (double& v : m)
+    if (std::isnan(v)) v = INFINITY;
+  std::sort(m.begin(), m.end(), std::greater<>());
+  return m;
+}
+
+// Over random designs, no combination of the neighbours ranks before the pick: neither one
+// whose largest miss is smaller, nor, among equal largest misses, one whose next is.
+TEST(Pick, NoCombinationRanksBeforeThePick) {
+  std::mt19937_64 random(18);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int ties = 0;
+  for (int designs = 0; designs < 200;) {
+    padcalc::Request q;
+    q.zin_ohms = std::round(std::pow(10.0, 4.0 * unit(random)));
+    q.zout_ohms = random() % 3 == 0 ? q.zin_ohms : std::round(q.zin_ohms * unit(random));
+    q.loss_db = std::round(10.0 * (0.5 + 59.5 * unit(random))) / 10.0;
+    q.type = static_cast<padcalc::PadType>(random() % 4);
+    q.series = static_cast<padcalc::Series>(random() % 3);
+    if (q.zout_ohms < 1.0 || !padcalc::decide(q).designable) continue;
+    ++designs;
+    const padcalc::Report rep = padcalc::make_report(q);
+    for (const padcalc::PadReport& p : rep.pads) {
+      if (padcalc::is_bridged(p.pad) || p.status == padcalc::PadStatus::kNotBuildable ||
+          p.status == padcalc::PadStatus::kNoPad)
+        continue;
+      const std::array<double, 3> picked = ranked_misses(q, p.pad, p.built);
+      std::array<padcalc::Neighbours, 3> n{};
+      for (std::size_t k = 0; k < 3; ++k)
+        n[k] = padcalc::series_neighbours(p.exact_ohms[k], q.series);
+      for (unsigned mask = 0; mask < 8; ++mask) {
+        std::array<double, 3> values{};
+        for (std::size_t k = 0; k < 3; ++k) values[k] = (mask >> k) & 1u ? n[k].upper : n[k].lower;
+        if (values == p.standard_ohms) continue;
+        const std::array<double, 3> other =
+            ranked_misses(q, p.pad, padcalc::measure(q, p.pad, values, p.target_loss_db));
+        ASSERT_FALSE(other < picked) << padcalc::pad_name(p.pad) << " " << q.zin_ohms << " "
+                                     << q.zout_ohms << " " << q.loss_db;
+        ties += other[0] == picked[0];
+      }
+    }
+  }
+  EXPECT_GT(ties, 0);  // the designs hold ties of the largest miss
+}
+
+}  // namespace
