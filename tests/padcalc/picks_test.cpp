@@ -1,10 +1,13 @@
-// The values picked for the built pads: --pick best among combinations that miss equally, and
-// the nearest rule's ties; the picked pads' figures from the tests' own nodal solver.
+// The values picked for the built pads (--pick best among combinations that miss equally, the
+// nearest rule's ties) and what scripts and people read of them: the csv's columns and the
+// json's arrays as python reads them, exact values in text, the notes of a bridged pad whose
+// shunt is a wire; figures from the tests' own nodal solver.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -15,6 +18,7 @@
 #include "padcalc/core/report.h"
 #include "padcalc/core/series.h"
 #include "padcalc/input/options.h"
+#include "shell.h"
 
 namespace {
 
@@ -183,6 +187,63 @@ TEST(Pick, NoCombinationRanksBeforeThePick) {
     }
   }
   EXPECT_GT(ties, 0);  // the designs hold ties of the largest miss
+}
+
+// A python program run on the real program's output of the arguments in csv and in json,
+// which it reads as FILE.csv and FILE.json; what it prints.
+std::string python_reading(const std::string& args, const char* program) {
+  const std::string base = testing::TempDir() + "picks_" + std::to_string(getpid());
+  std::ofstream(base + ".py") << program;
+  const padcalc_test::ShellRun csv = padcalc_test::run_binary(args + " --format csv");
+  const padcalc_test::ShellRun json = padcalc_test::run_binary(args + " --format json");
+  std::ofstream(base + ".csv") << csv.out;
+  std::ofstream(base + ".json") << json.out;
+  const padcalc_test::ShellRun py =
+      padcalc_test::run_shell("python3 '" + base + ".py' '" + base + ".csv' '" + base + ".json'");
+  for (const char* end : {".py", ".csv", ".json"}) std::remove((base + end).c_str());
+  EXPECT_EQ(py.err, "");
+  return py.out;
+}
+
+// Per pad: whether csv's last column is note and holds the notes json lists, the lengths of
+// json's exact_ohms and standard_ohms, whether R4 in them is csv's r4_exact_ohms and
+// r4_std_ohms, and the pad's json members named r4_.
+constexpr char kLayoutReader[] = R"(import csv, json, sys
+rows = list(csv.DictReader(open(sys.argv[1], newline="")))
+header = next(csv.reader(open(sys.argv[1], newline="")))
+pads = json.load(open(sys.argv[2]))["pads"]
+for row, pad in zip(rows, pads):
+    note = header[-1] == "note" and row["note"] == "; ".join(pad["notes"])
+    exact, standard = pad["exact_ohms"], pad["standard_ohms"]
+    r4 = len(exact) < 4 or (exact[3] == float(row["r4_exact_ohms"])
+                            and standard[3] == float(row["r4_std_ohms"]))
+    named = [k for k in pad if k.startswith("r4_")]
+    print(pad["pad"], note, len(exact), len(standard), r4, named)
+)";
+
+struct LayoutCase {
+  const char* args;
+  const char* reading;  // what kLayoutReader prints
+};
+
+constexpr char kSixPads[] =
+    "T True 3 3 True []\nPI True 3 3 True []\nL True 3 3 True []\nH True 3 3 True []\n"
+    "O True 3 3 True []\nU True 3 3 True []\n";
+
+// Every set of columns after the figures: the powers, the bridged pads', the pairs', the
+// spread's; notes with a comma and a quote-free semicolon.
+constexpr LayoutCase kLayoutCases[] = {
+    {"--zin 600 --zout 150 --loss 20", kSixPads},
+    {"--zin 600 --zout 150 --loss 20 --level 4 --combine --tolerance 5", kSixPads},
+    {"--zin 10000 --zout 1 --loss 46.0206 --level 0", kSixPads},
+    {"--zin 1 --zout 1 --loss 60 --pad BT,BH,T --level 0 --combine --tolerance 1",
+     "T True 3 3 True []\nBT True 4 4 True []\nBH True 4 4 True []\n"},
+    {"--zin 600 --zout 600 --loss 10 --pad L,BT", "L True 3 3 True []\nBT True 4 4 True []\n"},
+};
+
+TEST(Layout, CsvNoteLastAndJsonArraysOfEveryResistor) {
+  for (const LayoutCase& c : kLayoutCases)
+    EXPECT_EQ(python_reading(c.args, kLayoutReader), c.reading) << c.args;
 }
 
 }  // namespace
