@@ -54,15 +54,25 @@ nodal::Circuit drawn(Pad pad, const std::array<double, 4>& r) {
   }
 }
 
-padcalc::Report report_for(std::string_view line) {
-  std::vector<std::string> words;
-  for (std::size_t at = 0; at < line.size();) {
-    const std::size_t blank = std::min(line.find(' ', at), line.size());
-    words.emplace_back(line.substr(at, blank - at));
-    at = blank + 1;
+// The pieces of text between separators: the words of a command line, the lines of a text.
+std::vector<std::string> pieces_of(std::string_view text, char separator) {
+  std::vector<std::string> pieces;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find(separator, at), text.size());
+    pieces.emplace_back(text.substr(at, end - at));
+    at = end + 1;
   }
-  const std::vector<std::string_view> args(words.begin(), words.end());
-  const padcalc::ParsedArgs p = padcalc::parse_args(args);
+  return pieces;
+}
+
+// Views of the words, as padcalc takes them.
+std::vector<std::string_view> views_of(const std::vector<std::string>& words) {
+  return {words.begin(), words.end()};
+}
+
+padcalc::Report report_for(std::string_view line) {
+  const std::vector<std::string> words = pieces_of(line, ' ');
+  const padcalc::ParsedArgs p = padcalc::parse_args(views_of(words));
   EXPECT_EQ(p.action, padcalc::ParsedArgs::Action::kRun) << p.error;
   return padcalc::make_report(p.request);
 }
@@ -244,6 +254,42 @@ constexpr LayoutCase kLayoutCases[] = {
 TEST(Layout, CsvNoteLastAndJsonArraysOfEveryResistor) {
   for (const LayoutCase& c : kLayoutCases)
     EXPECT_EQ(python_reading(c.args, kLayoutReader), c.reading) << c.args;
+}
+
+struct TextRowCase {
+  const char* args;
+  const char* row;  // a whole line the text must hold
+};
+
+// Exact values from 10^-14 to 10^18 ohms: all their digits before the point, no exponent,
+// and no value that is not 0 shown as 0.0000.
+constexpr TextRowCase kTextRows[] = {
+    {"--zin 4791.78 --zout 13.8 --loss 58.18 --type current --rounding veldran --series E24",
+     "PI  4803.6267  13.8001 1942973.4804    4700     13 2000000"},
+    {"--zin 10000 --zout 1 --loss 46.0206",
+     "T      9999.5000 0.000025    1.0000   10000      0      1"},
+    {"--zin 10000 --zout 1 --loss 46.0206",
+     "PI  399830330.89   1.0001 9999.7501     n/a    n/a    n/a"},
+    {"--zin 10000 --zout 9999.995 --loss 0.5000001",
+     "U        3.5355 14142128.553      3.5355     n/a    n/a    n/a"},
+    {"--zin 10000 --zout 1 --loss 46.0203827578953",
+     "H            4999.7500 0.0000000000000060    1.0001    5100      0      1"},
+    {"--zin 10000 --zout 1 --loss 46.0203827578953",
+     "PI  832900881603571200             1.0001 9999.5000     n/a    n/a    n/a"},
+    {"--zin 4791.78 --zout 13.8 --loss 58.18 --type current --rounding veldran --combine",
+     "    R3 1942973.4804 2000000||68000000 1942857.1429 -0.0060"},
+};
+
+TEST(Text, ExactValuesKeepTheirDigitsWithinEightyColumns) {
+  for (const TextRowCase& c : kTextRows) {
+    SCOPED_TRACE(c.args);
+    const std::vector<std::string> words = pieces_of(c.args, ' ');
+    const padcalc_test::ShellRun run = padcalc_test::run_in_process(views_of(words));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = pieces_of(run.out, '\n');
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.row), lines.end()) << run.out;
+    for (const std::string& l : lines) EXPECT_LE(l.size(), 80u) << l;
+  }
 }
 
 }  // namespace
