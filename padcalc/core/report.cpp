@@ -234,6 +234,13 @@ void judge(const Request& r, PadReport& p) {
   for (const Resistor& part : p.network) {
     // A split arm's twin in the lower line says nothing new.
     if (part.ohms != 0.0 || std::string_view(part.name).ends_with('b')) continue;
+    // A bridged pad's shunt joins the arms' middle to the common line (BH: the two middles):
+    // while neither arm is a wire there is no short, the bridge still reaches the load.
+    if (part.shunt && is_bridged(p.pad) && p.standard_ohms[0] != 0.0 && p.standard_ohms[1] != 0.0) {
+      p.notes.push_back(
+          {NoteKind::kBridgeCarries, part.name, true, 0.0, 0.0, p.pad == Pad::kBridgedH});
+      continue;
+    }
     p.notes.push_back({NoteKind::kRoundsToZero, part.name, part.shunt, 0.0, 0.0});
   }
   const BuiltFigures& b = p.built;

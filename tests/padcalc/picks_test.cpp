@@ -18,6 +18,7 @@
 #include "padcalc/core/report.h"
 #include "padcalc/core/series.h"
 #include "padcalc/input/options.h"
+#include "padcalc/output/wording.h"
 #include "shell.h"
 
 namespace {
@@ -289,6 +290,74 @@ TEST(Text, ExactValuesKeepTheirDigitsWithinEightyColumns) {
     const std::vector<std::string> lines = pieces_of(run.out, '\n');
     EXPECT_NE(std::find(lines.begin(), lines.end(), c.row), lines.end()) << run.out;
     for (const std::string& l : lines) EXPECT_LE(l.size(), 80u) << l;
+  }
+}
+
+// What a bridged pad whose shunt is a wire is, drawn as that pad from the bridged pad's
+// values: the bridged-T a PI pad (R1 and R2 across the line, R4 the series arm), the
+// bridged-H an O pad (R1 and R1b in series across the input, R2 and R2b across the output,
+// R4 and R4b the arms).
+nodal::Circuit without_shunt(Pad pad, const std::array<double, 4>& r) {
+  if (pad == Pad::kBridgedT)
+    return {3, {{"R1", 1, 0, r[0]}, {"R4", 1, 2, r[3]}, {"R2", 2, 0, r[1]}}, 1, 0, 2, 0};
+  return {
+      4,
+      {{"R1", 1, 0, 2.0 * r[0]}, {"R4", 1, 2, r[3]}, {"R4b", 0, 3, r[3]}, {"R2", 2, 3, 2.0 * r[1]}},
+      1,
+      0,
+      2,
+      3};
+}
+
+struct ShuntWireCase {
+  const char* args;
+  Pad pad;
+  padcalc::PadStatus status;
+  const char* note;  // the shunt's
+};
+
+// R3 of 0.001 ohm rounds to 0; with arms that are wires too (veldran's rule below 1 ohm) the
+// shunt does short the line.
+constexpr ShuntWireCase kShuntWireCases[] = {
+    {"--zin 1 --zout 1 --loss 60 --pad BT,BH", Pad::kBridgedT, padcalc::PadStatus::kOffTarget,
+     "R3 rounds to 0 ohms in E24: the arms lie across the line and the bridge alone carries "
+     "the signal, a PI pad"},
+    {"--zin 1 --zout 1 --loss 60 --pad BT,BH", Pad::kBridgedH, padcalc::PadStatus::kOffTarget,
+     "R3 rounds to 0 ohms in E24: the arms lie across the lines and the bridge alone carries "
+     "the signal, an O pad"},
+    {"--zin 1 --zout 1 --loss 60 --pad BT,BH --loss-tolerance 10", Pad::kBridgedT,
+     padcalc::PadStatus::kOk,
+     "R3 rounds to 0 ohms in E24: the arms lie across the line and the bridge alone carries "
+     "the signal, a PI pad"},
+    {"--zin 1 --zout 1 --loss 60 --pad BT,BH --series E192 --pick nearest", Pad::kBridgedH,
+     padcalc::PadStatus::kOffTarget,
+     "R3 rounds to 0 ohms in E192: the arms lie across the lines and the bridge alone carries "
+     "the signal, an O pad"},
+    {"--zin 1 --zout 1 --loss 20.575 --type volt-current --rounding veldran --pad BH",
+     Pad::kBridgedH, padcalc::PadStatus::kShorted,
+     "R3 rounds to 0 ohms in E24, a short across "
+     "the line"},
+};
+
+TEST(BridgedPads, AShuntOfZeroOhmsSaysWhatThePadIs) {
+  for (const ShuntWireCase& c : kShuntWireCases) {
+    SCOPED_TRACE(std::string(c.args) + " " + padcalc::pad_name(c.pad));
+    const padcalc::Report rep = report_for(c.args);
+    const padcalc::PadReport& p = pad_of(rep, c.pad);
+    EXPECT_EQ(p.status, c.status);
+    std::vector<std::string> notes;
+    for (const padcalc::Note& note : p.notes)
+      notes.push_back(padcalc::note_text(rep.request, note));
+    EXPECT_NE(std::find(notes.begin(), notes.end(), c.note), notes.end());
+    if (c.status == padcalc::PadStatus::kShorted) continue;
+    ASSERT_EQ(p.standard_ohms[2], 0.0);
+    const std::array<double, 4> r = {p.standard_ohms[0], p.standard_ohms[1], 0.0,
+                                     p.r4_standard_ohms};
+    const nodal::Nodal n =
+        nodal::evaluate(without_shunt(c.pad, r), rep.request.zin_ohms, rep.request.zout_ohms);
+    EXPECT_NEAR(p.built.power_loss_db, 10.0 * std::log10(n.p_in / n.p_load), 1e-9);
+    EXPECT_NEAR(p.built.presented_zin_ohms, n.zin_ohms, 1e-9 * n.zin_ohms);
+    EXPECT_NEAR(p.built.presented_zout_ohms, n.zout_ohms, 1e-9 * n.zout_ohms);
   }
 }
 
