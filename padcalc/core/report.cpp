@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -144,40 +143,50 @@ BuiltFigures figures_of(const Request& r, const Behaviour& b, double target_loss
 
 // How a candidate of --pick best misses, to compare it with the others: first the figure
 // that misses most (as miss_ratio gives it), on a tie the next, then the last, each as its
-// |error| over its tolerance; then how far its values lie from the exact ones, the sum of
-// each one's |standard - exact| / exact. The less the better, in that order.
+// |error| over its tolerance. The less the better, in that order.
 struct PickScore {
   std::array<double, 3> misses{};  // largest first; the L pad's third 0
-  double distance = 0.0;
 };
 
-bool better(const PickScore& a, const PickScore& b) {
-  if (a.misses != b.misses) return a.misses < b.misses;
-  return a.distance < b.distance;
+// The score of a pad with the given figures. A figure that is not a number (a shorted pad's)
+// misses without bound.
+PickScore pick_score(const Request& r, Pad pad, const BuiltFigures& b) {
+  const auto miss = [](double m) { return std::isnan(m) ? kInfinity : m; };
+  const double loss = miss(std::fabs(b.loss_error_db) / r.loss_tolerance_db);
+  const double zin = miss(std::fabs(b.presented_zin_error_pct) / r.z_tolerance_pct);
+  const double zout =
+      pad == Pad::kL ? 0.0 : miss(std::fabs(b.presented_zout_error_pct) / r.z_tolerance_pct);
+  // Ordered by minima and maxima, without branches: the candidates' order is anyone's guess.
+  return {{std::max(loss, std::max(zin, zout)),
+           std::max(std::min(loss, zin), std::min(std::max(loss, zin), zout)),
+           std::min(loss, std::min(zin, zout))}};
 }
 
-// The score of a pad with the given figures and values. A figure that is not a number (a
-// shorted pad's) misses without bound.
+// How far the values lie from the exact ones: the sum of each one's |standard - exact| / exact.
 template <std::size_t N>
-PickScore pick_score(const Request& r, Pad pad, const BuiltFigures& b,
-                     const std::array<double, N>& values, const std::array<double, N>& exact) {
-  const auto miss = [](double m) { return std::isnan(m) ? kInfinity : m; };
-  PickScore s;
-  s.misses = {
-      miss(std::fabs(b.loss_error_db) / r.loss_tolerance_db),
-      miss(std::fabs(b.presented_zin_error_pct) / r.z_tolerance_pct),
-      pad == Pad::kL ? 0.0 : miss(std::fabs(b.presented_zout_error_pct) / r.z_tolerance_pct)};
-  std::sort(s.misses.begin(), s.misses.end(), std::greater<>());
+double distance(const std::array<double, N>& values, const std::array<double, N>& exact) {
+  double sum = 0.0;
   for (std::size_t k = 0; k < N; ++k)
-    if (exact[k] > 0.0) s.distance += std::fabs(values[k] - exact[k]) / exact[k];
-  return s;
+    if (exact[k] > 0.0) sum += std::fabs(values[k] - exact[k]) / exact[k];
+  return sum;
+}
+
+// Whether a candidate ranks before the best so far: by their scores, then, on equal scores,
+// by the nearness of their values to the exact ones.
+template <std::size_t N>
+bool ranks_before(const PickScore& score, const std::array<double, N>& values,
+                  const PickScore& best, const std::array<double, N>& best_values,
+                  const std::array<double, N>& exact) {
+  if (score.misses[0] != best.misses[0]) return score.misses[0] < best.misses[0];
+  if (score.misses != best.misses) return score.misses < best.misses;
+  return distance(values, exact) < distance(best_values, exact);
 }
 
 // The score of the pad built from the values, or, when its impedances alone miss by more
 // than the best score's largest miss, just that: it cannot do better, and its loss is not
 // worked out (nor its Z(out) once its Z(in) misses so).
 PickScore pick_candidate(const Request& r, Pad pad, const std::array<double, 3>& ohms,
-                         const std::array<double, 3>& exact, double target, double bound) {
+                         double target, double bound) {
   const bool equal_impedances = !(r.zout_ohms < r.zin_ohms);
   const double zin_ohms = presented_zin_ohms(pad, ohms, equal_impedances, r.zout_ohms);
   PickScore worse;
@@ -189,7 +198,7 @@ PickScore pick_candidate(const Request& r, Pad pad, const std::array<double, 3>&
     if (worse.misses[0] > bound) return worse;
   }
   const Behaviour b = analyse_ratios(pad, ohms, equal_impedances, r.zin_ohms, r.zout_ohms);
-  return pick_score(r, pad, figures_of(r, b, target, true), ohms, exact);
+  return pick_score(r, pad, figures_of(r, b, target, true));
 }
 
 // The pad's standard values and their figures: of each value's two series neighbours the
@@ -204,7 +213,7 @@ void pick_best(const Request& r, PadReport& p) {
                                                   : rounded(r, p.exact_ohms[k]);
   p.standard_ohms = nearest;
   p.built = measure(r, p.pad, nearest, p.target_loss_db);
-  PickScore best = pick_score(r, p.pad, p.built, nearest, p.exact_ohms);
+  PickScore best = pick_score(r, p.pad, p.built);
   bool other = false;  // another combination scores better
   // Each value's choices: its lower neighbour, and the upper one unless it is the same value.
   std::array<unsigned, 3> choices{};
@@ -217,9 +226,8 @@ void pick_best(const Request& r, PadReport& p) {
                                               u2 ? n[1].upper : n[1].lower,
                                               u3 ? n[2].upper : n[2].lower};
         if (values == nearest) continue;  // measured first
-        const PickScore score =
-            pick_candidate(r, p.pad, values, p.exact_ohms, p.target_loss_db, best.misses[0]);
-        if (better(score, best)) {
+        const PickScore score = pick_candidate(r, p.pad, values, p.target_loss_db, best.misses[0]);
+        if (ranks_before(score, values, best, p.standard_ohms, p.exact_ohms)) {
           best = score;
           p.standard_ohms = values;
           other = true;
@@ -339,14 +347,14 @@ std::array<double, 4> bridged_values(const Request& r, Pad pad,
   std::array<double, 4> values{};
   for (std::size_t k = 0; k < 4; ++k) values[k] = rounded(r, exact[k]);
   if (r.pick != Pick::kBest) return values;
-  PickScore best_score = pick_score(r, pad, bridged_figures(r, pad, values), values, exact);
+  PickScore best_score = pick_score(r, pad, bridged_figures(r, pad, values));
   std::array<Neighbours, 4> n{};
   for (std::size_t k = 0; k < 4; ++k) n[k] = series_neighbours(exact[k], r.series);
   std::array<double, 4> best = values;
   for (unsigned mask = 0; mask < 16; ++mask) {
     for (std::size_t k = 0; k < 4; ++k) values[k] = (mask >> k) & 1u ? n[k].upper : n[k].lower;
-    const PickScore score = pick_score(r, pad, bridged_figures(r, pad, values), values, exact);
-    if (better(score, best_score)) {
+    const PickScore score = pick_score(r, pad, bridged_figures(r, pad, values));
+    if (ranks_before(score, values, best_score, best, exact)) {
       best_score = score;
       best = values;
     }
