@@ -141,27 +141,69 @@ BuiltFigures figures_of(const Request& r, const Behaviour& b, double target_loss
   return f;
 }
 
-// How far the pad built from the values misses, as miss_ratio of its figures.
-// A candidate whose impedances alone miss by bound or more cannot do better: its loss is not
-// worked out (nor its Z(out) once its Z(in) misses so), and a miss of bound or more comes back.
-double pick_miss(const Request& r, Pad pad, const std::array<double, 3>& ohms, double target,
-                 double bound) {
+// How a candidate of --pick best misses, to compare it with the others: first the figure
+// that misses most (as miss_ratio gives it), on a tie the next, then the last, each as its
+// |error| over its tolerance. The less the better, in that order.
+struct PickScore {
+  std::array<double, 3> misses{};  // largest first; the L pad's third 0
+};
+
+// The score of a pad with the given figures. A figure that is not a number (a shorted pad's)
+// misses without bound.
+PickScore pick_score(const Request& r, Pad pad, const BuiltFigures& b) {
+  const auto miss = [](double m) { return std::isnan(m) ? kInfinity : m; };
+  const double loss = miss(std::fabs(b.loss_error_db) / r.loss_tolerance_db);
+  const double zin = miss(std::fabs(b.presented_zin_error_pct) / r.z_tolerance_pct);
+  const double zout =
+      pad == Pad::kL ? 0.0 : miss(std::fabs(b.presented_zout_error_pct) / r.z_tolerance_pct);
+  // Ordered by minima and maxima, without branches: the candidates' order is anyone's guess.
+  return {{std::max(loss, std::max(zin, zout)),
+           std::max(std::min(loss, zin), std::min(std::max(loss, zin), zout)),
+           std::min(loss, std::min(zin, zout))}};
+}
+
+// How far the values lie from the exact ones: the sum of each one's |standard - exact| / exact.
+template <std::size_t N>
+double distance(const std::array<double, N>& values, const std::array<double, N>& exact) {
+  double sum = 0.0;
+  for (std::size_t k = 0; k < N; ++k)
+    if (exact[k] > 0.0) sum += std::fabs(values[k] - exact[k]) / exact[k];
+  return sum;
+}
+
+// Whether a candidate ranks before the best so far: by their scores, then, on equal scores,
+// by the nearness of their values to the exact ones.
+template <std::size_t N>
+bool ranks_before(const PickScore& score, const std::array<double, N>& values,
+                  const PickScore& best, const std::array<double, N>& best_values,
+                  const std::array<double, N>& exact) {
+  if (score.misses[0] != best.misses[0]) return score.misses[0] < best.misses[0];
+  if (score.misses != best.misses) return score.misses < best.misses;
+  return distance(values, exact) < distance(best_values, exact);
+}
+
+// The score of the pad built from the values, or, when its impedances alone miss by more
+// than the best score's largest miss, just that: it cannot do better, and its loss is not
+// worked out (nor its Z(out) once its Z(in) misses so).
+PickScore pick_candidate(const Request& r, Pad pad, const std::array<double, 3>& ohms,
+                         double target, double bound) {
   const bool equal_impedances = !(r.zout_ohms < r.zin_ohms);
   const double zin_ohms = presented_zin_ohms(pad, ohms, equal_impedances, r.zout_ohms);
-  double z_miss = std::fabs(percent_error(zin_ohms, r.zin_ohms)) / r.z_tolerance_pct;
-  if (z_miss >= bound) return z_miss;
+  PickScore worse;
+  worse.misses[0] = std::fabs(percent_error(zin_ohms, r.zin_ohms)) / r.z_tolerance_pct;
+  if (worse.misses[0] > bound) return worse;
   if (pad != Pad::kL) {
     const double zout_ohms = presented_zout_ohms(pad, ohms, equal_impedances, r.zin_ohms);
-    z_miss = std::max(z_miss, std::fabs(percent_error(zout_ohms, r.zout_ohms)) / r.z_tolerance_pct);
+    worse.misses[0] = std::fabs(percent_error(zout_ohms, r.zout_ohms)) / r.z_tolerance_pct;
+    if (worse.misses[0] > bound) return worse;
   }
-  if (z_miss >= bound) return z_miss;
   const Behaviour b = analyse_ratios(pad, ohms, equal_impedances, r.zin_ohms, r.zout_ohms);
-  return miss_ratio(r, pad, figures_of(r, b, target, true));
+  return pick_score(r, pad, figures_of(r, b, target, true));
 }
 
 // The pad's standard values and their figures: of each value's two series neighbours the
-// combination whose pad misses least; the nearest values unless another combination misses
-// strictly less. The nearest are measured in full first: most often they are the pick.
+// combination with the best score; the nearest values unless another combination scores
+// strictly better. The nearest are measured in full first: most often they are the pick.
 void pick_best(const Request& r, PadReport& p) {
   std::array<Neighbours, 3> n{};
   for (std::size_t k = 0; k < 3; ++k) n[k] = series_neighbours(p.exact_ohms[k], r.series);
@@ -171,8 +213,8 @@ void pick_best(const Request& r, PadReport& p) {
                                                   : rounded(r, p.exact_ohms[k]);
   p.standard_ohms = nearest;
   p.built = measure(r, p.pad, nearest, p.target_loss_db);
-  double best_miss = miss_ratio(r, p.pad, p.built);  // as pick_miss gives it
-  bool other = false;                                // another combination misses less
+  PickScore best = pick_score(r, p.pad, p.built);
+  bool other = false;  // another combination scores better
   // Each value's choices: its lower neighbour, and the upper one unless it is the same value.
   std::array<unsigned, 3> choices{};
   for (std::size_t k = 0; k < 3; ++k) choices[k] = n[k].upper == n[k].lower ? 1u : 2u;
@@ -184,9 +226,9 @@ void pick_best(const Request& r, PadReport& p) {
                                               u2 ? n[1].upper : n[1].lower,
                                               u3 ? n[2].upper : n[2].lower};
         if (values == nearest) continue;  // measured first
-        const double miss = pick_miss(r, p.pad, values, p.target_loss_db, best_miss);
-        if (miss < best_miss) {
-          best_miss = miss;
+        const PickScore score = pick_candidate(r, p.pad, values, p.target_loss_db, best.misses[0]);
+        if (ranks_before(score, values, best, p.standard_ohms, p.exact_ohms)) {
+          best = score;
           p.standard_ohms = values;
           other = true;
         }
@@ -200,6 +242,13 @@ void judge(const Request& r, PadReport& p) {
   for (const Resistor& part : p.network) {
     // A split arm's twin in the lower line says nothing new.
     if (part.ohms != 0.0 || std::string_view(part.name).ends_with('b')) continue;
+    // A bridged pad's shunt joins the arms' middle to the common line (BH: the two middles):
+    // while neither arm is a wire there is no short, the bridge still reaches the load.
+    if (part.shunt && is_bridged(p.pad) && p.standard_ohms[0] != 0.0 && p.standard_ohms[1] != 0.0) {
+      p.notes.push_back(
+          {NoteKind::kBridgeCarries, part.name, true, 0.0, 0.0, p.pad == Pad::kBridgedH});
+      continue;
+    }
     p.notes.push_back({NoteKind::kRoundsToZero, part.name, part.shunt, 0.0, 0.0});
   }
   const BuiltFigures& b = p.built;
@@ -292,21 +341,21 @@ void add_pairs(const Request& r, PadReport& p) {
 // ---- the bridged pads
 
 // A bridged pad's series values: rounded, or of each value's two neighbours the combination
-// whose pad misses least.
+// with the best score.
 std::array<double, 4> bridged_values(const Request& r, Pad pad,
                                      const std::array<double, 4>& exact) {
   std::array<double, 4> values{};
   for (std::size_t k = 0; k < 4; ++k) values[k] = rounded(r, exact[k]);
   if (r.pick != Pick::kBest) return values;
-  double best_miss = miss_ratio(r, pad, bridged_figures(r, pad, values));
+  PickScore best_score = pick_score(r, pad, bridged_figures(r, pad, values));
   std::array<Neighbours, 4> n{};
   for (std::size_t k = 0; k < 4; ++k) n[k] = series_neighbours(exact[k], r.series);
   std::array<double, 4> best = values;
   for (unsigned mask = 0; mask < 16; ++mask) {
     for (std::size_t k = 0; k < 4; ++k) values[k] = (mask >> k) & 1u ? n[k].upper : n[k].lower;
-    const double miss = miss_ratio(r, pad, bridged_figures(r, pad, values));
-    if (miss < best_miss) {
-      best_miss = miss;
+    const PickScore score = pick_score(r, pad, bridged_figures(r, pad, values));
+    if (ranks_before(score, values, best_score, best, exact)) {
+      best_score = score;
       best = values;
     }
   }

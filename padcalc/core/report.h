@@ -50,6 +50,9 @@ enum class NoteKind {
   kNegative,       // part would be value ohms, below 0
   kTooLarge,       // part would be value ohms, above kMaxResistorOhms
   kRoundsToZero,   // part rounds to 0 ohms in the series: a wire, or with shunt a short
+  kBridgeCarries,  // a bridged pad's shunt part rounds to 0 ohms, neither arm: the arms then
+                   // lie across the line and the bridge alone carries the signal, a PI (BT)
+                   // or O (BH) pad
   kInputShort,     // the input is a short: no level can be fed
   kLossOff,        // the loss misses by error dB, beyond the loss tolerance
   kZinOff,         // Z(in) is value ohms, error % off Z(in), beyond the impedance tolerance
@@ -63,6 +66,7 @@ struct Note {
   bool shunt = false;     // with kRoundsToZero: the part lies across the line
   double value = 0.0;     // the part's value or the impedance, in ohms
   double error = 0.0;     // the loss error in dB, or the impedance's error in per cent
+  bool balanced = false;  // with kBridgeCarries: the pad is the bridged-H
 };
 
 // How the pad built from the standard values behaves between a source of Z(in) and a load

@@ -215,8 +215,26 @@ double nearest_in_series(double r, Series s) {
   return nearer_neighbour(series_neighbours(r, s), r);
 }
 
+namespace {
+
+// The double nearest to the decimal midpoint of two series values. The midpoint of two
+// values of at most three significant digits has at most four (976.5 between 953 and 1000),
+// so the sum's few ulps of error vanish when it is rounded to four digits.
+double decimal_midpoint(const Neighbours& n) {
+  return round_to_digits((n.lower + n.upper) / 2.0, 4);
+}
+
+}  // namespace
+
 double nearer_neighbour(const Neighbours& n, double r) {
-  return n.upper - r >= r - n.lower ? n.lower : n.upper;  // a tie goes down
+  const double above = n.upper - r;
+  const double below = r - n.lower;
+  // Far from a tie the differences decide; near one they carry the binary error of r and
+  // of the neighbours (2.1 lies a little nearer 2.15 than 2.05 in doubles), so r is compared
+  // with the decimal midpoint, which a tie reaches exactly.
+  if (std::fabs(above - below) > 1e-9 * n.upper || n.lower == n.upper)
+    return above >= below ? n.lower : n.upper;
+  return r <= decimal_midpoint(n) ? n.lower : n.upper;  // a tie goes down
 }
 
 double veldran_e24_value(double r) {

@@ -36,7 +36,8 @@ struct Neighbours {
 };
 Neighbours series_neighbours(double r, Series s);
 
-// The neighbour nearer to r, the lower one on a tie.
+// The neighbour nearer to r, the lower one on a tie; a tie in decimal, as the values are
+// written (2.1 between 2.05 and 2.15).
 double nearest_in_series(double r, Series s);
 // The same from neighbours already found.
 double nearer_neighbour(const Neighbours& n, double r);

@@ -102,7 +102,6 @@ std::string csv_header(const CsvLayout& layout) {
     out += ",input_mw,load_mw";
     for (const char* name : kResistorNames) out += "," + lower(name) + "_mw";
   }
-  out += ",note";
   if (layout.bridged) {
     out += ",r4_exact_ohms,r4_std_ohms";
     if (layout.level)
@@ -116,7 +115,7 @@ std::string csv_header(const CsvLayout& layout) {
   }
   if (layout.spread)
     for (const PadField& f : spread_fields()) out += std::string(",") + f.name;
-  return out;
+  return out + ",note";
 }
 
 void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_view prefix,
@@ -154,8 +153,6 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
       }
       for (const char* name : kResistorNames) power(p, name);
     }
-    row.text(',');
-    if (!p.notes.empty()) row.text(csv_text(joined(rep.request, p)));
     if (layout.bridged) {
       if (is_bridged(p.pad)) {
         row.number(p.r4_exact_ohms);
@@ -190,6 +187,8 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
     }
     if (layout.spread)
       for (const PadField& f : spread_fields()) row.number(f.value(p));
+    row.text(',');
+    if (!p.notes.empty()) row.text(csv_text(joined(rep.request, p)));
     row.text('\n');
   }
 }

@@ -75,10 +75,24 @@ enum class Style {
   kFixed,   // three decimals: losses, impedances
   kSigned,  // three decimals with their sign: errors
   kShort,   // three significant digits: powers, at most 8 wide
-  kExact,   // four decimals, in exponent form from a million ohms on (at most 12 wide)
+  kExact,   // an exact value in fixed notation: see exact_text
   kVswr,    // three decimals, in exponent form from 10000 on (at most 9 wide)
   kWave,    // six decimals with their sign: S-parameters
 };
+
+// An exact value with its significant digits and no exponent: four decimals, fewer from ten
+// Mohms up so that a value below 10^11 stays within 12 columns (the digits before the point
+// all kept), and below 0.001 as many as show its first two significant digits (0.000025,
+// never 0.0000, which would read as a wire).
+std::string exact_text(double v) {
+  const double size = std::fabs(v);
+  if (size != 0.0 && size < 1.0e-3)
+    return format("%.*f", 1 - static_cast<int>(std::floor(std::log10(size))), v);
+  std::string text = format("%.4f", v);
+  const std::size_t digits = text.find('.') - (v < 0.0 ? 1 : 0);  // before the point
+  if (digits > 7) text = format("%.*f", digits >= 11 ? 0 : static_cast<int>(11 - digits), v);
+  return text;
+}
 
 // A number for a table: "n/a" where there is none (a pad not built, a short at the input).
 std::string cell(Style style, double v) {
@@ -90,7 +104,7 @@ std::string cell(Style style, double v) {
     case Style::kShort:
       return format("%.3g", v);
     case Style::kExact:
-      return std::fabs(v) < 1.0e6 ? format("%.4f", v) : format("%.4e", v);
+      return exact_text(v);
     case Style::kVswr:
       return v < 1.0e4 ? format("%.3f", v) : format("%.3e", v);
     case Style::kWave:

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/pads.h"
@@ -90,6 +92,9 @@ constexpr RoundCase kNearestCases[] = {
     {Series::kE192, 98800.0, 98800.0}, {Series::kE192, 9.9, 9.88},
     {Series::kE192, 9.95, 10.0},       {Series::kE192, 1.0149, 1.01},
     {Series::kE192, 263.0, 264.0},     {Series::kE192, 1.0e7, 1.0e7},
+    {Series::kE48, 2.1, 2.05},         {Series::kE48, 21.0, 20.5},  // ties in decimal
+    {Series::kE48, 0.021, 0.0205},     {Series::kE24, 0.0105, 0.01},
+    {Series::kE96, 98.8, 97.6},        {Series::kE12, 0.91, 0.82},
 };
 
 TEST(NearestInSeries, CasesGiveTheDecimalSeriesValue) {
@@ -133,6 +138,33 @@ TEST(NearestInSeries, IsTheNearestOfAllValues) {
       ASSERT_TRUE(below.lower == (i == 1 ? 0.0 : values[i - 1]) && below.upper == v) << v;
       const padcalc::Neighbours above = padcalc::series_neighbours(std::nextafter(v, 1e300), s);
       ASSERT_TRUE(above.lower == v && above.upper == values[i + 1]) << t.name << " " << v;
+    }
+  }
+}
+
+// The double nearest to mantissa x 10^exponent, read from its decimal text.
+double decimal(int mantissa, int exponent) {
+  return std::strtod((std::to_string(mantissa) + "e" + std::to_string(exponent)).c_str(), nullptr);
+}
+
+// Halfway between two neighbours in decimal, the lower one; a double either side of that
+// point, the one on its side. In doubles most midpoints lie a little off (2.1 nearer 2.15).
+TEST(NearestInSeries, ADecimalTieGoesDown) {
+  for (Series s : kAll) {
+    const auto& t = series_table(s);
+    const int count = static_cast<int>(t.mantissas.size());
+    for (int decade = -2; decade <= 6; ++decade) {
+      const int scale = decade - (t.digits - 1);  // value = mantissa x 10^scale
+      for (int i = 0; i < count; ++i) {
+        const int lower = t.mantissas[static_cast<std::size_t>(i)];
+        const int upper =
+            i + 1 < count ? t.mantissas[static_cast<std::size_t>(i + 1)] : 10 * t.mantissas[0];
+        const double mid = decimal((lower + upper) * 5, scale - 1);
+        SCOPED_TRACE(std::string(t.name) + " " + std::to_string(mid));
+        ASSERT_EQ(nearest_in_series(mid, s), decimal(lower, scale));
+        ASSERT_EQ(nearest_in_series(std::nextafter(mid, 0.0), s), decimal(lower, scale));
+        ASSERT_EQ(nearest_in_series(std::nextafter(mid, 1e300), s), decimal(upper, scale));
+      }
     }
   }
 }
