@@ -59,6 +59,12 @@ JsonWriter& JsonWriter::null() {
   return *this;
 }
 
+JsonWriter& JsonWriter::boolean(bool v) {
+  before_value();
+  out_ += v ? "true" : "false";
+  return *this;
+}
+
 JsonWriter& JsonWriter::string(std::string_view text) {
   before_value();
   out_ += '"';

@@ -1,4 +1,5 @@
-// A small JSON writer: objects, arrays, strings, numbers (null where a number is not finite).
+// A small JSON writer: objects, arrays, strings, numbers (null where a number is not finite),
+// booleans.
 #pragma once
 
 #include <string>
@@ -23,6 +24,7 @@ class JsonWriter {
   JsonWriter& number(double v);
   JsonWriter& string(std::string_view text);
   JsonWriter& null();
+  JsonWriter& boolean(bool v);
 
   // key(name) then the value.
   JsonWriter& field(std::string_view name, double v) { return key(name).number(v); }
