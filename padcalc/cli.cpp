@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "padcalc/batch.h"
+#include "padcalc/input/stepped_options.h"
 #include "padcalc/options.h"
 #include "padcalc/report.h"
 #include "padcalc/runs.h"
@@ -30,6 +31,7 @@ int run_cli(const std::vector<std::string_view>& args, std::string& out, std::st
     case ParsedArgs::Action::kRun:
       break;
   }
+  if (parsed.mode == ParsedArgs::Mode::kStepped) return run_stepped(*parsed.stepped, out, err);
   if (parsed.mode != ParsedArgs::Mode::kSingle) {
     BlockWriter writer(&out);
     char* text = nullptr;
@@ -54,7 +56,8 @@ int run_cli(const std::vector<std::string_view>& args, std::string& out, std::st
 int run_padcalc(const std::vector<std::string_view>& args, int out_fd, std::FILE* err) {
   const ParsedArgs parsed = parse_args(args);
   BlockWriter writer(out_fd);
-  if (parsed.action == ParsedArgs::Action::kRun && parsed.mode != ParsedArgs::Mode::kSingle)
+  if (parsed.action == ParsedArgs::Action::kRun && parsed.mode != ParsedArgs::Mode::kSingle &&
+      parsed.mode != ParsedArgs::Mode::kStepped)
     return run_many(parsed, writer, err);
   std::string out;
   std::string messages;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -109,16 +110,19 @@ std::size_t option_index(std::string_view name);
 inline constexpr std::string_view kSweepOptions[kSweepAxes] = {"--zin", "--zout", "--loss",
                                                                "--level"};
 
+struct SteppedArgs;  // stepped_options.h
+
 struct ParsedArgs {
   enum class Action { kRun, kHelp, kVersion, kError };
   // One design, designs read from a file, or a sweep over lists of values.
-  enum class Mode { kSingle, kBatch, kSweep };
+  enum class Mode { kSingle, kBatch, kSweep, kStepped };
   Action action = Action::kError;
   Mode mode = Mode::kSingle;
-  Request request;                          // with kSweep: for the sweep's first point
-  std::string error;                        // one line, "padcalc: ...", with kError
-  GivenOptions given;                       // with kBatch: the defaults of every row
-  std::array<ValueList, kSweepAxes> sweep;  // with kSweep: the values of each axis
+  Request request;                             // with kSweep: for the sweep's first point
+  std::string error;                           // one line, "padcalc: ...", with kError
+  GivenOptions given;                          // with kBatch: the defaults of every row
+  std::array<ValueList, kSweepAxes> sweep;     // with kSweep: the values of each axis
+  std::shared_ptr<const SteppedArgs> stepped;  // with kStepped
 };
 
 // The request of a batch row, checked as parse_args checks the options of one design (the
@@ -129,6 +133,10 @@ struct ParsedArgs {
 // success, else the reason, as the command line words it without "padcalc: ".
 std::string row_request(const GivenOptions& given, std::span<const std::size_t> row_slots,
                         Request& r);
+
+// Converts and stores the option at slot of the table into r, as the command line does;
+// empty on success, else the reason.
+std::string store_option(std::size_t slot, std::string_view text, Request& r);
 
 // The checks between the values of one point of a sweep; empty means consistent.
 std::string check_point(const GivenOptions& given, Request& r);
