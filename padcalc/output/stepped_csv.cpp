@@ -24,7 +24,7 @@ std::string control_csv(const SteppedDesign& d, bool header) {
     out = "position,mute,target_db,built_db,error_db,zin_ohms,zout_ohms";
     if (spread) out += ",built_db_min,built_db_max";
     if (kind == SteppedKind::kSeries) out += ",resistor_exact_ohms,resistor_standard_ohms";
-    if (kind == SteppedKind::kLadder) out += ",series_exact_ohms,series_standard_ohms";
+    if (kind != SteppedKind::kSeries) out += ",series_exact_ohms,series_standard_ohms";
     if (kind != SteppedKind::kSeries) out += ",shunt_exact_ohms,shunt_standard_ohms";
     out += "\n";
   }
@@ -43,9 +43,11 @@ std::string control_csv(const SteppedDesign& d, bool header) {
       append_cell(out, has ? d.resistors[p.position - 1].exact_ohms : none);
       append_cell(out, has ? d.resistors[p.position - 1].standard_ohms : none);
     }
-    if (kind == SteppedKind::kLadder) {
-      append_cell(out, p.series.exact_ohms);
-      append_cell(out, p.series.standard_ohms);
+    // A shunt control's one series resistor in every row, a ladder's own at each position.
+    if (kind != SteppedKind::kSeries) {
+      const ResistorChoice& series = kind == SteppedKind::kLadder ? p.series : d.resistors[0];
+      append_cell(out, series.exact_ohms);
+      append_cell(out, series.standard_ohms);
     }
     if (kind != SteppedKind::kSeries) {
       append_cell(out, p.shunt.exact_ohms);
