@@ -19,6 +19,7 @@
 #include "nodal.h"
 #include "nodal_driven.h"
 #include "padcalc/series.h"
+#include "padcalc/strings.h"
 #include "shell.h"
 #include "sim_support.h"
 
@@ -473,6 +474,47 @@ TEST(Stepped, BadInputGetsOneLineAndExit2) {
     EXPECT_EQ(r.err, "padcalc: " + c.message + "\n");
     EXPECT_EQ(r.out, "");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The schematic is well-formed XML that a renderer draws, with every built value labelled.
+TEST(Stepped, SvgReadByXmllintAndRsvgConvertWithEveryValue) {
+  sim_support::ScratchDir dir;
+  for (const Control& k : kCases) {
+    SCOPED_TRACE(k.name);
+    std::vector<std::string> args = k.args;
+    args.insert(args.end(), {"--format", "svg"});
+    const std::string svg = run(args).out;
+    const std::string file = dir.file("control.svg"), png = dir.file("control.png");
+    sim_support::write_file(file, svg);
+    EXPECT_EQ(sim_support::run_tool(dir, "xmllint --noout '" + file + "'").status, 0);
+    EXPECT_EQ(sim_support::run_tool(dir, "rsvg-convert -o '" + png + "' '" + file + "'").status, 0);
+    const std::vector<Row> rows = design_rows(k);
+    for (std::size_t p = 1; p <= rows.size(); ++p)
+      for (const std::string part : {"resistor", "shunt"}) {
+        if (!rows[p - 1].contains(part + "_standard_ohms")) continue;
+        const double ohms = cell(rows[p - 1], part + "_standard_ohms");
+        if (std::isinf(ohms) || ohms == 0.0) continue;
+        const std::string name = (part == "resistor" ? "R" : "RP") + std::to_string(p);
+        EXPECT_NE(svg.find(">" + name + " " + padcalc::plain_number(ohms) + " \u03a9<"),
+                  std::string::npos)
+            << name;
+      }
+  }
+  const std::string svg = run({"--stepped", "switched", "--zin", "600", "--sections",
+                               "1,2,4,8,16,32", "--pad", "PI", "--format", "svg"})
+                              .out;
+  const std::string file = dir.file("switched.svg");
+  sim_support::write_file(file, svg);
+  EXPECT_EQ(sim_support::run_tool(dir, "xmllint --noout '" + file + "'").status, 0);
+  for (int i = 0; i < 6; ++i)
+    EXPECT_NE(svg.find("PI pad, unbalanced: no. " + std::to_string(i + 1) + ", " +
+                       std::to_string(1 << i) + " dB<"),
+              std::string::npos)
+        << i;
 }
 
 }  // namespace
