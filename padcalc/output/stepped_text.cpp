@@ -12,10 +12,11 @@ namespace padcalc {
 
 namespace {
 
-// A resistor as the table gives it: "open" for none, an exact value to four decimals.
+// A resistor as the table gives it: "open" for none, an exact value to a hundredth of an
+// ohm, below 10 ohms to four decimals.
 std::string ohms_cell(double ohms, bool exact) {
   if (std::isinf(ohms)) return "open";
-  return exact ? fixed_text(ohms, 4) : plain_number(ohms);
+  return exact ? fixed_text(ohms, ohms < 10.0 ? 4 : 2) : plain_number(ohms);
 }
 
 // Three decimals; an error that rounds to nothing is +0.000, not -0.000.
@@ -37,12 +38,12 @@ std::string control_heading(const SteppedDesign& d) {
             " from the input to ground, the wiper on a tap";
       break;
     case SteppedKind::kLadder:
-      out = "Ladder: a series and a shunt resistor at each position, the source seeing " +
-            ohms_text(r.total_ohms);
+      out = "Ladder of L sections, the source seeing " + ohms_text(r.total_ohms) +
+            " at every position";
       break;
     case SteppedKind::kShunt:
-      out = "Shunt control: a series resistor of " + ohms_text(r.total_ohms) +
-            " and a shunt to ground at each position";
+      out = "Shunt control: R1 of " + ohms_text(r.total_ohms) +
+            " in series, a shunt to ground at each position";
       break;
     case SteppedKind::kSwitched:
       break;
@@ -99,14 +100,14 @@ std::string control_table(const SteppedDesign& d) {
   }
   const std::size_t parts = r.kind == SteppedKind::kLadder ? 2 : 1;
   for (std::size_t k = 0; k < parts; ++k) {
-    head1 += format("  %21s", part_names[k]);
-    head2 += format("  %11s %9s", "exact", series.c_str());
+    head1 += format(" %17s", part_names[k]);
+    head2 += format(" %9s %7s", "exact", series.c_str());
   }
-  head1 += "     Z(in)    Z(out)";
-  head2 += "      ohms      ohms";
+  head1 += "   Z(in)  Z(out)";
+  head2 += "    ohms    ohms";
   if (spread) {
-    head1 += format("  %-15s", "built range");
-    head2 += format("  %-15s", ("+-" + plain_number(*r.tolerance_pct) + " %, dB").c_str());
+    head1 += "  built range";
+    head2 += "  +-" + plain_number(*r.tolerance_pct) + " %, dB";
   }
   std::string out = head1 + "\n" + head2 + "\n";
   for (const SteppedPosition& p : d.positions) {
@@ -119,16 +120,16 @@ std::string control_table(const SteppedDesign& d) {
     }
     for (const ResistorChoice* c : position_parts(d, p)) {
       if (c == nullptr) {
-        line += format("  %11s %9s", "-", "-");
+        line += format(" %9s %7s", "-", "-");
         continue;
       }
-      line += format("  %11s %9s", ohms_cell(c->exact_ohms, true).c_str(),
+      line += format(" %9s %7s", ohms_cell(c->exact_ohms, true).c_str(),
                      ohms_cell(c->standard_ohms, false).c_str());
     }
     if (p.mute) {
-      line += format(" %9s %9s", "-", "-");
+      line += format(" %7s %7s", "-", "-");
     } else {
-      line += format(" %9s %9s", z_cell(p.zin_ohms).c_str(), z_cell(p.zout_ohms).c_str());
+      line += format(" %7s %7s", z_cell(p.zin_ohms).c_str(), z_cell(p.zout_ohms).c_str());
     }
     if (p.built_range_db)
       line += "  " + db_cell(p.built_range_db->min) + " to " + db_cell(p.built_range_db->max);
@@ -153,22 +154,21 @@ std::string switched_text(const SteppedDesign& d) {
   const bool bridged = r.pad == Pad::kBridgedT;
   std::string out = "Switched attenuator between " + ohms_text(r.z_ohms) + ": " +
                     std::to_string(d.sections.size()) + " " + pad_name(r.pad) +
-                    " sections, each switched in or bypassed\n";
+                    " sections, each in or bypassed\n";
   out += "Series " + series + ", the values each pad's own design picks\n";
   out += "Worst error of the built settings: " + db_cell(d.worst_error_db) + " dB\n\n";
-  out += "Section    loss   exact R1   exact R2   exact R3";
-  out += bridged ? "   exact R4" : "";
-  out += format("  %6s R1 %6s R2 %6s R3", series.c_str(), series.c_str(), series.c_str());
-  if (bridged) out += format(" %6s R4", series.c_str());
+  const std::size_t values = bridged ? 4 : 3;
+  out += "Sec   loss";
+  for (std::size_t k = 0; k < values; ++k) out += format("  exact R%zu", k + 1);
+  for (std::size_t k = 0; k < values; ++k) out += format(" %3s R%zu", series.c_str(), k + 1);
   out += "\n";
   for (std::size_t i = 0; i < d.sections.size(); ++i) {
     const SteppedSection& s = d.sections[i];
-    std::string line = format("%7zu %7s", i + 1, db_cell(s.loss_db).c_str());
-    const std::size_t values = bridged ? 4 : 3;
+    std::string line = format("%3zu %6s", i + 1, db_cell(s.loss_db).c_str());
     for (std::size_t k = 0; k < values; ++k)
-      line += format(" %10s", ohms_cell(s.exact_ohms[k], true).c_str());
+      line += format(" %9s", ohms_cell(s.exact_ohms[k], true).c_str());
     for (std::size_t k = 0; k < values; ++k)
-      line += format(" %9s", ohms_cell(s.standard_ohms[k], false).c_str());
+      line += format(" %6s", ohms_cell(s.standard_ohms[k], false).c_str());
     out += line + "\n";
   }
   out += "\nSetting  sections in            target   built   error     Z(in)\n";
