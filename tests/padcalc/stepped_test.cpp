@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -515,6 +516,49 @@ TEST(Stepped, SvgReadByXmllintAndRsvgConvertWithEveryValue) {
                        std::to_string(1 << i) + " dB<"),
               std::string::npos)
         << i;
+}
+
+}  // namespace
+
+namespace {
+
+// The man page names every csv column and json member of the stepped attenuators, whole.
+TEST(Stepped, ManPageNamesEveryColumnAndMember) {
+  const padcalc_test::ShellRun page =
+      padcalc_test::run_shell("MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l '" +
+                              std::string(PADCALC_MAN_DIR) + "/padcalc.1'");
+  ASSERT_EQ(page.status, 0) << page.err;
+  const auto whole = [&](const std::string& name) {
+    const auto word = [](char c) {
+      return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    };
+    for (std::size_t at = page.out.find(name); at != std::string::npos;
+         at = page.out.find(name, at + 1)) {
+      const std::size_t end = at + name.size();
+      if ((at == 0 || !word(page.out[at - 1])) && (end == page.out.size() || !word(page.out[end])))
+        return true;
+    }
+    return false;
+  };
+  for (const char* kind : {"series --mute", "ladder", "shunt"}) {
+    const std::string base = std::string("--stepped ") + kind +
+                             " --total 10000 --positions 3 --step 6 --tolerance 1 --format ";
+    const std::string csv = padcalc_test::run_binary(base + "csv").out;
+    std::istringstream header(csv.substr(0, csv.find('\n')));
+    for (std::string column; std::getline(header, column, ',');)
+      EXPECT_TRUE(whole(column)) << column;
+    const std::string json = padcalc_test::run_binary(base + "json").out;
+    for (std::size_t end = json.find("\": "); end != std::string::npos;
+         end = json.find("\": ", end + 1)) {
+      const std::string name =
+          json.substr(json.rfind('"', end - 1) + 1, end - json.rfind('"', end - 1) - 1);
+      EXPECT_TRUE(whole(name)) << name;
+    }
+  }
+  const std::string switched =
+      padcalc_test::run_binary("--stepped switched --zin 600 --sections 1 --format csv").out;
+  std::istringstream header(switched.substr(0, switched.find('\n')));
+  for (std::string column; std::getline(header, column, ',');) EXPECT_TRUE(whole(column)) << column;
 }
 
 }  // namespace
