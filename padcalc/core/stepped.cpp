@@ -103,6 +103,7 @@ struct Miss {
   }
 };
 
+// The positions that have a level: all but the mute.
 std::size_t level_count(const SteppedRequest& r) {
   return r.depth_db.size();
 }
@@ -160,7 +161,7 @@ std::vector<double> pick_string(const SteppedRequest& r, const std::vector<doubl
   std::vector<double> nearest(n), compensated(n);
   for (std::size_t i = 0; i < n; ++i) {
     cands[i] = candidates(exact[i], r);
-    nearest[i] = r.pick == Pick::kNearest ? cands[i][0] : nearest_value(exact[i], r.series);
+    nearest[i] = nearest_value(exact[i], r.series);
   }
   if (r.pick == Pick::kNearest) return nearest;
   double exact_below = 0.0, built_below = 0.0;
