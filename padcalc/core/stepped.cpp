@@ -317,25 +317,6 @@ double power_loss_db(const PositionFigures& f, double z_ohms) {
   return 10.0 * std::log10(f.zin_ohms * z_ohms / (through * through));
 }
 
-void measure_settings(SteppedDesign& d) {
-  const std::size_t count = std::size_t{1} << d.sections.size();
-  for (std::size_t s = 0; s < count; ++s) {
-    SteppedSetting setting;
-    for (std::size_t i = 0; i < d.sections.size(); ++i)
-      if ((s >> i & 1u) != 0) {
-        setting.sections_in.push_back(i + 1);
-        setting.target_db += d.sections[i].loss_db;
-      }
-    const PositionFigures f =
-        measure_netlist(stepped_netlist(d, s + 1, false), d.request.z_ohms, d.request.z_ohms);
-    setting.built_db = power_loss_db(f, d.request.z_ohms);
-    setting.error_db = setting.built_db - setting.target_db;
-    setting.zin_ohms = f.zin_ohms;
-    d.worst_error_db = std::max(d.worst_error_db, std::fabs(setting.error_db));
-    d.settings.push_back(std::move(setting));
-  }
-}
-
 // --- Netlists ---
 
 Netlist control_frame(std::size_t inner_nodes) {
@@ -488,6 +469,49 @@ void measure_positions(SteppedDesign& d) {
     if (r.tolerance_pct)
       pos.built_range_db = pos.position == 1 ? Range{0.0, 0.0}
                                              : attenuation_range(d, pos.position, *r.tolerance_pct);
+  }
+}
+
+// The range of a setting's power loss with every resistor anywhere within the tolerance.
+// Each entry of a T or PI section's chain matrix rises (or each falls) with each of its
+// resistors: A = 1 + R1/R3, B = R1 + R2 + R1 R2/R3, C = 1/R3, D = 1 + R2/R3 for the T, and
+// the PI's likewise. The cascade's entries are sums of products of those, all positive, and
+// the loss between equal Z is (A + B/Z)(C Z + D): it rises with the T's R1 and R2 and the
+// PI's R3 and falls with the others, so its extremes lie at the two corners where every
+// resistor stands at the end that raises, or lowers, the loss.
+Range loss_range(const SteppedDesign& d, std::size_t setting, double tolerance_pct) {
+  const double t = tolerance_pct / 100.0;
+  const Netlist net = stepped_netlist(d, setting, false);
+  std::vector<std::pair<std::string, double>> up, down;
+  for (const Part& p : net.parts) {
+    const bool shunt =
+        d.request.pad == Pad::kT ? p.name.starts_with("R3") : !p.name.starts_with("R3");
+    up.emplace_back(p.name, shunt ? 1.0 - t : 1.0 + t);
+    down.emplace_back(p.name, shunt ? 1.0 + t : 1.0 - t);
+  }
+  const double z = d.request.z_ohms;
+  return {power_loss_db(measure_netlist(scaled(net, down), z, z), z),
+          power_loss_db(measure_netlist(scaled(net, up), z, z), z)};
+}
+
+void measure_settings(SteppedDesign& d) {
+  const std::size_t count = std::size_t{1} << d.sections.size();
+  for (std::size_t s = 0; s < count; ++s) {
+    SteppedSetting setting;
+    for (std::size_t i = 0; i < d.sections.size(); ++i)
+      if ((s >> i & 1u) != 0) {
+        setting.sections_in.push_back(i + 1);
+        setting.target_db += d.sections[i].loss_db;
+      }
+    const PositionFigures f =
+        measure_netlist(stepped_netlist(d, s + 1, false), d.request.z_ohms, d.request.z_ohms);
+    setting.built_db = power_loss_db(f, d.request.z_ohms);
+    setting.error_db = setting.built_db - setting.target_db;
+    setting.zin_ohms = f.zin_ohms;
+    if (d.request.tolerance_pct)
+      setting.built_range_db = loss_range(d, s + 1, *d.request.tolerance_pct);
+    d.worst_error_db = std::max(d.worst_error_db, std::fabs(setting.error_db));
+    d.settings.push_back(std::move(setting));
   }
 }
 

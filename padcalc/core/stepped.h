@@ -51,7 +51,7 @@ struct SteppedRequest {
   std::vector<double> section_loss_db;
   Series series = Series::kE24;
   Pick pick = Pick::kBest;
-  std::optional<double> tolerance_pct;  // each resistor within +- this
+  std::optional<double> tolerance_pct;  // each resistor within +- this (switched: T, PI only)
 };
 
 // Why a request cannot be designed.
@@ -101,7 +101,8 @@ struct SteppedSetting {
   double target_db = 0.0;
   double built_db = 0.0;  // the power loss of the built cascade between Z(in) and Z(out)
   double error_db = 0.0;
-  double zin_ohms = 0.0;  // at the input, the output loaded by Z(out)
+  double zin_ohms = 0.0;                // at the input, the output loaded by Z(out)
+  std::optional<Range> built_range_db;  // with a tolerance
 };
 
 struct SteppedDesign {

@@ -113,8 +113,6 @@ std::string read_control(const GivenOptions& given, std::string_view kind, Stepp
 std::string read_switched(const GivenOptions& given, const Request& pads, SteppedRequest& r) {
   if (!given_at(given, "--zin")) return "--stepped switched needs --zin";
   if (!given_at(given, "--sections")) return "--stepped switched needs --sections";
-  if (given_at(given, "--tolerance"))
-    return "--tolerance goes with --stepped series, ladder or shunt";
   const double zout_ohms = given_at(given, "--zout") ? pads.zout_ohms : pads.zin_ohms;
   if (zout_ohms != pads.zin_ohms)
     return "--stepped switched works between equal impedances, not from " +
@@ -139,6 +137,9 @@ std::string read_switched(const GivenOptions& given, const Request& pads, Steppe
     for (unsigned pad = 0; pad < 8; ++pad)
       if (one == 1u << pad) r.pad = static_cast<Pad>(pad);
   }
+  // The tolerance's range rests on the chain matrices of the T and the PI.
+  if (given_at(given, "--tolerance") && r.pad == Pad::kBridgedT)
+    return "--tolerance with --stepped switched takes --pad T or PI";
   return {};
 }
 

@@ -85,7 +85,10 @@ void write_switched(JsonWriter& j, const SteppedDesign& d) {
     for (std::size_t n : s.sections_in) j.number(static_cast<double>(n));
     j.end_array();
     j.field("target_db", s.target_db).field("built_db", s.built_db).field("error_db", s.error_db);
-    j.field("zin_ohms", s.zin_ohms).end_object();
+    j.field("zin_ohms", s.zin_ohms);
+    if (s.built_range_db)
+      j.field("built_db_min", s.built_range_db->min).field("built_db_max", s.built_range_db->max);
+    j.end_object();
   }
   j.end_array();
 }

@@ -171,13 +171,19 @@ std::string switched_text(const SteppedDesign& d) {
       line += format(" %6s", ohms_cell(s.standard_ohms[k], false).c_str());
     out += line + "\n";
   }
-  out += "\nSetting  sections in            target   built   error     Z(in)\n";
-  out += "                                     dB      dB      dB      ohms\n";
+  const bool spread = r.tolerance_pct.has_value();
+  out += "\nSetting  sections in            target   built   error     Z(in)";
+  out += spread ? "  built range\n" : "\n";
+  out += "                                     dB      dB      dB      ohms";
+  out += spread ? "  +-" + plain_number(*r.tolerance_pct) + " %, dB\n" : "\n";
   for (std::size_t i = 0; i < d.settings.size(); ++i) {
     const SteppedSetting& s = d.settings[i];
-    out += format("%7zu  %-20s %7s %7s %7s %9s\n", i + 1, sections_text(s).c_str(),
+    out += format("%7zu  %-20s %7s %7s %7s %9s", i + 1, sections_text(s).c_str(),
                   db_cell(s.target_db).c_str(), db_cell(s.built_db).c_str(),
                   db_cell(s.error_db, true).c_str(), z_cell(s.zin_ohms).c_str());
+    if (s.built_range_db)
+      out += "  " + db_cell(s.built_range_db->min) + " to " + db_cell(s.built_range_db->max);
+    out += "\n";
   }
   out +=
       "\nThe loss is the power loss of the cascade of the sections switched in, between\n"

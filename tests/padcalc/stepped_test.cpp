@@ -365,6 +365,57 @@ TEST(Stepped, EverySettingOfASwitchedAttenuatorMeasuredAgain) {
   }
 }
 
+// A switched attenuator's loss range: every build within it, and its ends reached among the
+// corners of the parts (all of them for settings of up to three sections).
+TEST(Stepped, SwitchedToleranceRangeHoldsEveryBuildAndIsReached) {
+  std::mt19937 rng(32);
+  for (const char* pad : {"T", "PI"}) {
+    SCOPED_TRACE(pad);
+    const std::vector<std::string> base = {
+        "--stepped",     "switched", "--zin", "600",         "--sections",
+        "1,2,4,8,16,32", "--pad",    pad,     "--tolerance", "5"};
+    std::vector<std::string> args = base;
+    args.insert(args.end(), {"--format", "csv"});
+    const std::vector<Row> rows = csv_rows(run(args).out);
+    ASSERT_EQ(rows.size(), 64u);
+    for (std::size_t s = 1; s <= rows.size(); ++s) {
+      std::vector<std::string> spice = base;
+      spice.resize(8);
+      spice.insert(spice.end(), {"--format", "spice", "--position", std::to_string(s)});
+      const nodal::Circuit built = spice_circuit(run(spice).out);
+      const auto loss = [&](const std::vector<double>& factor) {
+        nodal::Circuit c = built;
+        for (std::size_t i = 0; i < c.branches.size(); ++i) c.branches[i].ohms *= factor[i];
+        const nodal::Nodal n = nodal::evaluate(c, 600.0, 600.0);
+        return 10.0 * std::log10(n.p_in / n.p_load);
+      };
+      const double lo = cell(rows[s - 1], "built_db_min"), hi = cell(rows[s - 1], "built_db_max");
+      // The resistors, not the wires of the sections switched out.
+      std::vector<std::size_t> parts;
+      for (std::size_t i = 0; i < built.branches.size(); ++i)
+        if (built.branches[i].ohms != 0.0) parts.push_back(i);
+      double seen_lo = kOpen, seen_hi = -kOpen;
+      const bool all_corners = parts.size() <= 9;
+      const std::size_t trials = all_corners ? std::size_t{1} << parts.size() : 300;
+      std::uniform_real_distribution<double> spread(0.95, 1.05);
+      for (std::size_t trial = 0; trial < trials; ++trial) {
+        std::vector<double> factor(built.branches.size(), 1.0);
+        for (std::size_t k = 0; k < parts.size(); ++k)
+          factor[parts[k]] = all_corners ? ((trial >> k & 1u) ? 1.05 : 0.95) : spread(rng);
+        const double a = loss(factor);
+        EXPECT_GE(a, lo - 1e-9) << s;
+        EXPECT_LE(a, hi + 1e-9) << s;
+        seen_lo = std::min(seen_lo, a);
+        seen_hi = std::max(seen_hi, a);
+      }
+      if (all_corners) {
+        EXPECT_NEAR(seen_lo, lo, 1e-9) << s;
+        EXPECT_NEAR(seen_hi, hi, 1e-9) << s;
+      }
+    }
+  }
+}
+
 TEST(Stepped, SpiceRunByNgspiceGivesThePrintedAttenuation) {
   sim_support::ScratchDir dir;
   const Control& k = kCases[2];  // with a load and a source
@@ -462,6 +513,9 @@ TEST(Stepped, BadInputGetsOneLineAndExit2) {
        "--loss goes with pads, not --stepped"},
       {{"--stepped", "switched", "--zin", "600", "--sections", "1,2", "--pad", "L"},
        "--stepped switched takes one --pad: T, PI or BT"},
+      {{"--stepped", "switched", "--zin", "600", "--sections", "1", "--pad", "BT", "--tolerance",
+        "1"},
+       "--tolerance with --stepped switched takes --pad T or PI"},
       {{"--stepped", "switched", "--zin", "600", "--sections", "0.1"},
        "--sections must be from 0.5 to 60 dB each"},
       {{"--stepped", "series", "--total", "10000", "--positions", "4", "--step", "3", "--format",
