@@ -1,3 +1,4 @@
+// A stepped attenuator's design as csv: one row a position or setting.
 #include <cmath>
 #include <cstddef>
 #include <string>

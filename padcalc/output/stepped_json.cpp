@@ -1,3 +1,4 @@
+// A stepped attenuator's design as one json object.
 #include <cstddef>
 #include <string>
 

@@ -1,3 +1,4 @@
+// A stepped attenuator as a SPICE netlist with its switch at one position.
 #include <cstddef>
 #include <string>
 

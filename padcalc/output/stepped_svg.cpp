@@ -1,3 +1,4 @@
+// A stepped attenuator drawn on an A4 page in SVG, every resistor with its value.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>

@@ -1,3 +1,5 @@
+// A stepped attenuator's design as text: the table a builder solders from, one row a
+// position or setting.
 #include <cmath>
 #include <cstddef>
 #include <string>
