@@ -43,35 +43,34 @@ double with_load(double ohms, std::optional<double> load_ohms) {
   return ohms * *load_ohms / (ohms + *load_ohms);
 }
 
-// The other way: the shunt that gives the parallel value p with the load (open when p is the
-// load itself); NaN when the load alone is below p.
-double shunt_for(double p, std::optional<double> load_ohms) {
-  if (!load_ohms) return p;
-  if (p > *load_ohms) return std::numeric_limits<double>::quiet_NaN();
-  if (p == *load_ohms) return kOpen;
-  return p * *load_ohms / (*load_ohms - p);
+// The other way: the shunt that gives parallel_ohms with the load (open when p is the
+// load itself); NaN when the load alone is below it.
+double shunt_for(double parallel_ohms, std::optional<double> load_ohms) {
+  if (!load_ohms) return parallel_ohms;
+  if (parallel_ohms > *load_ohms) return std::numeric_limits<double>::quiet_NaN();
+  if (parallel_ohms == *load_ohms) return kOpen;
+  return parallel_ohms * *load_ohms / (*load_ohms - parallel_ohms);
 }
 
 // Load voltage over EMF of every volume control: upper ohms between the input and the wiper,
 // lower ohms from the wiper to ground (open: infinite), the load across the wiper.
 double level_of(double upper_ohms, double lower_ohms, double source_ohms,
                 std::optional<double> load_ohms) {
-  const double p = with_load(lower_ohms, load_ohms);
-  if (std::isinf(p)) return 1.0;  // nothing draws a current
-  return p / (source_ohms + upper_ohms + p);
+  const double parallel_ohms = with_load(lower_ohms, load_ohms);
+  if (std::isinf(parallel_ohms)) return 1.0;  // nothing draws a current
+  return parallel_ohms / (source_ohms + upper_ohms + parallel_ohms);
 }
 
 // The lower part of a series string of total_ohms whose wiper gives the level (load voltage
 // over EMF): (L || load) / (source + total - L + (L || load)) = level, solved for L.
 double string_lower_for(double level, double total_ohms, double source_ohms,
                         std::optional<double> load_ohms) {
-  const double s = source_ohms + total_ohms;
-  if (!load_ohms) return level * s;
-  // level L^2 + (load - level s) L - level s load = 0, its positive root written without
+  const double loop_ohms = source_ohms + total_ohms;
+  if (!load_ohms) return level * loop_ohms;
+  // level L^2 + (load - level loop) L - level loop load = 0, its positive root written without
   // the difference of near-equal terms.
-  const double rl = *load_ohms;
-  const double b = rl - level * s;
-  const double c = level * s * rl;
+  const double b = *load_ohms - level * loop_ohms;
+  const double c = level * loop_ohms * *load_ohms;
   const double root = std::sqrt(b * b + 4.0 * level * c);
   return b > 0.0 ? 2.0 * c / (b + root) : (root - b) / (2.0 * level);
 }
@@ -112,14 +111,14 @@ std::size_t level_count(const SteppedRequest& r) {
 
 // The miss of a string of these values, from the input down.
 Miss string_miss(const SteppedRequest& r, const std::vector<double>& string_ohms) {
-  double total = 0.0;
-  for (double v : string_ohms) total += v;
-  const double first = level_of(0.0, total, r.source_ohms, r.load_ohms);
+  double total_ohms = 0.0;
+  for (double v : string_ohms) total_ohms += v;
+  const double first = level_of(0.0, total_ohms, r.source_ohms, r.load_ohms);
   Miss miss;
-  double lower = total;
+  double lower_ohms = total_ohms;
   for (std::size_t p = 1; p < level_count(r); ++p) {
-    lower -= string_ohms[p - 1];
-    const double level = level_of(total - lower, lower, r.source_ohms, r.load_ohms);
+    lower_ohms -= string_ohms[p - 1];
+    const double level = level_of(total_ohms - lower_ohms, lower_ohms, r.source_ohms, r.load_ohms);
     miss.add(db_of_ratio(first / level) - r.depth_db[p]);
   }
   return miss;
@@ -188,13 +187,13 @@ std::vector<double> pick_string(const SteppedRequest& r, const std::vector<doubl
 void design_series(SteppedDesign& d) {
   const SteppedRequest& r = d.request;
   const double first = level_of(0.0, r.total_ohms, r.source_ohms, r.load_ohms);
-  std::vector<double> lower(level_count(r) + 1, 0.0);
-  lower[0] = r.total_ohms;
+  std::vector<double> lower_ohms(level_count(r) + 1, 0.0);
+  lower_ohms[0] = r.total_ohms;
   for (std::size_t p = 1; p < level_count(r); ++p)
-    lower[p] = string_lower_for(first / ratio_of_db(r.depth_db[p]), r.total_ohms, r.source_ohms,
-                                r.load_ohms);
+    lower_ohms[p] = string_lower_for(first / ratio_of_db(r.depth_db[p]), r.total_ohms,
+                                     r.source_ohms, r.load_ohms);
   std::vector<double> exact(level_count(r));
-  for (std::size_t i = 0; i < exact.size(); ++i) exact[i] = lower[i] - lower[i + 1];
+  for (std::size_t i = 0; i < exact.size(); ++i) exact[i] = lower_ohms[i] - lower_ohms[i + 1];
   const std::vector<double> standard = pick_string(r, exact);
   for (std::size_t i = 0; i < exact.size(); ++i) d.resistors.push_back({exact[i], standard[i]});
 }
@@ -212,14 +211,14 @@ Miss pick_positions(SteppedDesign& d, double series_ohms, double first_level) {
                                                  ? candidates(pos.series.exact_ohms, r)
                                                  : std::vector<double>{series_ohms};
     double best_error = kOpen;
-    for (double s : series_cands)
-      for (double sh : candidates(pos.shunt.exact_ohms, r)) {
-        const double level = level_of(s, sh, r.source_ohms, r.load_ohms);
+    for (double series : series_cands)
+      for (double shunt : candidates(pos.shunt.exact_ohms, r)) {
+        const double level = level_of(series, shunt, r.source_ohms, r.load_ohms);
         const double error = db_of_ratio(first_level / level) - r.depth_db[p];
         if (std::fabs(error) < std::fabs(best_error)) {
           best_error = error;
-          pos.series.standard_ohms = s;
-          pos.shunt.standard_ohms = sh;
+          pos.series.standard_ohms = series;
+          pos.shunt.standard_ohms = shunt;
         }
       }
     miss.add(best_error);
@@ -238,12 +237,13 @@ void pick_reference_and_positions(SteppedDesign& d) {
   const std::vector<double> shunt_cands = candidates(first.shunt.exact_ohms, r);
   Miss best{kOpen, kOpen};
   std::pair<double, double> chosen{series_cands[0], shunt_cands[0]};
-  for (double s : series_cands)
-    for (double sh : shunt_cands) {
-      const Miss miss = pick_positions(d, s, level_of(s, sh, r.source_ohms, r.load_ohms));
+  for (double series : series_cands)
+    for (double shunt : shunt_cands) {
+      const Miss miss =
+          pick_positions(d, series, level_of(series, shunt, r.source_ohms, r.load_ohms));
       if (miss < best) {
         best = miss;
-        chosen = {s, sh};
+        chosen = {series, shunt};
       }
     }
   if (ladder) {
@@ -260,16 +260,16 @@ void design_ladder(SteppedDesign& d) {
   const SteppedRequest& r = d.request;
   for (std::size_t p = 0; p < level_count(r); ++p) {
     // The source sees the total at every position, so the load's share is the level.
-    const double parallel = r.total_ohms / ratio_of_db(r.depth_db[p]);
-    const double shunt = shunt_for(parallel, r.load_ohms);
-    if (std::isnan(shunt)) {
+    const double parallel_ohms = r.total_ohms / ratio_of_db(r.depth_db[p]);
+    const double shunt_ohms = shunt_for(parallel_ohms, r.load_ohms);
+    if (std::isnan(shunt_ohms)) {
       d.refusal = SteppedRefusal::kLoadTooLow;
       d.refused_position = p + 1;
       return;
     }
     SteppedPosition& pos = d.positions[p];
-    pos.series.exact_ohms = p == 0 ? 0.0 : r.total_ohms - parallel;
-    pos.shunt.exact_ohms = shunt;
+    pos.series.exact_ohms = p == 0 ? 0.0 : r.total_ohms - parallel_ohms;
+    pos.shunt.exact_ohms = shunt_ohms;
   }
   pick_reference_and_positions(d);
 }
@@ -281,8 +281,8 @@ void design_shunt(SteppedDesign& d) {
   d.positions[0].shunt.exact_ohms = kOpen;
   for (std::size_t p = 1; p < level_count(r); ++p) {
     const double level = first / ratio_of_db(r.depth_db[p]);
-    const double parallel = level * (r.source_ohms + r.total_ohms) / (1.0 - level);
-    d.positions[p].shunt.exact_ohms = shunt_for(parallel, r.load_ohms);
+    const double parallel_ohms = level * (r.source_ohms + r.total_ohms) / (1.0 - level);
+    d.positions[p].shunt.exact_ohms = shunt_for(parallel_ohms, r.load_ohms);
   }
   pick_reference_and_positions(d);
 }
@@ -489,9 +489,9 @@ Range loss_range(const SteppedDesign& d, std::size_t setting, double tolerance_p
     up.emplace_back(p.name, shunt ? 1.0 - t : 1.0 + t);
     down.emplace_back(p.name, shunt ? 1.0 + t : 1.0 - t);
   }
-  const double z = d.request.z_ohms;
-  return {power_loss_db(measure_netlist(scaled(net, down), z, z), z),
-          power_loss_db(measure_netlist(scaled(net, up), z, z), z)};
+  const double z_ohms = d.request.z_ohms;
+  return {power_loss_db(measure_netlist(scaled(net, down), z_ohms, z_ohms), z_ohms),
+          power_loss_db(measure_netlist(scaled(net, up), z_ohms, z_ohms), z_ohms)};
 }
 
 void measure_settings(SteppedDesign& d) {
