@@ -90,9 +90,9 @@ std::string read_depths(const GivenOptions& given, std::string_view kind, Steppe
     const double positions = number_at(given, "--positions");
     if (positions != std::floor(positions))
       return "--positions needs a whole number, not " + plain_number(positions);
-    const double step = number_at(given, "--step");
+    const double step_db = number_at(given, "--step");
     for (std::size_t p = 1; p < static_cast<std::size_t>(positions); ++p)
-      r.depth_db.push_back(static_cast<double>(p) * step);
+      r.depth_db.push_back(static_cast<double>(p) * step_db);
   }
   if (r.depth_db.back() > kMaxControlDepthDb)
     return "position " + std::to_string(r.depth_db.size()) + " would lie " +
