@@ -6,65 +6,97 @@
 #include <string_view>
 #include <vector>
 
-#include "padcalc/batch.h"
+#include "padcalc/core/report.h"
+#include "padcalc/input/options.h"
 #include "padcalc/input/stepped_options.h"
-#include "padcalc/options.h"
-#include "padcalc/report.h"
+#include "padcalc/output/block_writer.h"
+#include "padcalc/output/wording.h"
+#include "padcalc/output/writers.h"
 #include "padcalc/runs.h"
-#include "padcalc/strings.h"
-#include "padcalc/writers.h"
 
 namespace padcalc {
 
-int run_cli(const std::vector<std::string_view>& args, std::string& out, std::string& err) {
-  const ParsedArgs parsed = parse_args(args);
+namespace {
+
+// The report in the form the command line asks for.
+std::string written(const Report& report, const OutputChoice& output) {
+  const bool exact_values = output.values == Values::kExact;
+  switch (output.format) {
+    case Format::kCsv: {
+      std::string text = write_csv(report);
+      if (!output.csv_header) text.erase(0, text.find('\n') + 1);
+      return text;
+    }
+    case Format::kJson:
+      return write_json(report);
+    case Format::kSpice:
+      return write_spice(report, exact_values, output.spice_bench);
+    case Format::kSvg:
+      return write_svg(report, exact_values);
+    case Format::kTouchstone:
+      return write_touchstone(report, exact_values, frequencies_hz(output));
+    case Format::kText:
+      break;
+  }
+  return write_text(report);
+}
+
+// One parsed command line: the help, the version, the message of a bad one, or its designs,
+// written to out (the caller flushes it) and err.
+int run_parsed(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
   switch (parsed.action) {
     case ParsedArgs::Action::kHelp:
-      out = usage_text();
+      out.write(usage_text());
       return kExitOk;
     case ParsedArgs::Action::kVersion:
-      out = std::string(kVersion) + "\n";
+      out.write(std::string(kVersion) + "\n");
       return kExitOk;
     case ParsedArgs::Action::kError:
-      err = parsed.error + "\n";
+      std::fprintf(err, "%s\n", parsed.error.c_str());
       return kExitBadCommandLine;
     case ParsedArgs::Action::kRun:
       break;
   }
   if (parsed.mode == ParsedArgs::Mode::kStepped) return run_stepped(*parsed.stepped, out, err);
-  if (parsed.mode != ParsedArgs::Mode::kSingle) {
-    BlockWriter writer(&out);
-    char* text = nullptr;
-    std::size_t size = 0;
-    std::FILE* messages = open_memstream(&text, &size);
-    const int status = run_many(parsed, writer, messages);
-    std::fclose(messages);
-    err.assign(text, size);
-    std::free(text);
-    return status;
-  }
-  const Request& request = parsed.request;
-  if (const std::string reason = no_pad_reason(request); !reason.empty()) {
-    err = "padcalc: " + reason + "\n";
+  if (parsed.mode != ParsedArgs::Mode::kSingle) return run_many(parsed, out, err);
+  if (const std::string reason = no_pad_reason(parsed.request); !reason.empty()) {
+    std::fprintf(err, "padcalc: %s\n", reason.c_str());
     return kExitNoPad;
   }
-  out = write_report(make_report(request));
-  if (request.format == Format::kCsv && !request.csv_header) out.erase(0, out.find('\n') + 1);
+  const Report report = make_report(parsed.request);
+  if (parsed.output.format == Format::kTouchstone) {
+    // A file of the one pad: nothing to write of a pad that is not built.
+    const PadReport& p = report.pads.front();
+    if (p.status == PadStatus::kNotBuildable) {
+      std::fprintf(err, "padcalc: the %s pad cannot be built: %s\n", pad_name(p.pad),
+                   note_text(report.request, p.notes.front()).c_str());
+      return kExitNoPad;
+    }
+  }
+  out.write(written(report, parsed.output));
   return kExitOk;
 }
 
+}  // namespace
+
+int run_cli(const std::vector<std::string_view>& args, std::string& out, std::string& err) {
+  BlockWriter writer(&out);
+  char* text = nullptr;
+  std::size_t size = 0;
+  std::FILE* messages = open_memstream(&text, &size);
+  const int status = run_parsed(parse_args(args), writer, messages);
+  writer.flush();
+  std::fclose(messages);
+  err.assign(text, size);
+  std::free(text);
+  return status;
+}
+
 int run_padcalc(const std::vector<std::string_view>& args, int out_fd, std::FILE* err) {
-  const ParsedArgs parsed = parse_args(args);
   BlockWriter writer(out_fd);
-  if (parsed.action == ParsedArgs::Action::kRun && parsed.mode != ParsedArgs::Mode::kSingle &&
-      parsed.mode != ParsedArgs::Mode::kStepped)
-    return run_many(parsed, writer, err);
-  std::string out;
-  std::string messages;
-  const int status = run_cli(args, out, messages);
-  std::fwrite(messages.data(), 1, messages.size(), err);
-  writer.write(out);
-  if (!writer.flush()) {
+  const int status = run_parsed(parse_args(args), writer, err);
+  // A run of many designs has flushed its output and reported a failure to write it.
+  if (status != kExitOutputFailed && !writer.flush()) {
     std::fprintf(err, "padcalc: cannot write the output: %s\n", writer.reason().c_str());
     return kExitOutputFailed;
   }

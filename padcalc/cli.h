@@ -6,13 +6,9 @@
 #include <string_view>
 #include <vector>
 
-namespace padcalc {
+#include "padcalc/exit_status.h"
 
-// Exit statuses.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitOutputFailed = 1;
-inline constexpr int kExitBadCommandLine = 2;  // or a value out of its range
-inline constexpr int kExitNoPad = 3;           // valid inputs, but no pad can be designed
+namespace padcalc {
 
 // kExitOk with the report or the help or version text in out; kExitBadCommandLine or
 // kExitNoPad with a one-line message in err. args excludes the program name.

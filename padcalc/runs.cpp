@@ -6,22 +6,30 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "padcalc/batch.h"
-#include "padcalc/bridged.h"
-#include "padcalc/cli.h"
-#include "padcalc/options.h"
-#include "padcalc/report.h"
-#include "padcalc/series.h"
-#include "padcalc/strings.h"
-#include "padcalc/sweep.h"
-#include "padcalc/writers.h"
+#include "padcalc/core/bridged.h"
+#include "padcalc/core/report.h"
+#include "padcalc/core/series.h"
+#include "padcalc/core/stepped.h"
+#include "padcalc/exit_status.h"
+#include "padcalc/input/batch_reader.h"
+#include "padcalc/input/options.h"
+#include "padcalc/input/stepped_options.h"
+#include "padcalc/input/sweep.h"
+#include "padcalc/output/numbers.h"
+#include "padcalc/output/stepped_writers.h"
+#include "padcalc/output/text.h"
+#include "padcalc/output/writers.h"
 
 namespace padcalc {
 
@@ -32,17 +40,18 @@ namespace {
 class DesignWriter {
  public:
   // counter_name: "line" for a batch, "design" for a sweep; title the same for the text.
-  DesignWriter(const Request& defaults, const char* counter_name, const char* title,
+  DesignWriter(const Invocation& defaults, const char* counter_name, const char* title,
                bool level_column)
-      : format_(defaults.format),
+      : format_(defaults.output.format),
         counter_name_(counter_name),
         title_(title),
         level_column_(level_column) {
     layout_.level = level_column;
-    layout_.combine = defaults.combine;
-    layout_.spread = defaults.tolerance_pct.has_value();
-    layout_.bridged = wants_pad(defaults, Pad::kBridgedT) || wants_pad(defaults, Pad::kBridgedH);
-    header_ = defaults.csv_header;
+    const Request& r = defaults.request;
+    layout_.combine = r.combine;
+    layout_.spread = r.tolerance_pct.has_value();
+    layout_.bridged = wants_pad(r, Pad::kBridgedT) || wants_pad(r, Pad::kBridgedH);
+    header_ = defaults.output.csv_header;
   }
 
   // The output's header: the csv header row, or nothing.
@@ -74,10 +83,11 @@ class DesignWriter {
         break;
       }
       case Format::kJson:
-        out += write_json_line(rep, counter_name_, counter);
+        append_json_line(rep, counter_name_, counter, out);
         break;
       case Format::kSpice:  // one design a file: refused for a run
       case Format::kSvg:
+      case Format::kTouchstone:
       case Format::kText:
         if (written_ > 0) out += "\n";
         out += format("%s %zu\n", title_, counter);
@@ -98,9 +108,20 @@ class DesignWriter {
   std::size_t written_ = 0;
 };
 
-int batch_run(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
-  const Request& defaults = parsed.request;
-  const std::string name(defaults.batch_file);
+// The minimum pad loss beside the loss asked for, with two decimals or as many more as it
+// takes to read on the same side of the loss as the minimum itself lies ("46.0204" beside
+// 46.02, where "46.02" would read as the loss).
+std::string min_loss_text(double min_loss_db, double loss_db) {
+  const auto side = [&](double v) { return (v > loss_db) - (v < loss_db); };
+  for (int decimals = 2; decimals <= 17; ++decimals) {
+    std::string text = fixed_text(min_loss_db, decimals);
+    if (side(std::strtod(text.c_str(), nullptr)) == side(min_loss_db)) return text;
+  }
+  return plain_number(min_loss_db);
+}
+
+int run_batch(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
+  const std::string name(parsed.batch_file);
   int fd = STDIN_FILENO;
   if (name != "-") {
     fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
@@ -123,12 +144,12 @@ int batch_run(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
   std::optional<DesignWriter> writer;
   const auto header = [&](const BatchHeader& h) {
     const bool level = h.field[static_cast<std::size_t>(BatchColumn::kLevel)] >= 0 ||
-                       defaults.level_dbm.has_value();
-    writer.emplace(defaults, "line", "Line", level);
+                       parsed.request.level_dbm.has_value();
+    writer.emplace(parsed, "line", "Line", level);
     return writer->header();
   };
   GivenOptions given = parsed.given;
-  Request request;
+  Invocation row;
   Report report;
   const auto design = [&](const BatchValues& values, std::size_t line, std::string& text,
                           std::string& error) {
@@ -139,16 +160,19 @@ int batch_run(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
       given[slot[c]] = values[c] ? values[c] : parsed.given[slot[c]];
       if (values[c]) row_slots[row_count++] = slot[c];
     }
-    request = defaults;
-    error = row_request(given, {row_slots.data(), row_count}, request);
+    row = parsed;
+    error = row_request(given, {row_slots.data(), row_count}, row);
     if (!error.empty()) return false;
-    error = no_pad_reason(request);
+    error = no_pad_reason(row.request);
     if (!error.empty()) return false;
-    make_report(request, report);
+    make_report(row.request, report);
     writer->write(report, line, text);
     return true;
   };
-  const int status = run_batch(fd, name == "-" ? "standard input" : name, header, out, err, design);
+  BatchDefaults defaults{};
+  for (std::size_t c = 0; c < kBatchColumns; ++c) defaults[c] = parsed.given[slot[c]].has_value();
+  const int status = design_batch_rows(fd, name == "-" ? "standard input" : name, header, out, err,
+                                       design, defaults);
   if (fd != STDIN_FILENO) ::close(fd);
   return status;
 }
@@ -181,7 +205,7 @@ bool point_request(const ParsedArgs& parsed, const Sweep& sweep, std::uint64_t i
 }
 
 // A sweep of the loss alone in text: the handbook table, one table per pad.
-int handbook_run(const ParsedArgs& parsed, const Sweep& sweep, BlockWriter& out, std::FILE* err) {
+int run_handbook(const ParsedArgs& parsed, const Sweep& sweep, BlockWriter& out, std::FILE* err) {
   const Request& base = parsed.request;
   bool failed = false;
   bool first_table = true;
@@ -208,7 +232,7 @@ int handbook_run(const ParsedArgs& parsed, const Sweep& sweep, BlockWriter& out,
   return failed ? kExitNoPad : kExitOk;
 }
 
-int sweep_run(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
+int run_sweep(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
   const Sweep sweep(parsed.sweep);
   if (sweep.size() == 0) {
     std::fprintf(err, "padcalc: the sweep would make more than %llu designs\n",
@@ -216,11 +240,10 @@ int sweep_run(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
     return kExitBadCommandLine;
   }
   int status = kExitOk;
-  if (parsed.request.format == Format::kText && sweep.loss_alone()) {
-    status = handbook_run(parsed, sweep, out, err);
+  if (parsed.output.format == Format::kText && sweep.loss_alone()) {
+    status = run_handbook(parsed, sweep, out, err);
   } else {
-    DesignWriter writer(parsed.request, "design", "Design",
-                        sweep.axis(SweepAxis::kLevel).size() > 0);
+    DesignWriter writer(parsed, "design", "Design", sweep.axis(SweepAxis::kLevel).size() > 0);
     out.write(writer.header());
     Report report;
     for (std::uint64_t i = 0; i < sweep.size() && !out.failed(); ++i) {
@@ -243,19 +266,142 @@ int sweep_run(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
 
 }  // namespace
 
+int design_batch_rows(int in_fd, std::string_view in_name, const BatchHeaderWriter& output_header,
+                      BlockWriter& out, std::FILE* err, const BatchDesigner& design,
+                      const BatchDefaults& defaults) {
+  LineReader reader(in_fd);
+  std::optional<BatchHeader> header;
+  std::vector<std::string> fields;
+  std::string error;
+  std::size_t failed_rows = 0;
+  const std::string name = printable(escaped(in_name));
+  const auto bad_row = [&](std::size_t line, const std::string& reason) {
+    std::fprintf(err, "padcalc: %s: line %zu: %s\n", name.c_str(), line, reason.c_str());
+    ++failed_rows;
+  };
+  for (;;) {
+    std::string_view line;
+    const LineReader::Result r = reader.next(line);
+    if (r == LineReader::Result::kEnd) break;
+    if (r == LineReader::Result::kError) {
+      out.flush();
+      std::fprintf(err, "padcalc: cannot read %s: %s\n", name.c_str(),
+                   std::strerror(reader.error()));
+      return kExitOutputFailed;
+    }
+    const std::size_t number = reader.line_number();
+    if (r == LineReader::Result::kTooLong) {
+      if (!header) {
+        std::fprintf(err, "padcalc: %s: line %zu: the header is longer than %zu bytes\n",
+                     name.c_str(), number, LineReader::kMaxLineBytes);
+        return kExitBadCommandLine;
+      }
+      bad_row(number, "longer than " + std::to_string(LineReader::kMaxLineBytes) + " bytes");
+      continue;
+    }
+    if (number == 1 && line.starts_with("\xef\xbb\xbf")) line.remove_prefix(3);  // a UTF-8 BOM
+    if (carries_no_row(line)) continue;
+    if (!split_csv_line(line, fields, error)) {
+      if (!header) {
+        std::fprintf(err, "padcalc: %s: line %zu: %s\n", name.c_str(), number, error.c_str());
+        return kExitBadCommandLine;
+      }
+      bad_row(number, error);
+      continue;
+    }
+    if (!header) {
+      header = parse_batch_header(fields, error, defaults);
+      if (!header) {
+        std::fprintf(err, "padcalc: %s: line %zu: %s\n", name.c_str(), number, error.c_str());
+        return kExitBadCommandLine;
+      }
+      out.write(output_header(*header));
+      continue;
+    }
+    if (fields.size() != header->fields) {
+      bad_row(number, "has " + std::to_string(fields.size()) +
+                          (fields.size() == 1 ? " field" : " fields") + " where the header has " +
+                          std::to_string(header->fields));
+      continue;
+    }
+    BatchValues values;
+    for (std::size_t c = 0; c < kBatchColumns; ++c) {
+      const int f = header->field[c];
+      if (f >= 0 && !fields[static_cast<std::size_t>(f)].empty())
+        values[c] = fields[static_cast<std::size_t>(f)];
+    }
+    const std::size_t mark = out.buffer().size();
+    if (!design(values, number, out.buffer(), error)) {
+      out.buffer().resize(mark);
+      bad_row(number, printable(error));
+      continue;
+    }
+    out.done();
+    if (out.failed()) break;
+  }
+  if (!header && !out.failed()) {
+    std::fprintf(err, "padcalc: %s has no header row\n", name.c_str());
+    return kExitBadCommandLine;
+  }
+  if (!out.flush()) {
+    std::fprintf(err, "padcalc: cannot write the output: %s\n", out.reason().c_str());
+    return kExitOutputFailed;
+  }
+  return failed_rows > 0 ? kExitNoPad : kExitOk;
+}
+
 std::string no_pad_reason(const Request& request) {
   const DesignDecision decision = decide(request);
   if (decision.designable) return {};
   return "--loss " + plain_number(request.loss_db) + " is not above the minimum pad loss of " +
-         format("%.2f", decision.min_loss_db) + " dB";
+         min_loss_text(decision.min_loss_db, request.loss_db) + " dB";
 }
 
 int run_many(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
   if (parsed.mode == ParsedArgs::Mode::kBatch) {
-    const int status = batch_run(parsed, out, err);
-    return status;
+    return run_batch(parsed, out, err);
   }
-  return sweep_run(parsed, out, err);
+  return run_sweep(parsed, out, err);
+}
+
+namespace {
+
+// The stepped design in the form asked for.
+std::string stepped_written(const SteppedDesign& d, const SteppedArgs& args) {
+  const bool exact_values = args.output.values == Values::kExact;
+  switch (args.output.format) {
+    case Format::kCsv:
+      return write_stepped_csv(d, args.output.csv_header);
+    case Format::kJson:
+      return write_stepped_json(d);
+    case Format::kSpice:
+      return write_stepped_spice(d, args.position, exact_values, args.output.spice_bench);
+    case Format::kSvg:
+      return write_stepped_svg(d, exact_values);
+    case Format::kText:
+    case Format::kTouchstone:  // refused with --stepped
+      break;
+  }
+  return write_stepped_text(d);
+}
+
+}  // namespace
+
+int run_stepped(const SteppedArgs& args, BlockWriter& out, std::FILE* err) {
+  const SteppedDesign d = design_stepped(args.request);
+  if (d.refusal == SteppedRefusal::kLoadTooLow) {
+    const SteppedRequest& r = d.request;
+    const double depth_db = r.depth_db[d.refused_position - 1];
+    std::fprintf(err,
+                 "padcalc: the ladder cannot reach position %zu (%s dB) into --load %s: the load "
+                 "must be at least %s there\n",
+                 d.refused_position, plain_number(depth_db).c_str(),
+                 ohms_text(*r.load_ohms).c_str(),
+                 ohms_text(r.total_ohms / std::pow(10.0, depth_db / 20.0)).c_str());
+    return kExitBadCommandLine;
+  }
+  out.write(stepped_written(d, args));
+  return kExitOk;
 }
 
 }  // namespace padcalc

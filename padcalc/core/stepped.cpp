@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "padcalc/bridged.h"
-#include "padcalc/circuit.h"
-#include "padcalc/netlist.h"
-#include "padcalc/options.h"
-#include "padcalc/report.h"
-#include "padcalc/series.h"
-#include "padcalc/tolerance.h"
+#include "padcalc/core/bridged.h"
+#include "padcalc/core/circuit.h"
+#include "padcalc/core/netlist.h"
+#include "padcalc/core/report.h"
+#include "padcalc/core/request.h"
+#include "padcalc/core/series.h"
+#include "padcalc/core/tolerance.h"
 
 namespace padcalc {
 

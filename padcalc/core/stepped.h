@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "padcalc/circuit.h"
-#include "padcalc/netlist.h"
-#include "padcalc/options.h"
-#include "padcalc/series.h"
-#include "padcalc/tolerance.h"
+#include "padcalc/core/circuit.h"
+#include "padcalc/core/netlist.h"
+#include "padcalc/core/request.h"
+#include "padcalc/core/series.h"
+#include "padcalc/core/tolerance.h"
 
 namespace padcalc {
 

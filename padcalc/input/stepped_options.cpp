@@ -4,16 +4,18 @@
 #include <cmath>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "padcalc/cli.h"
+#include "padcalc/core/ascii.h"
 #include "padcalc/core/stepped.h"
-#include "padcalc/options.h"
-#include "padcalc/output/stepped_writers.h"
-#include "padcalc/strings.h"
-#include "padcalc/sweep.h"
+#include "padcalc/input/number_arg.h"
+#include "padcalc/input/options.h"
+#include "padcalc/input/sweep.h"
+#include "padcalc/output/numbers.h"
+#include "padcalc/output/text.h"
 
 namespace padcalc {
 
@@ -145,14 +147,19 @@ std::string read_switched(const GivenOptions& given, const Request& pads, Steppe
 
 // The options that only some forms take.
 std::string check_forms(const GivenOptions& given, const SteppedArgs& a, std::size_t count) {
-  const bool file = a.format == Format::kSpice || a.format == Format::kSvg;
+  const Format format = a.output.format;
+  if (format == Format::kTouchstone)
+    return "--format touchstone writes one pad, not a stepped attenuator";
+  const bool file = format == Format::kSpice || format == Format::kSvg;
   if (given_at(given, "--values") && !file) return "--values needs --format spice or svg";
-  if (a.spice_bench && a.format != Format::kSpice) return "--spice-bench needs --format spice";
-  if (given_at(given, "--position") && a.format != Format::kSpice)
+  if (a.output.spice_bench && format != Format::kSpice) return "--spice-bench needs --format spice";
+  if (!a.output.csv_header && format != Format::kCsv)
+    return "--no-header goes with --format csv, not " + std::string(format_name(format));
+  if (given_at(given, "--position") && format != Format::kSpice)
     return "--position needs --format spice";
   if (file && given_at(given, "--tolerance"))
     return "--tolerance goes with --format text, csv or json, not " +
-           std::string(format_name(a.format));
+           std::string(format_name(format));
   if (a.position > count) return "--position must be from 1 to " + std::to_string(count) + " here";
   return {};
 }
@@ -182,20 +189,17 @@ std::string stepped_args(const GivenOptions& given, SteppedArgs& a) {
       return "--step must be above 0 dB, not " + plain_number(v);
   }
   // Each option's value as the pads' options check theirs; theirs stored into pads.
-  Request pads;
+  Invocation pads;
   const std::span<const OptionSpec> table = option_table();
   for (std::size_t slot = 0; slot < table.size(); ++slot) {
     if (!given[slot]) continue;
     if (std::string error = misplaced(table[slot].name, switched); !error.empty()) return error;
     if (std::string error = store_option(slot, *given[slot], pads); !error.empty()) return error;
   }
-  r.series = pads.series;
-  r.pick = pads.pick;
-  r.tolerance_pct = pads.tolerance_pct;
-  a.format = pads.format;
-  a.exact_values = pads.values == Values::kExact;
-  a.spice_bench = pads.spice_bench;
-  a.csv_header = pads.csv_header;
+  r.series = pads.request.series;
+  r.pick = pads.request.pick;
+  r.tolerance_pct = pads.request.tolerance_pct;
+  a.output = pads.output;
   if (given_at(given, "--position")) {
     const double position = number_at(given, "--position");
     if (position != std::floor(position))
@@ -203,43 +207,12 @@ std::string stepped_args(const GivenOptions& given, SteppedArgs& a) {
     a.position = static_cast<std::size_t>(position);
   }
   const std::string error =
-      switched ? read_switched(given, pads, r)
+      switched ? read_switched(given, pads.request, r)
                : read_control(given, kKindNames[static_cast<std::size_t>(r.kind)], r);
   if (!error.empty()) return error;
   const std::size_t count = switched ? std::size_t{1} << r.section_loss_db.size()
                                      : r.depth_db.size() + (r.mute ? 1u : 0u);
   return check_forms(given, a, count);
-}
-
-int run_stepped(const SteppedArgs& args, std::string& out, std::string& err) {
-  const SteppedDesign d = design_stepped(args.request);
-  if (d.refusal == SteppedRefusal::kLoadTooLow) {
-    const SteppedRequest& r = d.request;
-    err = "padcalc: the ladder cannot reach position " + std::to_string(d.refused_position) + " (" +
-          plain_number(r.depth_db[d.refused_position - 1]) + " dB) into --load " +
-          ohms_text(*r.load_ohms) + ": the load must be at least " +
-          ohms_text(r.total_ohms / std::pow(10.0, r.depth_db[d.refused_position - 1] / 20.0)) +
-          " there\n";
-    return kExitBadCommandLine;
-  }
-  switch (args.format) {
-    case Format::kText:
-      out = write_stepped_text(d);
-      break;
-    case Format::kCsv:
-      out = write_stepped_csv(d, args.csv_header);
-      break;
-    case Format::kJson:
-      out = write_stepped_json(d);
-      break;
-    case Format::kSpice:
-      out = write_stepped_spice(d, args.position, args.exact_values, args.spice_bench);
-      break;
-    case Format::kSvg:
-      out = write_stepped_svg(d, args.exact_values);
-      break;
-  }
-  return kExitOk;
 }
 
 }  // namespace padcalc

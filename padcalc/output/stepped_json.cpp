@@ -2,10 +2,10 @@
 #include <cstddef>
 #include <string>
 
+#include "padcalc/core/series.h"
 #include "padcalc/core/stepped.h"
-#include "padcalc/json.h"
+#include "padcalc/output/json.h"
 #include "padcalc/output/stepped_writers.h"
-#include "padcalc/series.h"
 
 namespace padcalc {
 

@@ -2,12 +2,12 @@
 #include <cstddef>
 #include <string>
 
+#include "padcalc/core/netlist.h"
+#include "padcalc/core/series.h"
 #include "padcalc/core/stepped.h"
-#include "padcalc/netlist.h"
+#include "padcalc/output/numbers.h"
+#include "padcalc/output/spice.h"
 #include "padcalc/output/stepped_writers.h"
-#include "padcalc/series.h"
-#include "padcalc/spice.h"
-#include "padcalc/strings.h"
 
 namespace padcalc {
 

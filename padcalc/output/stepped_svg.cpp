@@ -6,12 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "padcalc/core/netlist.h"
+#include "padcalc/core/series.h"
 #include "padcalc/core/stepped.h"
-#include "padcalc/netlist.h"
+#include "padcalc/output/numbers.h"
+#include "padcalc/output/pad_set.h"
 #include "padcalc/output/stepped_writers.h"
-#include "padcalc/series.h"
-#include "padcalc/strings.h"
-#include "padcalc/svg.h"
+#include "padcalc/output/svg.h"
 
 namespace padcalc {
 
@@ -210,7 +211,7 @@ PadSet section_set(const SteppedDesign& d, bool exact) {
   set.exact_values = exact;
   for (std::size_t i = 0; i < d.sections.size(); ++i) {
     const SteppedSection& s = d.sections[i];
-    PadValues v;
+    WrittenPad v;
     v.pad = s.pad;
     v.ohms = exact ? s.exact_ohms : s.standard_ohms;
     v.status = "no. " + std::to_string(i + 1) + ", " + plain_number(s.loss_db) + " dB";

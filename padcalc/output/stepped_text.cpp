@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "padcalc/core/series.h"
 #include "padcalc/core/stepped.h"
+#include "padcalc/output/numbers.h"
 #include "padcalc/output/stepped_writers.h"
-#include "padcalc/series.h"
-#include "padcalc/strings.h"
+#include "padcalc/output/text.h"
 
 namespace padcalc {
 

@@ -1,7 +1,7 @@
 // The bridged-T and bridged-H pads: their exact values give the loss and the impedances asked
 // for, and padcalc's nodal analysis of any built pad agrees with the tests' own solver
 // (nodal.h), run on each pad as drawn here.
-#include "padcalc/bridged.h"
+#include "padcalc/core/bridged.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "nodal.h"
-#include "padcalc/options.h"
-#include "padcalc/report.h"
-#include "padcalc/series.h"
-#include "padcalc/strings.h"
+#include "padcalc/core/report.h"
+#include "padcalc/core/series.h"
+#include "padcalc/input/options.h"
+#include "padcalc/output/numbers.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The behaviour of the built pads, checked against a nodal analysis of each pad's own circuit
 // (balanced pads with their two lines), written here independently of padcalc's ladder walk.
-#include "padcalc/circuit.h"
+#include "padcalc/core/circuit.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "nodal.h"
-#include "padcalc/bridged.h"
-#include "padcalc/report.h"
+#include "padcalc/core/bridged.h"
+#include "padcalc/core/report.h"
+#include "padcalc/output/wording.h"
 
 namespace {
 
@@ -316,7 +317,7 @@ TEST(BuiltPad, ZeroValuesMeanWhatTheyShould) {
   EXPECT_EQ(wires.standard_ohms[0], 0.0);
   EXPECT_EQ(wires.status, padcalc::PadStatus::kOk);
   ASSERT_FALSE(wires.notes.empty());
-  EXPECT_EQ(wires.notes[0], "R1 rounds to 0 ohms in E24, a wire");
+  EXPECT_EQ(padcalc::note_text(q, wires.notes[0]), "R1 rounds to 0 ohms in E24, a wire");
 }
 
 }  // namespace

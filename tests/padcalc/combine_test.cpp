@@ -1,6 +1,6 @@
 // Pairs of preferred values: the pair found is the nearest of all pairs, by a search over
 // every pair of parts.
-#include "padcalc/combine.h"
+#include "padcalc/core/combine.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "padcalc/bridged.h"
-#include "padcalc/options.h"
-#include "padcalc/report.h"
-#include "padcalc/series.h"
+#include "padcalc/core/bridged.h"
+#include "padcalc/core/report.h"
+#include "padcalc/core/series.h"
+#include "padcalc/input/options.h"
 
 namespace {
 

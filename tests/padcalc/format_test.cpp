@@ -15,11 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "padcalc/json.h"
-#include "padcalc/options.h"
-#include "padcalc/report.h"
-#include "padcalc/strings.h"
-#include "padcalc/writers.h"
+#include "padcalc/core/report.h"
+#include "padcalc/input/options.h"
+#include "padcalc/output/json.h"
+#include "padcalc/output/numbers.h"
+#include "padcalc/output/wording.h"
+#include "padcalc/output/writers.h"
 
 namespace {
 
@@ -215,7 +216,15 @@ std::vector<std::pair<std::string, double>> scalars(const padcalc::PadReport& p)
           {"presented_zin_ohms", b.presented_zin_ohms},
           {"presented_zin_error_pct", b.presented_zin_error_pct},
           {"presented_zout_ohms", b.presented_zout_ohms},
-          {"presented_zout_error_pct", b.presented_zout_error_pct}};
+          {"presented_zout_error_pct", b.presented_zout_error_pct},
+          {"return_loss_in_db", p.rf.return_loss_in_db},
+          {"return_loss_out_db", p.rf.return_loss_out_db},
+          {"vswr_in", p.rf.vswr_in},
+          {"vswr_out", p.rf.vswr_out},
+          {"s11", p.rf.s.s11},
+          {"s21", p.rf.s.s21},
+          {"s12", p.rf.s.s12},
+          {"s22", p.rf.s.s22}};
 }
 
 const char* status_of(const padcalc::PadReport& p) {
@@ -223,9 +232,10 @@ const char* status_of(const padcalc::PadReport& p) {
 }
 
 // The notes of a pad as csv joins them.
-std::string joined_notes(const padcalc::PadReport& p) {
+std::string joined_notes(const padcalc::Request& q, const padcalc::PadReport& p) {
   std::string text;
-  for (const std::string& note : p.notes) text += (text.empty() ? "" : "; ") + note;
+  for (const padcalc::Note& note : p.notes)
+    text += (text.empty() ? "" : "; ") + padcalc::note_text(q, note);
   return text;
 }
 
@@ -263,7 +273,7 @@ TEST(Json, ReadsBackToTheSameNumbers) {
       for (const auto& [name, value] : scalars(p)) expect_number(j[name], value, name);
       ASSERT_EQ(j["notes"].items.size(), p.notes.size());
       for (std::size_t k = 0; k < p.notes.size(); ++k)
-        EXPECT_EQ(j["notes"].items[k].text, p.notes[k]);
+        EXPECT_EQ(j["notes"].items[k].text, padcalc::note_text(q, p.notes[k]));
       if (!q.level_dbm) continue;
       expect_number(j["input_mw"], p.input_mw, "input_mw");
       expect_number(j["load_mw"], p.load_mw, "load_mw");
@@ -296,7 +306,7 @@ TEST(Csv, ReadsBackToTheSameNumbers) {
         expect_cell(row.at(standard[k]), p.standard_ohms[k], standard[k]);
       }
       for (const auto& [name, value] : scalars(p)) expect_cell(row.at(name), value, name);
-      EXPECT_EQ(row.at("note"), joined_notes(p));
+      EXPECT_EQ(row.at("note"), joined_notes(rep.request, p));
       EXPECT_EQ(row.count("input_mw"), rep.request.level_dbm ? 1u : 0u);
       if (!rep.request.level_dbm) continue;
       expect_cell(row.at("input_mw"), p.input_mw, "input_mw");

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "padcalc/options.h"
-#include "padcalc/report.h"
-#include "padcalc/writers.h"
+#include "padcalc/core/report.h"
+#include "padcalc/input/options.h"
+#include "padcalc/output/writers.h"
 #include "shell.h"
 
 namespace {

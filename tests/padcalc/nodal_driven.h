@@ -47,17 +47,7 @@ inline double driven_output(const Circuit& c, double source_ohms, std::optional<
       }
     }
   }
-  for (int col = 0; col < unknowns; ++col) {
-    int pivot = col;
-    for (int r = col + 1; r < unknowns; ++r)
-      if (std::fabs(g[r][col]) > std::fabs(g[pivot][col])) pivot = r;
-    std::swap(g[col], g[pivot]);
-    for (int r = 0; r < unknowns; ++r) {
-      if (r == col) continue;
-      const double f = g[r][col] / g[col][col];
-      for (int k = col; k <= unknowns; ++k) g[r][k] -= f * g[col][k];
-    }
-  }
+  eliminate(g, unknowns);
   const auto voltage = [&](int node) {
     const int r = root(parent, node);
     return index[r] < 0 ? fixed(r) : g[index[r]][unknowns] / g[index[r]][index[r]];

@@ -1,6 +1,6 @@
 // The report's decisions: each pad's status and notes, the values picked, and the text form
 // within 80 columns with its tables aligned whatever the values.
-#include "padcalc/report.h"
+#include "padcalc/core/report.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "padcalc/cli.h"
-#include "padcalc/options.h"
-#include "padcalc/series.h"
-#include "padcalc/writers.h"
+#include "padcalc/core/series.h"
+#include "padcalc/input/options.h"
+#include "padcalc/output/wording.h"
+#include "padcalc/output/writers.h"
 
 namespace {
 
@@ -33,9 +34,9 @@ const padcalc::PadReport& pad_of(const padcalc::Report& rep, Pad pad) {
 }
 
 // Whether one of the pad's notes holds the text.
-bool has_note(const padcalc::PadReport& p, const std::string& text) {
-  for (const std::string& note : p.notes)
-    if (note.find(text) != std::string::npos) return true;
+bool has_note(const padcalc::Report& rep, const padcalc::PadReport& p, const std::string& text) {
+  for (const padcalc::Note& note : p.notes)
+    if (padcalc::note_text(rep.request, note).find(text) != std::string::npos) return true;
   return false;
 }
 
@@ -46,7 +47,8 @@ TEST(PadStatus, OnePadsTroubleHidesNoOther) {
       padcalc::make_report(request_for({"--zin", "10000", "--zout", "9999.995", "--loss", "20"}));
   const padcalc::PadReport& u = pad_of(close, Pad::kU);
   EXPECT_EQ(u.status, PadStatus::kNotBuildable);
-  EXPECT_TRUE(has_note(u, "R2 would be 14.14 Mohms, above the largest value built (10 Mohms)"));
+  EXPECT_TRUE(
+      has_note(close, u, "R2 would be 14.14 Mohms, above the largest value built (10 Mohms)"));
   EXPECT_TRUE(std::isnan(u.standard_ohms[1]));
   for (Pad pad : {Pad::kT, Pad::kPi, Pad::kL, Pad::kH, Pad::kO})
     EXPECT_EQ(pad_of(close, pad).status, PadStatus::kOk) << padcalc::pad_name(pad);
@@ -55,7 +57,7 @@ TEST(PadStatus, OnePadsTroubleHidesNoOther) {
       padcalc::make_report(request_for({"--zin", "600", "--zout", "150", "--loss", "11.438952"}));
   for (Pad pad : {Pad::kPi, Pad::kO}) {
     EXPECT_EQ(pad_of(edge, pad).status, PadStatus::kNotBuildable);
-    EXPECT_TRUE(has_note(pad_of(edge, pad), "above the largest value built"));
+    EXPECT_TRUE(has_note(edge, pad_of(edge, pad), "above the largest value built"));
   }
   for (Pad pad : {Pad::kT, Pad::kL, Pad::kH, Pad::kU})
     EXPECT_NE(pad_of(edge, pad).status, PadStatus::kNotBuildable) << padcalc::pad_name(pad);
@@ -75,9 +77,9 @@ TEST(PadStatus, OkOnlyWithinTolerance) {
     const bool zout_misses = p.pad != Pad::kL && std::fabs(p.built.presented_zout_error_pct) > 2.0;
     EXPECT_EQ(p.status,
               loss_misses || zin_misses || zout_misses ? PadStatus::kOffTarget : PadStatus::kOk);
-    EXPECT_EQ(has_note(p, "loss off by"), loss_misses);
-    EXPECT_EQ(has_note(p, "Z(in) "), zin_misses);
-    EXPECT_EQ(has_note(p, "Z(out) "), zout_misses);
+    EXPECT_EQ(has_note(rep, p, "loss off by"), loss_misses);
+    EXPECT_EQ(has_note(rep, p, "Z(in) "), zin_misses);
+    EXPECT_EQ(has_note(rep, p, "Z(out) "), zout_misses);
     off += p.status == PadStatus::kOffTarget;
   }
   EXPECT_GT(off, 0);

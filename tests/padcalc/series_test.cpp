@@ -1,5 +1,5 @@
 // The preferred-value tables and the rounding to them.
-#include "padcalc/series.h"
+#include "padcalc/core/series.h"
 
 #include <gtest/gtest.h>
 

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "padcalc/netlist.h"
-#include "padcalc/options.h"
-#include "padcalc/report.h"
-#include "padcalc/writers.h"
+#include "padcalc/core/netlist.h"
+#include "padcalc/core/report.h"
+#include "padcalc/input/options.h"
+#include "padcalc/output/writers.h"
 
 namespace sim_support {
 
@@ -48,9 +48,7 @@ inline padcalc::Request random_request(std::mt19937& rng, bool equal_impedances 
 // The report's pads as the spice and svg writers take them, with the standard values or the
 // exact ones.
 inline padcalc::PadSet pad_set(const padcalc::Report& r, bool exact) {
-  padcalc::Report chosen = r;
-  chosen.request.values = exact ? padcalc::Values::kExact : padcalc::Values::kStandard;
-  return padcalc::pad_set_of(chosen);
+  return padcalc::pad_set_of(r, exact);
 }
 
 // A scratch folder, removed with everything in it at the end of the test.

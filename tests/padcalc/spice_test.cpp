@@ -1,6 +1,6 @@
 // The SPICE file run by the real simulator (ngspice in batch mode): its node voltages and
 // source currents give padcalc's own figures for every pad.
-#include "padcalc/spice.h"
+#include "padcalc/output/spice.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "padcalc/bridged.h"
-#include "padcalc/circuit.h"
-#include "padcalc/netlist.h"
-#include "padcalc/report.h"
-#include "padcalc/tolerance.h"
+#include "padcalc/core/bridged.h"
+#include "padcalc/core/circuit.h"
+#include "padcalc/core/netlist.h"
+#include "padcalc/core/report.h"
+#include "padcalc/core/tolerance.h"
 #include "sim_support.h"
 
 namespace {
@@ -105,7 +105,7 @@ TEST(SpiceBench, NgspiceGivesPadcalcsFigures) {
     const padcalc::Request& q = reports[i].request;
     for (std::size_t k = 0; k < sets[i].pads.size(); ++k) {
       const padcalc::PadReport& p = reports[i].pads[k];
-      const padcalc::PadValues& values = sets[i].pads[k];
+      const padcalc::WrittenPad& values = sets[i].pads[k];
       const Simulated s =
           simulated(vectors, padcalc::pad_netlist(values), design_prefix(i, sets.size()));
       SCOPED_TRACE("design " + std::to_string(i + 1) + ", " + padcalc::pad_name(p.pad) + " pad");

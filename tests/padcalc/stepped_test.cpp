@@ -19,8 +19,8 @@
 
 #include "nodal.h"
 #include "nodal_driven.h"
-#include "padcalc/series.h"
-#include "padcalc/strings.h"
+#include "padcalc/core/series.h"
+#include "padcalc/output/numbers.h"
 #include "shell.h"
 #include "sim_support.h"
 
@@ -522,6 +522,14 @@ TEST(Stepped, BadInputGetsOneLineAndExit2) {
         "spice", "--position", "5"},
        "--position must be from 1 to 4 here"},
       {{"--zin", "600", "--zout", "600", "--loss", "6", "--mute"}, "--mute goes with --stepped"},
+      {{"--stepped", "switched", "--zin", "600", "--sections", "1,2", "--format", "touchstone"},
+       "--format touchstone writes one pad, not a stepped attenuator"},
+      {{"--stepped", "series", "--total", "10000", "--positions", "4", "--step", "3",
+        "--no-header"},
+       "--no-header goes with --format csv, not text"},
+      {{"--stepped", "series", "--total", "10000", "--positions", "4", "--step", "3", "--freq",
+        "1000"},
+       "--freq goes with pads, not --stepped"},
   };
   for (const Case& c : kBad) {
     const padcalc_test::ShellRun r = run(c.args);

@@ -1,6 +1,6 @@
 // The schematic page: well-formed XML, rendered by a real SVG renderer without a warning, and
 // every value of the design written on it, each pad's in its own drawing.
-#include "padcalc/svg.h"
+#include "padcalc/output/svg.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "padcalc/netlist.h"
-#include "padcalc/report.h"
-#include "padcalc/strings.h"
+#include "padcalc/core/netlist.h"
+#include "padcalc/core/report.h"
+#include "padcalc/output/numbers.h"
 #include "sim_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The tolerance spread: the corners of the box of values bound every figure of the pad for any
 // values inside it, and the extremes sit where circuit analysis puts them.
-#include "padcalc/tolerance.h"
+#include "padcalc/core/tolerance.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "padcalc/bridged.h"
-#include "padcalc/circuit.h"
-#include "padcalc/netlist.h"
-#include "padcalc/report.h"
+#include "padcalc/core/bridged.h"
+#include "padcalc/core/circuit.h"
+#include "padcalc/core/netlist.h"
+#include "padcalc/core/report.h"
 #include "sim_support.h"
 
 namespace {
@@ -93,7 +93,7 @@ TEST(ToleranceSpread, BridgedPadsAlongEveryResistorFromEveryCorner) {
                  1u << static_cast<unsigned>(padcalc::Pad::kBridgedH);
     const double pct = design % 2 == 0 ? 5.0 : 20.0;
     const padcalc::PadSet set = sim_support::pad_set(padcalc::make_report(q), design % 3 == 0);
-    for (const padcalc::PadValues& v : set.pads) {
+    for (const padcalc::WrittenPad& v : set.pads) {
       if (!v.built) continue;
       const Netlist pad = padcalc::pad_netlist(v);
       const PadSpread s = padcalc::tolerance_spread(pad, q.zin_ohms, q.zout_ohms, pct);

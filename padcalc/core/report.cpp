@@ -1,0 +1,498 @@
+#include "padcalc/core/report.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/pad_design.h"
+#include "engine/pads.h"
+#include "padcalc/core/netlist.h"
+#include "padcalc/core/series.h"
+#include "padcalc/core/tolerance.h"
+
+namespace padcalc {
+
+namespace {
+
+using veldran::PadDesign;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// 10 log10(Z(in) / Z(out)): what a matched pad's voltage loss exceeds its power loss by.
+double impedance_ratio_db(const Request& r) {
+  return 10.0 * std::log10(r.zin_ohms / r.zout_ohms);
+}
+
+// The engine's inputs for a request: the power loss at 10 dB per decade, or, for the
+// Volt/Current rule, the typed loss at 20, exactly as the interactive program takes it.
+PadDesign design_of(const Request& r) {
+  PadDesign d;
+  d.z1 = r.zin_ohms;
+  d.z2 = r.zout_ohms;
+  const bool volt_current = r.type == PadType::kVoltCurrent;
+  d.db = volt_current ? 20.0 : 10.0;
+  d.loss = volt_current ? r.loss_db : power_loss_of(r, r.loss_db);
+  return d;
+}
+
+// The minimum pad loss of a decided design, in the terms of the type.
+double typed_min_loss(const Request& r, const PadDesign& d) {
+  return r.type == PadType::kVoltCurrent ? d.lmin : typed_loss_of(r, d.lmin);
+}
+
+// (actual - target) in per cent of target.
+double percent_error(double actual, double target) {
+  return (actual - target) / target * 100.0;
+}
+
+// A pad made new for the next report, the storage of its network kept: a batch makes one
+// report after another, each with a network for every pad.
+void renew(PadReport& p) {
+  std::vector<Resistor> network = std::move(p.network);
+  network.clear();
+  std::destroy_at(&p);
+  std::construct_at(&p);
+  p.network = std::move(network);
+}
+
+// The figures of a pad that is not built: none.
+constexpr BuiltFigures kNotBuilt{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
+
+// Why the exact values cannot be built, one note per resistor added to notes; none if they can.
+void add_unbuildable_values(const PadReport& p, std::vector<Note>& notes) {
+  constexpr const char* kNames[] = {"R1", "R2", "R3", "R4"};
+  for (std::size_t k = 0; k < 4; ++k) {
+    const double v = k < 3 ? p.exact_ohms[k] : p.r4_exact_ohms;
+    if (v >= 0.0 && v <= kMaxResistorOhms) continue;  // the usual case (NaN fails both)
+    if (!has_resistor(p, k)) continue;
+    Note note;
+    note.part = kNames[k];
+    note.value = v;
+    if (!std::isfinite(v)) {
+      note.kind = NoteKind::kNoFiniteValue;
+    } else if (v < 0.0) {
+      note.kind = NoteKind::kNegative;
+    } else {
+      note.kind = NoteKind::kTooLarge;
+    }
+    notes.push_back(note);
+  }
+}
+
+// Whether the pad's exact values cannot be built; if so its notes say why and it gets no
+// values and no figures (with a level, only the power into its input).
+bool set_aside_if_unbuildable(const Request& r, PadReport& p) {
+  add_unbuildable_values(p, p.notes);
+  if (p.notes.empty()) return false;
+  p.status = PadStatus::kNotBuildable;
+  p.standard_ohms = {kNaN, kNaN, kNaN};
+  p.built = kNotBuilt;
+  if (r.level_dbm) {
+    p.input_mw = std::pow(10.0, *r.level_dbm / 10.0);
+    p.load_mw = kNaN;
+  }
+  return true;
+}
+
+// The series value that the request's rounding gives for r.
+double rounded(const Request& r, double ohms) {
+  return r.rounding == Rounding::kVeldran ? veldran_e24_value(ohms)
+                                          : nearest_in_series(ohms, r.series);
+}
+
+// The figures of a pad that behaves as b; with type_only just the loss in the terms of the
+// type, its error and the impedances (enough to compare candidates, and a third of the
+// logarithms). The figures it gives are the same either way.
+BuiltFigures figures_of(const Request& r, const Behaviour& b, double target_loss_db,
+                        bool type_only) {
+  BuiltFigures f;
+  const bool power = !type_only || r.type == PadType::kPower || r.type == PadType::kVoltCurrent;
+  f.power_loss_db = power ? 10.0 * std::log10(b.power_ratio) : kNaN;
+  f.voltage_loss_db =
+      !type_only || r.type == PadType::kVoltage ? 20.0 * std::log10(b.voltage_ratio) : kNaN;
+  f.current_loss_db =
+      !type_only || r.type == PadType::kCurrent ? 20.0 * std::log10(b.current_ratio) : kNaN;
+  switch (r.type) {
+    case PadType::kPower:
+      f.loss_db = f.power_loss_db;
+      break;
+    case PadType::kVoltage:
+      f.loss_db = f.voltage_loss_db;
+      break;
+    case PadType::kCurrent:
+      f.loss_db = f.current_loss_db;
+      break;
+    case PadType::kVoltCurrent:
+      f.loss_db = 2.0 * f.power_loss_db;
+      break;
+  }
+  f.loss_error_db = f.loss_db - target_loss_db;
+  f.presented_zin_ohms = b.presented_zin_ohms;
+  f.presented_zin_error_pct = percent_error(b.presented_zin_ohms, r.zin_ohms);
+  f.presented_zout_ohms = b.presented_zout_ohms;
+  f.presented_zout_error_pct = percent_error(b.presented_zout_ohms, r.zout_ohms);
+  return f;
+}
+
+// How far the pad built from the values misses, as miss_ratio of its figures.
+// A candidate whose impedances alone miss by bound or more cannot do better: its loss is not
+// worked out (nor its Z(out) once its Z(in) misses so), and a miss of bound or more comes back.
+double pick_miss(const Request& r, Pad pad, const std::array<double, 3>& ohms, double target,
+                 double bound) {
+  const bool equal_impedances = !(r.zout_ohms < r.zin_ohms);
+  const double zin_ohms = presented_zin_ohms(pad, ohms, equal_impedances, r.zout_ohms);
+  double z_miss = std::fabs(percent_error(zin_ohms, r.zin_ohms)) / r.z_tolerance_pct;
+  if (z_miss >= bound) return z_miss;
+  if (pad != Pad::kL) {
+    const double zout_ohms = presented_zout_ohms(pad, ohms, equal_impedances, r.zin_ohms);
+    z_miss = std::max(z_miss, std::fabs(percent_error(zout_ohms, r.zout_ohms)) / r.z_tolerance_pct);
+  }
+  if (z_miss >= bound) return z_miss;
+  const Behaviour b = analyse_ratios(pad, ohms, equal_impedances, r.zin_ohms, r.zout_ohms);
+  return miss_ratio(r, pad, figures_of(r, b, target, true));
+}
+
+// The pad's standard values and their figures: of each value's two series neighbours the
+// combination whose pad misses least; the nearest values unless another combination misses
+// strictly less. The nearest are measured in full first: most often they are the pick.
+void pick_best(const Request& r, PadReport& p) {
+  std::array<Neighbours, 3> n{};
+  for (std::size_t k = 0; k < 3; ++k) n[k] = series_neighbours(p.exact_ohms[k], r.series);
+  std::array<double, 3> nearest{};
+  for (std::size_t k = 0; k < 3; ++k)
+    nearest[k] = r.rounding == Rounding::kNearest ? nearer_neighbour(n[k], p.exact_ohms[k])
+                                                  : rounded(r, p.exact_ohms[k]);
+  p.standard_ohms = nearest;
+  p.built = measure(r, p.pad, nearest, p.target_loss_db);
+  double best_miss = miss_ratio(r, p.pad, p.built);  // as pick_miss gives it
+  bool other = false;                                // another combination misses less
+  // Each value's choices: its lower neighbour, and the upper one unless it is the same value.
+  std::array<unsigned, 3> choices{};
+  for (std::size_t k = 0; k < 3; ++k) choices[k] = n[k].upper == n[k].lower ? 1u : 2u;
+  // Every combination once, R1 varying fastest, then R2, then R3.
+  for (unsigned u3 = 0; u3 < choices[2]; ++u3)
+    for (unsigned u2 = 0; u2 < choices[1]; ++u2)
+      for (unsigned u1 = 0; u1 < choices[0]; ++u1) {
+        const std::array<double, 3> values = {u1 ? n[0].upper : n[0].lower,
+                                              u2 ? n[1].upper : n[1].lower,
+                                              u3 ? n[2].upper : n[2].lower};
+        if (values == nearest) continue;  // measured first
+        const double miss = pick_miss(r, p.pad, values, p.target_loss_db, best_miss);
+        if (miss < best_miss) {
+          best_miss = miss;
+          p.standard_ohms = values;
+          other = true;
+        }
+      }
+  if (other) p.built = measure(r, p.pad, p.standard_ohms, p.target_loss_db);
+}
+
+// The notes of a built pad: parts rounded to 0 ohms, a short at the input, the figure that
+// misses; and its status.
+void judge(const Request& r, PadReport& p) {
+  for (const Resistor& part : p.network) {
+    // A split arm's twin in the lower line says nothing new.
+    if (part.ohms != 0.0 || std::string_view(part.name).ends_with('b')) continue;
+    p.notes.push_back({NoteKind::kRoundsToZero, part.name, part.shunt, 0.0, 0.0});
+  }
+  const BuiltFigures& b = p.built;
+  if (b.presented_zin_ohms == 0.0) p.notes.push_back({NoteKind::kInputShort});
+  if (std::isinf(b.power_loss_db)) {
+    p.status = PadStatus::kShorted;
+    return;
+  }
+  bool misses = false;
+  if (std::fabs(b.loss_error_db) > r.loss_tolerance_db) {
+    misses = true;
+    p.notes.push_back({NoteKind::kLossOff, "", false, b.loss_db, b.loss_error_db});
+  }
+  const auto check = [&](NoteKind kind, double ohms, double error_pct) {
+    if (!(std::fabs(error_pct) > r.z_tolerance_pct)) return;
+    misses = true;
+    p.notes.push_back({kind, "", false, ohms, error_pct});
+  };
+  check(NoteKind::kZinOff, b.presented_zin_ohms, b.presented_zin_error_pct);
+  if (p.matches_output)
+    check(NoteKind::kZoutOff, b.presented_zout_ohms, b.presented_zout_error_pct);
+  p.status = misses ? PadStatus::kOffTarget : PadStatus::kOk;
+}
+
+// The corners' range stretched over the report's own nominal figure, which a separate solution
+// of the same network may put one rounding step outside it.
+void cover(Range& r, double nominal) {
+  if (std::isnan(nominal)) return;
+  r.min = std::min(r.min, nominal);
+  r.max = std::max(r.max, nominal);
+}
+
+// The spread of a built pad with a tolerance; nothing without one or for a pad not built.
+std::optional<PadSpread> spread_of(const Request& r, const PadReport& p) {
+  if (!r.tolerance_pct || p.status == PadStatus::kNotBuildable) return std::nullopt;
+  PadValues values;
+  values.pad = p.pad;
+  values.ohms = {p.standard_ohms[0], p.standard_ohms[1], p.standard_ohms[2],
+                 is_bridged(p.pad) ? p.r4_standard_ohms : 0.0};
+  values.no_pad = p.status == PadStatus::kNoPad;
+  PadSpread s = tolerance_spread(pad_netlist(values), r.zin_ohms, r.zout_ohms, *r.tolerance_pct);
+  cover(s.power_loss_db, p.built.power_loss_db);
+  cover(s.voltage_loss_db, p.built.voltage_loss_db);
+  cover(s.current_loss_db, p.built.current_loss_db);
+  cover(s.zin_ohms, p.built.presented_zin_ohms);
+  cover(s.zout_ohms, p.built.presented_zout_ohms);
+  return s;
+}
+
+// The power in the input, the load and every resistor at the request's level.
+void dissipation(const Request& r, PadReport& p) {
+  if (!r.level_dbm) return;
+  const Behaviour b = is_bridged(p.pad) ? analyse_nodes(p.nodes, r.zin_ohms, r.zout_ohms)
+                                        : analyse(p.network, r.zin_ohms, r.zout_ohms);
+  p.input_mw = std::pow(10.0, *r.level_dbm / 10.0);
+  p.load_mw = p.input_mw * b.load_share;
+  for (double share : b.share) p.resistor_mw.push_back(p.input_mw * share);
+}
+
+// The figures of a bridged pad built from R1 to R4.
+BuiltFigures bridged_figures(const Request& r, Pad pad, const std::array<double, 4>& ohms) {
+  return figures_from(r, analyse_nodes(bridged_network(pad, ohms), r.zin_ohms, r.zout_ohms),
+                      r.loss_db);
+}
+
+// ---- pairs of series values
+
+// With --combine: each resistor's nearest pair, and the pad built from the pairs.
+void add_pairs(const Request& r, PadReport& p) {
+  if (!r.combine) return;
+  p.pairs.assign(is_bridged(p.pad) ? 4 : 3, ResistorPair{});
+  if (p.status == PadStatus::kNoPad || p.status == PadStatus::kNotBuildable) {
+    p.combined = kNotBuilt;
+    return;
+  }
+  std::array<double, 4> values{};
+  double worst = 0.0;
+  for (std::size_t k = 0; k < p.pairs.size(); ++k) {
+    if (!has_resistor(p, k)) continue;
+    p.pairs[k] = nearest_pair(k < 3 ? p.exact_ohms[k] : p.r4_exact_ohms, r.series);
+    values[k] = p.pairs[k].ohms;
+    worst = std::max(worst, std::fabs(p.pairs[k].error_pct));
+  }
+  p.worst_pair_error_pct = worst;
+  p.combined = is_bridged(p.pad)
+                   ? bridged_figures(r, p.pad, values)
+                   : measure(r, p.pad, {values[0], values[1], values[2]}, p.target_loss_db);
+}
+
+// ---- the bridged pads
+
+// A bridged pad's series values: rounded, or of each value's two neighbours the combination
+// whose pad misses least.
+std::array<double, 4> bridged_values(const Request& r, Pad pad,
+                                     const std::array<double, 4>& exact) {
+  std::array<double, 4> values{};
+  for (std::size_t k = 0; k < 4; ++k) values[k] = rounded(r, exact[k]);
+  if (r.pick != Pick::kBest) return values;
+  double best_miss = miss_ratio(r, pad, bridged_figures(r, pad, values));
+  std::array<Neighbours, 4> n{};
+  for (std::size_t k = 0; k < 4; ++k) n[k] = series_neighbours(exact[k], r.series);
+  std::array<double, 4> best = values;
+  for (unsigned mask = 0; mask < 16; ++mask) {
+    for (std::size_t k = 0; k < 4; ++k) values[k] = (mask >> k) & 1u ? n[k].upper : n[k].lower;
+    const double miss = miss_ratio(r, pad, bridged_figures(r, pad, values));
+    if (miss < best_miss) {
+      best_miss = miss;
+      best = values;
+    }
+  }
+  return best;
+}
+
+// A bridged pad between the request's equal impedances, reported like the other pads.
+PadReport bridged_report(const Request& r, Pad pad) {
+  PadReport p;
+  p.pad = pad;
+  p.target_loss_db = r.loss_db;
+  // Between equal impedances power, voltage and current losses are one: the voltage ratio is
+  // the square root of the power ratio.
+  const std::array<double, 4> exact =
+      bridged_exact(pad, r.zin_ohms, std::pow(10.0, power_loss_of(r, r.loss_db) / 20.0));
+  p.exact_ohms = {exact[0], exact[1], exact[2]};
+  p.r4_exact_ohms = exact[3];
+  if (set_aside_if_unbuildable(r, p)) return p;
+  const std::array<double, 4> values = bridged_values(r, pad, exact);
+  p.standard_ohms = {values[0], values[1], values[2]};
+  p.r4_standard_ohms = values[3];
+  p.nodes = bridged_network(pad, values);
+  p.network = node_resistors(p.nodes);
+  p.built = bridged_figures(r, pad, values);
+  judge(r, p);
+  dissipation(r, p);
+  p.spread = spread_of(r, p);
+  add_pairs(r, p);
+  return p;
+}
+
+}  // namespace
+
+double power_loss_of(const Request& r, double loss_db) {
+  switch (r.type) {
+    case PadType::kVoltage:
+      return loss_db - impedance_ratio_db(r);
+    case PadType::kCurrent:
+      return loss_db + impedance_ratio_db(r);
+    case PadType::kVoltCurrent:
+      return loss_db / 2.0;
+    case PadType::kPower:
+      break;
+  }
+  return loss_db;
+}
+
+double typed_loss_of(const Request& r, double power_loss_db) {
+  switch (r.type) {
+    case PadType::kVoltage:
+      return power_loss_db + impedance_ratio_db(r);
+    case PadType::kCurrent:
+      return power_loss_db - impedance_ratio_db(r);
+    case PadType::kVoltCurrent:
+      return 2.0 * power_loss_db;
+    case PadType::kPower:
+      break;
+  }
+  return power_loss_db;
+}
+
+bool has_resistor(const PadReport& p, std::size_t position) {
+  if (p.status == PadStatus::kNoPad) return false;
+  if (position == 3) return is_bridged(p.pad);
+  return !(p.pad == Pad::kL && position == 2);
+}
+
+const char* status_name(PadStatus status) {
+  constexpr const char* kNames[] = {"ok", "off_target", "shorted", "no_pad", "not_buildable"};
+  return kNames[static_cast<std::size_t>(status)];
+}
+
+DesignDecision decide(const Request& request) {
+  PadDesign d = design_of(request);
+  // The engine's decision without its test of whether the table fits on the screen (a
+  // checked request has both impedances, Z(in) >= Z(out) and a loss): that test formats
+  // every value and would cost a batch most of its time.
+  veldran::min_pad_loss(d);
+  DesignDecision decision;
+  decision.designable = d.loss > d.lmin;
+  decision.min_loss_db = typed_min_loss(request, d);
+  return decision;
+}
+
+BuiltFigures measure(const Request& r, Pad pad, const std::array<double, 3>& ohms,
+                     double target_loss_db) {
+  const bool equal_impedances = !(r.zout_ohms < r.zin_ohms);  // as the engine decides the U pad
+  // The ratios and impedances alone: the figures need no power shares and no network.
+  return figures_from(r, analyse_ratios(pad, ohms, equal_impedances, r.zin_ohms, r.zout_ohms),
+                      target_loss_db);
+}
+
+TwoPortMeasure two_port_of(const Request& r, const BuiltFigures& built) {
+  return {r.zin_ohms, r.zout_ohms, built.presented_zin_ohms, built.presented_zout_ohms,
+          std::pow(10.0, built.voltage_loss_db / 20.0)};
+}
+
+RfFigures exact_rf_figures(const Request& r, const PadReport& p) {
+  const BuiltFigures exact =
+      is_bridged(p.pad)
+          ? figures_from(r,
+                         analyse_nodes(bridged_network(p.pad, {p.exact_ohms[0], p.exact_ohms[1],
+                                                               p.exact_ohms[2], p.r4_exact_ohms}),
+                                       r.zin_ohms, r.zout_ohms),
+                         p.target_loss_db)
+          : measure(r, p.pad, p.exact_ohms, p.target_loss_db);
+  return rf_figures(two_port_of(r, exact));
+}
+
+BuiltFigures figures_from(const Request& r, const Behaviour& b, double target_loss_db) {
+  return figures_of(r, b, target_loss_db, false);
+}
+
+double miss_ratio(const Request& r, Pad pad, const BuiltFigures& b) {
+  double miss = std::fabs(b.loss_error_db) / r.loss_tolerance_db;
+  miss = std::max(miss, std::fabs(b.presented_zin_error_pct) / r.z_tolerance_pct);
+  if (pad != Pad::kL)
+    miss = std::max(miss, std::fabs(b.presented_zout_error_pct) / r.z_tolerance_pct);
+  return std::isnan(miss) ? std::numeric_limits<double>::infinity() : miss;
+}
+
+Report make_report(const Request& request) {
+  Report rep;
+  make_report(request, rep);
+  return rep;
+}
+
+void make_report(const Request& request, Report& rep) {
+  PadDesign d = design_of(request);
+  veldran::min_pad_loss(d);
+  veldran::exact_pads(d);
+  const bool equal_impedances = !(d.z2 < d.z1);
+
+  // The pads of the last report are kept, and their lists' storage with them.
+  std::vector<PadReport> pads = std::move(rep.pads);
+  rep = Report{};
+  rep.request = request;
+  rep.min_loss_db = typed_min_loss(request, d);
+  std::size_t used = 0;
+  const auto next_pad = [&]() -> PadReport& {
+    if (used == pads.size()) pads.emplace_back();
+    PadReport& p = pads[used++];
+    renew(p);
+    return p;
+  };
+  for (std::size_t i = 0; i < kPads.size(); ++i) {
+    if (!wants_pad(request, kPads[i])) continue;
+    PadReport& p = next_pad();
+    p.pad = kPads[i];
+    p.matches_output = p.pad != Pad::kL;
+    p.target_loss_db = p.pad == Pad::kU ? rep.min_loss_db : request.loss_db;
+    for (std::size_t k = 0; k < 3; ++k)
+      p.exact_ohms[k] = d.*veldran::kPadValues[k][static_cast<std::size_t>(p.pad)];
+    if (p.pad == Pad::kU && equal_impedances) {
+      p.status = PadStatus::kNoPad;
+      p.standard_ohms = {0.0, 0.0, 0.0};
+      p.built = measure(request, p.pad, p.standard_ohms, p.target_loss_db);
+      p.notes.push_back({NoteKind::kNoUPad});
+      dissipation(request, p);
+      p.spread = spread_of(request, p);
+      add_pairs(request, p);
+      continue;
+    }
+    if (set_aside_if_unbuildable(request, p)) continue;
+    if (request.pick == Pick::kBest) {
+      pick_best(request, p);
+    } else {
+      for (std::size_t k = 0; k < 3; ++k) p.standard_ohms[k] = rounded(request, p.exact_ohms[k]);
+      p.built = measure(request, p.pad, p.standard_ohms, p.target_loss_db);
+    }
+    pad_network(p.pad, p.standard_ohms, equal_impedances, p.network);
+    judge(request, p);
+    dissipation(request, p);
+    p.spread = spread_of(request, p);
+    add_pairs(request, p);
+  }
+  if (bridged_pads_possible(request.zin_ohms, request.zout_ohms))
+    for (Pad pad : kBridgedPads)
+      if (wants_pad(request, pad)) next_pad() = bridged_report(request, pad);
+  pads.erase(pads.begin() + static_cast<std::ptrdiff_t>(used), pads.end());
+  for (PadReport& p : pads) p.rf = rf_figures(two_port_of(request, p.built));
+  rep.pads = std::move(pads);
+  if (request.combine)
+    for (const PadReport& p : rep.pads)
+      if (!std::isnan(p.worst_pair_error_pct))
+        rep.worst_pair_error_pct = std::max(rep.worst_pair_error_pct, p.worst_pair_error_pct);
+}
+
+}  // namespace padcalc

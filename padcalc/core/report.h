@@ -1,0 +1,147 @@
+// What padcalc computes for a request: the design as a whole and, per pad, its values, the
+// figures of the pad built from series values, its status and the facts behind it. The writers
+// only word and format this.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "padcalc/core/bridged.h"
+#include "padcalc/core/circuit.h"
+#include "padcalc/core/combine.h"
+#include "padcalc/core/request.h"
+#include "padcalc/core/rf.h"
+#include "padcalc/core/tolerance.h"
+
+namespace padcalc {
+
+// Whether any pad can be designed for the request.
+struct DesignDecision {
+  bool designable = false;   // the loss lies above the minimum pad loss
+  double min_loss_db = 0.0;  // the minimum pad loss, in the terms of the type
+};
+DesignDecision decide(const Request& request);
+
+// The power loss, in dB, that a loss in the terms of the type means for a pad matched at its
+// input and loaded by Z(out): a voltage loss less 10 log10(Z(in)/Z(out)), a current loss plus
+// it. A Volt/Current loss is half its figure.
+double power_loss_of(const Request& request, double loss_db);
+// The other way: a power loss in the terms of the type.
+double typed_loss_of(const Request& request, double power_loss_db);
+
+// The largest resistor built: a value above it is reported and its pad not built.
+inline constexpr double kMaxResistorOhms = 1.0e7;
+
+enum class PadStatus {
+  kOk,            // built, within both tolerances
+  kOffTarget,     // built, but a figure misses its tolerance (see note)
+  kShorted,       // a shunt rounds to 0 ohms and shorts the line
+  kNoPad,         // the U pad between equal impedances: a straight connection
+  kNotBuildable,  // a value is not finite, negative or too large (see note); nothing built
+};
+const char* status_name(PadStatus status);  // "ok", "off_target", ...
+
+// Why a pad's status is not ok, one fact each.
+enum class NoteKind {
+  kNoFiniteValue,  // part has no finite value: the loss is too close to the minimum
+  kNegative,       // part would be value ohms, below 0
+  kTooLarge,       // part would be value ohms, above kMaxResistorOhms
+  kRoundsToZero,   // part rounds to 0 ohms in the series: a wire, or with shunt a short
+  kInputShort,     // the input is a short: no level can be fed
+  kLossOff,        // the loss misses by error dB, beyond the loss tolerance
+  kZinOff,         // Z(in) is value ohms, error % off Z(in), beyond the impedance tolerance
+  kZoutOff,        // Z(out) is value ohms, error % off Z(out), the same
+  kNoUPad,         // between equal impedances no U pad, only a straight connection
+};
+
+struct Note {
+  NoteKind kind = NoteKind::kNoUPad;
+  const char* part = "";  // the resistor the note is about: "R1" to "R4"
+  bool shunt = false;     // with kRoundsToZero: the part lies across the line
+  double value = 0.0;     // the part's value or the impedance, in ohms
+  double error = 0.0;     // the loss error in dB, or the impedance's error in per cent
+};
+
+// How the pad built from the standard values behaves between a source of Z(in) and a load
+// of Z(out). NaN throughout for a pad that is not built; losses inf for a shorted one.
+struct BuiltFigures {
+  double power_loss_db = 0.0;       // 10 log10(P(in) / P(load))
+  double voltage_loss_db = 0.0;     // 20 log10(V(in) / V(load))
+  double current_loss_db = 0.0;     // 20 log10(I(in) / I(load))
+  double loss_db = 0.0;             // in the terms of the type
+  double loss_error_db = 0.0;       // loss_db less the target
+  double presented_zin_ohms = 0.0;  // at the input, loaded by Z(out)
+  double presented_zin_error_pct = 0.0;
+  double presented_zout_ohms = 0.0;  // at the output, fed from Z(in)
+  double presented_zout_error_pct = 0.0;
+};
+
+struct PadReport {
+  Pad pad = Pad::kT;
+  std::array<double, 3> exact_ohms{};     // R1 to R3 as the engine computes them
+  std::array<double, 3> standard_ohms{};  // the values the pad is built from (NaN: not built)
+  PadStatus status = PadStatus::kOk;
+  std::vector<Note> notes;      // why the status is not ok
+  bool matches_output = true;   // false for the L pad: its Z(out) is not a target
+  double target_loss_db = 0.0;  // the request's loss; the minimum pad loss for U
+  BuiltFigures built;
+  RfFigures rf;  // of the built pad, port 1 referenced to Z(in), port 2 to Z(out)
+  // The built network, and with a level the power into the input, into the load and in each
+  // resistor of the network, in mW (NaN where the input is a short).
+  std::vector<Resistor> network;
+  double input_mw = 0.0;
+  double load_mw = 0.0;
+  std::vector<double> resistor_mw;
+  // With a tolerance: the range of each figure with every resistor anywhere within it.
+  std::optional<PadSpread> spread;
+  // A bridged pad's R4, the bridge, and its circuit as nodes, the form a netlist is written
+  // from (for the bridged pads network holds the same resistors, for their names and powers).
+  double r4_exact_ohms = std::numeric_limits<double>::quiet_NaN();
+  double r4_standard_ohms = std::numeric_limits<double>::quiet_NaN();
+  NodeNetwork nodes;
+  // With --combine: the pair nearest each exact value, R1 to R4 (all zeros where the pad has
+  // no such resistor), the figures of the pad built from the pairs, and the largest |error|
+  // of its pairs in per cent (NaN for a pad without pairs).
+  std::vector<ResistorPair> pairs;
+  BuiltFigures combined;
+  double worst_pair_error_pct = std::numeric_limits<double>::quiet_NaN();
+};
+
+struct Report {
+  Request request;
+  double min_loss_db = 0.0;  // in the terms of the type
+  // The pads the request asks for: of T, PI, L, H, O and U, then BT and BH between equal
+  // impedances.
+  std::vector<PadReport> pads;
+  double worst_pair_error_pct = 0.0;  // with --combine: the largest of all pads
+};
+
+// Whether position 0 to 3 (R1 to R4) of the pad is a resistor at all: the L pad has no R3,
+// no U pad between equal impedances has any, and only the bridged pads have an R4.
+bool has_resistor(const PadReport& p, std::size_t position);
+
+// Everything for a request that decide() finds designable.
+Report make_report(const Request& request);
+// The same into rep, whose storage it reuses: a batch makes one report after another.
+void make_report(const Request& request, Report& rep);
+
+// The figures of a pad built from the given values, measured against the request.
+BuiltFigures measure(const Request& request, Pad pad, const std::array<double, 3>& ohms,
+                     double target_loss_db);
+
+// What the RF figures of a pad built so between the request's impedances come from.
+TwoPortMeasure two_port_of(const Request& request, const BuiltFigures& built);
+// The RF figures of the pad built from its exact values instead.
+RfFigures exact_rf_figures(const Request& request, const PadReport& pad);
+
+// The figures of a pad whose network behaves as b, measured against the request.
+BuiltFigures figures_from(const Request& request, const Behaviour& b, double target_loss_db);
+
+// How far a built pad misses: the largest of |loss error| over the loss tolerance and each
+// matched impedance's |error| over the impedance tolerance (1 is just within); inf if shorted.
+double miss_ratio(const Request& request, Pad pad, const BuiltFigures& built);
+
+}  // namespace padcalc

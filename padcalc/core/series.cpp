@@ -1,0 +1,230 @@
+#include "padcalc/core/series.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/pads.h"
+#include "padcalc/core/ascii.h"
+
+namespace padcalc {
+
+namespace {
+
+constexpr std::array<int, 6> kE6 = {10, 15, 22, 33, 47, 68};
+constexpr std::array<int, 12> kE12 = {10, 12, 15, 18, 22, 27, 33, 39, 47, 56, 68, 82};
+constexpr std::array<int, 24> kE24 = {10, 11, 12, 13, 15, 16, 18, 20, 22, 24, 27, 30,
+                                      33, 36, 39, 43, 47, 51, 56, 62, 68, 75, 82, 91};
+constexpr std::array<int, 48> kE48 = {100, 105, 110, 115, 121, 127, 133, 140, 147, 154, 162, 169,
+                                      178, 187, 196, 205, 215, 226, 237, 249, 261, 274, 287, 301,
+                                      316, 332, 348, 365, 383, 402, 422, 442, 464, 487, 511, 536,
+                                      562, 590, 619, 649, 681, 715, 750, 787, 825, 866, 909, 953};
+constexpr std::array<int, 96> kE96 = {
+    100, 102, 105, 107, 110, 113, 115, 118, 121, 124, 127, 130, 133, 137, 140, 143,
+    147, 150, 154, 158, 162, 165, 169, 174, 178, 182, 187, 191, 196, 200, 205, 210,
+    215, 221, 226, 232, 237, 243, 249, 255, 261, 267, 274, 280, 287, 294, 301, 309,
+    316, 324, 332, 340, 348, 357, 365, 374, 383, 392, 402, 412, 422, 432, 442, 453,
+    464, 475, 487, 499, 511, 523, 536, 549, 562, 576, 590, 604, 619, 634, 649, 665,
+    681, 698, 715, 732, 750, 768, 787, 806, 825, 845, 866, 887, 909, 931, 953, 976};
+constexpr std::array<int, 192> kE192 = {
+    100, 101, 102, 104, 105, 106, 107, 109, 110, 111, 113, 114, 115, 117, 118, 120, 121, 123,
+    124, 126, 127, 129, 130, 132, 133, 135, 137, 138, 140, 142, 143, 145, 147, 149, 150, 152,
+    154, 156, 158, 160, 162, 164, 165, 167, 169, 172, 174, 176, 178, 180, 182, 184, 187, 189,
+    191, 193, 196, 198, 200, 203, 205, 208, 210, 213, 215, 218, 221, 223, 226, 229, 232, 234,
+    237, 240, 243, 246, 249, 252, 255, 258, 261, 264, 267, 271, 274, 277, 280, 284, 287, 291,
+    294, 298, 301, 305, 309, 312, 316, 320, 324, 328, 332, 336, 340, 344, 348, 352, 357, 361,
+    365, 370, 374, 379, 383, 388, 392, 397, 402, 407, 412, 417, 422, 427, 432, 437, 442, 448,
+    453, 459, 464, 470, 475, 481, 487, 493, 499, 505, 511, 517, 523, 530, 536, 542, 549, 556,
+    562, 569, 576, 583, 590, 597, 604, 612, 619, 626, 634, 642, 649, 657, 665, 673, 681, 690,
+    698, 706, 715, 723, 732, 741, 750, 759, 768, 777, 787, 796, 806, 816, 825, 835, 845, 856,
+    866, 876, 887, 898, 909, 920, 931, 942, 953, 965, 976, 988};
+
+constexpr SeriesTable kTables[] = {
+    {"E6", kE6, 2},   {"E12", kE12, 2}, {"E24", kE24, 2},
+    {"E48", kE48, 3}, {"E96", kE96, 3}, {"E192", kE192, 3},
+};
+
+// 10^n as an exact double, for n from 0 to 22 (beyond, the nearest double to it).
+double power_of_ten(int n) {
+  // Every power up to 10^22 is exact in a double: a table, as the rounding of a batch asks
+  // for millions of them.
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (n >= 0 && n < static_cast<int>(std::size(kPowers))) return kPowers[n];
+  double p = 1.0;
+  for (int i = 0; i < n; ++i) p *= 10.0;
+  return p;
+}
+
+// The correctly rounded double of mantissa x 10^exponent (exactly, while it is below 2^53).
+double decimal_value(int mantissa, int exponent) {
+  if (exponent >= 0) return mantissa * power_of_ten(exponent);
+  return mantissa / power_of_ten(-exponent);
+}
+
+// The double nearest to x written with the given number of significant digits.
+double round_to_digits(double x, int digits) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.*e", digits - 1, x);
+  return std::strtod(text, nullptr);
+}
+
+// The decade exponent of the lowest series decade: 10^-2 ohm.
+constexpr int kLowestDecade = -2;
+
+}  // namespace
+
+const SeriesTable& series_table(Series s) {
+  return kTables[static_cast<int>(s)];
+}
+
+std::optional<Series> series_from_name(std::string_view name) {
+  for (std::size_t i = 0; i < std::size(kTables); ++i)
+    if (same_text_ignoring_case(name, kTables[i].name)) return static_cast<Series>(i);
+  return std::nullopt;
+}
+
+namespace {
+
+// The neighbours of a positive finite r, worked out decade by decade: for the values outside
+// the lookup's table. Kept out of series_neighbours, whose fast path then needs no registers
+// saved.
+[[gnu::noinline]] Neighbours neighbours_by_decade(double r, Series s) {
+  const SeriesTable& t = series_table(s);
+  const int count = static_cast<int>(t.mantissas.size());
+  // The value at a position of decade e (10^e to 10^(e+1)); position count is the next
+  // decade's first entry.
+  const auto value = [&](int decade, int position) {
+    if (position == count) return decimal_value(t.mantissas[0], decade + 1 - (t.digits - 1));
+    return decimal_value(t.mantissas[static_cast<std::size_t>(position)], decade - (t.digits - 1));
+  };
+  // A first guess of the decade without a logarithm; the loops below settle it exactly.
+  int decade = kLowestDecade;
+  while (decade < 12 && r >= power_of_ten(decade + 3) / 100.0) ++decade;
+  while (decade > kLowestDecade && r < value(decade, 0)) --decade;
+  while (r >= value(decade, count)) ++decade;
+  if (r < value(kLowestDecade, 0)) return {0.0, value(kLowestDecade, 0)};
+  // Bisection for the last position whose value is not above r.
+  int lo = 0;
+  int hi = count - 1;
+  while (lo < hi) {
+    const int mid = (lo + hi + 1) / 2;
+    if (value(decade, mid) <= r) {
+      lo = mid;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  const double lower = value(decade, lo);
+  return {lower, lower == r ? r : value(decade, lo + 1)};
+}
+
+// The decades a table of values covers, from the lowest: up to 10^13 ohms, far above any
+// resistor built.
+constexpr int kTabledDecades = 15;
+
+// Every value of a series in the tabled decades, ascending, as decimal_value gives them.
+std::vector<double> tabled_values(Series s) {
+  const SeriesTable& t = series_table(s);
+  std::vector<double> values;
+  values.reserve(t.mantissas.size() * kTabledDecades + 1);
+  for (int decade = kLowestDecade; decade < kLowestDecade + kTabledDecades; ++decade)
+    for (int m : t.mantissas) values.push_back(decimal_value(m, decade - (t.digits - 1)));
+  values.push_back(decimal_value(t.mantissas[0], kLowestDecade + kTabledDecades - (t.digits - 1)));
+  return values;
+}
+
+// The binary exponent of a positive normal double: 2^e <= r < 2^(e + 1).
+int binary_exponent(double r) {
+  return static_cast<int>(std::bit_cast<std::uint64_t>(r) >> 52) - 1023;
+}
+
+// A series' tabled values and, for each binary exponent between theirs, a table of the first
+// value above each of the 2^bucket_bits equal steps its octave is cut into: the steps are
+// narrower than the gaps between series values, so the value above r is the step's entry or,
+// now and then, the one after it. A batch asks for millions of neighbours.
+struct SeriesLookup {
+  std::vector<double> values;
+  int lowest_exponent = 0;
+  int bucket_bits = 0;
+  std::vector<std::uint16_t> first_above;  // by octave, then step
+};
+
+// The step of an octave that a positive normal r lies in: the top bits of its mantissa.
+std::size_t step_of(double r, int bucket_bits) {
+  return static_cast<std::size_t>(
+      (std::bit_cast<std::uint64_t>(r) & ((std::uint64_t{1} << 52) - 1)) >> (52 - bucket_bits));
+}
+
+SeriesLookup series_lookup(Series s) {
+  SeriesLookup l;
+  l.values = tabled_values(s);
+  l.lowest_exponent = binary_exponent(l.values.front());
+  // A third of a decade's count lies in an octave: at most a third of a value per step.
+  l.bucket_bits = static_cast<int>(std::bit_width(series_table(s).mantissas.size()));
+  const std::size_t steps = std::size_t{1} << l.bucket_bits;
+  const int octaves = binary_exponent(l.values.back()) - l.lowest_exponent + 1;
+  l.first_above.resize(static_cast<std::size_t>(octaves) * steps);
+  // One sweep over the steps in ascending order, the position moving up with them.
+  std::size_t above = 0;
+  for (std::size_t i = 0; i < l.first_above.size(); ++i) {
+    // The step's lowest double: its octave's exponent and the step's top mantissa bits.
+    const auto exponent = static_cast<std::uint64_t>(l.lowest_exponent + 1023) + i / steps;
+    const double start = std::bit_cast<double>(
+        exponent << 52 | static_cast<std::uint64_t>(i % steps) << (52 - l.bucket_bits));
+    while (above < l.values.size() && !(l.values[above] > start)) ++above;
+    l.first_above[i] = static_cast<std::uint16_t>(above);
+  }
+  return l;
+}
+
+// The lookups of the series, each made when it is first asked for.
+std::array<std::optional<SeriesLookup>, std::size(kTables)> lookups;
+
+// The lookup of a series, made now; kept out of series_neighbours, as neighbours_by_decade is.
+[[gnu::noinline]] const SeriesLookup& make_lookup(Series s) {
+  return lookups[static_cast<std::size_t>(s)].emplace(series_lookup(s));
+}
+
+}  // namespace
+
+Neighbours series_neighbours(double r, Series s) {
+  if (!std::isfinite(r) || !(r > 0.0)) return {r, r};
+  const std::optional<SeriesLookup>& made = lookups[static_cast<std::size_t>(s)];
+  const SeriesLookup& l = made ? *made : make_lookup(s);
+  const std::vector<double>& values = l.values;
+  if (!(r >= values.front() && r < values.back())) [[unlikely]]
+    return neighbours_by_decade(r, s);
+  const std::size_t octave = static_cast<std::size_t>(binary_exponent(r) - l.lowest_exponent);
+  std::size_t above = l.first_above[(octave << l.bucket_bits) + step_of(r, l.bucket_bits)];
+  while (!(values[above] > r)) ++above;    // r lies below the last value
+  const double lower = values[above - 1];  // not the first of all values: r is not below it
+  return {lower, lower == r ? r : values[above]};
+}
+
+double nearest_in_series(double r, Series s) {
+  return nearer_neighbour(series_neighbours(r, s), r);
+}
+
+double nearer_neighbour(const Neighbours& n, double r) {
+  return n.upper - r >= r - n.lower ? n.lower : n.upper;  // a tie goes down
+}
+
+double veldran_e24_value(double r) {
+  const double v = veldran::std(r);
+  // std multiplies the mantissa by a power of ten in floating point (8.2 x 100 lies just below
+  // 820); the series value is the decimal with the table's two significant digits.
+  if (v == 0.0 || !std::isfinite(v)) return v;
+  return round_to_digits(v, series_table(Series::kE24).digits);
+}
+
+}  // namespace padcalc

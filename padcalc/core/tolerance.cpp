@@ -1,0 +1,133 @@
+#include "padcalc/core/tolerance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "padcalc/core/bridged.h"
+#include "padcalc/core/circuit.h"
+#include "padcalc/core/netlist.h"
+#include "padcalc/core/request.h"
+
+namespace padcalc {
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// Depth-first search for a simple path from `node` to `goal` over the groups' links; true when
+// one runs through the link `wanted`.
+bool path_through(const std::vector<std::pair<int, int>>& links, int node, int goal,
+                  std::size_t wanted, bool used_wanted, std::vector<bool>& visited) {
+  if (node == goal) return used_wanted;
+  visited[static_cast<std::size_t>(node)] = true;
+  for (std::size_t k = 0; k < links.size(); ++k) {
+    const auto [a, b] = links[k];
+    const int next = a == node ? b : b == node ? a : -1;
+    if (next < 0 || visited[static_cast<std::size_t>(next)]) continue;
+    if (path_through(links, next, goal, wanted, used_wanted || k == wanted, visited)) return true;
+  }
+  visited[static_cast<std::size_t>(node)] = false;
+  return false;
+}
+
+// Whether any current driven into the input can reach the load: only when the load lies on a
+// loop with the source, that is on a simple path between the input nodes. A short across the
+// line leaves the load beside the current's way, where the solution would show a remainder of
+// rounding (1e-17 V) instead of the exact 0.
+bool load_reachable(const Netlist& pad) {
+  NodeGroups groups(pad.nodes.size());
+  for (const Part& p : pad.parts)
+    if (p.ohms == 0.0) groups.join(p.a, p.b);
+  std::vector<std::pair<int, int>> links;
+  for (const Part& p : pad.parts)
+    if (p.ohms != 0.0) links.emplace_back(groups.root(p.a), groups.root(p.b));
+  const std::size_t load = links.size();
+  links.emplace_back(groups.root(pad.out_hi), groups.root(pad.out_lo));
+  if (links[load].first == links[load].second) return false;
+  std::vector<bool> visited(pad.nodes.size(), false);
+  return path_through(links, groups.root(pad.in_hi), groups.root(pad.in_lo), load, false, visited);
+}
+
+void widen(Range& r, double v, bool first) {
+  if (first) {
+    r.min = r.max = v;
+  } else {
+    r.min = std::min(r.min, v);
+    r.max = std::max(r.max, v);
+  }
+}
+
+}  // namespace
+
+NodeNetwork node_network(const Netlist& pad) {
+  NodeNetwork net;
+  net.nodes = static_cast<int>(pad.nodes.size());
+  net.in_hi = pad.in_hi;
+  net.in_lo = pad.in_lo;
+  net.out_hi = pad.out_hi;
+  net.out_lo = pad.out_lo;
+  for (const Part& p : pad.parts) net.resistors.push_back({p.name.c_str(), p.a, p.b, p.ohms});
+  return net;
+}
+
+PadFigures measure_pad(const Netlist& pad, double z_source_ohms, double z_load_ohms) {
+  const Behaviour b = analyse_nodes(node_network(pad), z_source_ohms, z_load_ohms);
+  PadFigures f;
+  f.zin_ohms = b.presented_zin_ohms;
+  f.zout_ohms = b.presented_zout_ohms;
+  if (load_reachable(pad) && !b.shorted) {
+    f.power_loss_db = 10.0 * std::log10(b.power_ratio);
+    f.voltage_loss_db = 20.0 * std::log10(b.voltage_ratio);
+    f.current_loss_db = 20.0 * std::log10(b.current_ratio);
+  } else {
+    f.power_loss_db = f.voltage_loss_db = f.current_loss_db = kInf;
+  }
+  return f;
+}
+
+PadSpread tolerance_spread(const Netlist& pad, double z_source_ohms, double z_load_ohms,
+                           double tolerance_pct) {
+  std::vector<std::size_t> varied;  // the parts that are resistors, not wires
+  for (std::size_t k = 0; k < pad.parts.size(); ++k)
+    if (pad.parts[k].ohms != 0.0) varied.push_back(k);
+  const double low = 1.0 - tolerance_pct / 100.0, high = 1.0 + tolerance_pct / 100.0;
+
+  PadSpread s;
+  const unsigned long corners = 1UL << varied.size();
+  Netlist corner = pad;
+  for (unsigned long mask = 0; mask < corners; ++mask) {
+    for (std::size_t j = 0; j < varied.size(); ++j) {
+      const std::size_t k = varied[j];
+      corner.parts[k].ohms = pad.parts[k].ohms * ((mask >> j) & 1UL ? high : low);
+    }
+    const PadFigures f = measure_pad(corner, z_source_ohms, z_load_ohms);
+    const bool first = mask == 0;
+    widen(s.power_loss_db, f.power_loss_db, first);
+    widen(s.voltage_loss_db, f.voltage_loss_db, first);
+    widen(s.current_loss_db, f.current_loss_db, first);
+    widen(s.zin_ohms, f.zin_ohms, first);
+    widen(s.zout_ohms, f.zout_ohms, first);
+  }
+  s.corners = static_cast<int>(corners);
+  return s;
+}
+
+Range typed_loss_range(const Request& r, const PadSpread& s) {
+  switch (r.type) {
+    case PadType::kVoltage:
+      return s.voltage_loss_db;
+    case PadType::kCurrent:
+      return s.current_loss_db;
+    case PadType::kVoltCurrent:
+      return {2.0 * s.power_loss_db.min, 2.0 * s.power_loss_db.max};
+    case PadType::kPower:
+      break;
+  }
+  return s.power_loss_db;
+}
+
+}  // namespace padcalc

@@ -1,0 +1,49 @@
+// How a pad built from real parts may behave: its figures from a nodal solution of its netlist,
+// and their spread when every resistor may lie anywhere within a tolerance.
+#pragma once
+
+#include "padcalc/core/bridged.h"
+#include "padcalc/core/netlist.h"
+#include "padcalc/core/request.h"
+
+namespace padcalc {
+
+// A pad between a source of z_source and a load of z_load. The losses are infinite when no
+// power reaches the load (a short across the line).
+struct PadFigures {
+  double power_loss_db = 0.0;    // 10 log10(power into the input / power in the load)
+  double voltage_loss_db = 0.0;  // 20 log10(voltage at the input / voltage across the load)
+  double current_loss_db = 0.0;  // 20 log10(current into the input / current in the load)
+  double zin_ohms = 0.0;         // at the input, the output loaded by z_load
+  double zout_ohms = 0.0;        // at the output, the input terminated by z_source
+};
+
+// The pad as the node network that the nodal analysis takes (names point into the pad).
+NodeNetwork node_network(const Netlist& pad);
+
+PadFigures measure_pad(const Netlist& pad, double z_source_ohms, double z_load_ohms);
+
+struct Range {
+  double min = 0.0;
+  double max = 0.0;
+};
+
+struct PadSpread {
+  Range power_loss_db, voltage_loss_db, current_loss_db, zin_ohms, zout_ohms;
+  int corners = 0;  // the number of value combinations evaluated
+};
+
+// Limits of the tolerance, per cent, a closed range.
+inline constexpr double kMinTolerancePct = 0.0;
+inline constexpr double kMaxTolerancePct = 50.0;
+
+// The range of each figure with every resistor of the pad anywhere within +-tolerance_pct of
+// its value (a 0-ohm wire stays a wire). Each figure of these networks is monotonic in each
+// resistor, so its extremes lie at corners of the box of values: all 2^n corners are solved.
+PadSpread tolerance_spread(const Netlist& pad, double z_source_ohms, double z_load_ohms,
+                           double tolerance_pct);
+
+// The range of the loss in the terms of the request's type.
+Range typed_loss_range(const Request& request, const PadSpread& spread);
+
+}  // namespace padcalc

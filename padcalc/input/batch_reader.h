@@ -1,0 +1,74 @@
+// The batch reader: a CSV file of designs, one a row, read line by line in large blocks and
+// split into the cells of its columns.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace padcalc {
+
+// Reads lines from a file descriptor in large blocks. A line's end is LF, with a CR before it
+// dropped; the last line needs none.
+class LineReader {
+ public:
+  static constexpr std::size_t kMaxLineBytes = 1 << 16;
+  enum class Result { kLine, kTooLong, kEnd, kError };
+
+  explicit LineReader(int fd) : fd_(fd) {}
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // The next line, valid until the next call, and its number from 1. A line longer than
+  // kMaxLineBytes is skipped whole and reported as kTooLong; kError keeps errno in error().
+  Result next(std::string_view& line);
+  std::size_t line_number() const { return line_number_; }
+  int error() const { return error_; }
+
+ private:
+  bool fill();
+  int fd_;
+  int error_ = 0;
+  bool eof_ = false;
+  std::size_t line_number_ = 0;
+  std::vector<char> block_ = std::vector<char>(1 << 16);
+  std::size_t pos_ = 0, end_ = 0;
+  std::string line_;
+};
+
+// The columns a batch file can have, in the order of the output's input columns.
+enum class BatchColumn { kZin, kZout, kLoss, kType, kSeries, kLevel };
+inline constexpr std::size_t kBatchColumns = 6;
+
+// "zin", "zout", "loss", "type", "series", "level".
+const char* batch_column_name(BatchColumn column);
+
+// Whether a line carries no row: blank, or a comment starting with '#'.
+bool carries_no_row(std::string_view line);
+
+// One CSV line split into fields: separated by commas, blanks around a field dropped, a field
+// in double quotes taken as it stands ("" inside is one "). False with the reason for a
+// quote that is not closed or text after a closing quote.
+bool split_csv_line(std::string_view line, std::vector<std::string>& fields, std::string& error);
+
+// The columns whose value the command line gives every row that lacks one, by BatchColumn.
+using BatchDefaults = std::array<bool, kBatchColumns>;
+
+// Which field holds each column; nullopt with the reason for an unknown, repeated or missing
+// column (zin, zout and loss are required, unless defaults has them). Names are taken in any
+// case.
+struct BatchHeader {
+  std::array<int, kBatchColumns> field{};  // -1 for a column the file lacks
+  std::size_t fields = 0;
+};
+std::optional<BatchHeader> parse_batch_header(const std::vector<std::string>& fields,
+                                              std::string& error,
+                                              const BatchDefaults& defaults = {});
+
+// A row's value of each column: nullopt where the file lacks the column or the cell is empty.
+using BatchValues = std::array<std::optional<std::string_view>, kBatchColumns>;
+
+}  // namespace padcalc

@@ -1,0 +1,653 @@
+#include "padcalc/input/options.h"
+
+#include <array>
+#include <bit>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "padcalc/core/ascii.h"
+#include "padcalc/core/request.h"
+#include "padcalc/core/series.h"
+#include "padcalc/core/stepped.h"
+#include "padcalc/input/number_arg.h"
+#include "padcalc/input/stepped_options.h"
+#include "padcalc/output/numbers.h"
+#include "padcalc/output/text.h"
+
+#ifndef PADCALC_VERSION
+#define PADCALC_VERSION "unknown"
+#endif
+
+namespace padcalc {
+
+const char kVersion[] = "padcalc " PADCALC_VERSION " (veldran)";
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kTypeNames = {
+    type_name(PadType::kPower), type_name(PadType::kVoltage), type_name(PadType::kCurrent),
+    type_name(PadType::kVoltCurrent)};
+constexpr std::array<std::string_view, 6> kSeriesNames = {"E6", "E12", "E24", "E48", "E96", "E192"};
+constexpr std::array<std::string_view, 2> kRoundingNames = {rounding_name(Rounding::kNearest),
+                                                            rounding_name(Rounding::kVeldran)};
+constexpr std::array<std::string_view, 2> kPickNames = {pick_name(Pick::kNearest),
+                                                        pick_name(Pick::kBest)};
+constexpr std::array<std::string_view, 6> kFormatNames = {"text",  "csv", "json",
+                                                          "spice", "svg", "touchstone"};
+constexpr std::array<std::string_view, 2> kValuesNames = {"standard", "exact"};
+
+// The member of the invocation, or of its request or its output choice, that Member names.
+template <auto Member>
+auto& member_of(Invocation& v) {
+  if constexpr (requires { v.request.*Member; }) {
+    return v.request.*Member;
+  } else if constexpr (requires { v.output.*Member; }) {
+    return v.output.*Member;
+  } else {
+    return v.*Member;
+  }
+}
+
+// Stores a choice into an enum member whose enumerators follow the order of the names.
+template <auto Member>
+void store_choice(Invocation& v, std::size_t index) {
+  auto& member = member_of<Member>(v);
+  member = static_cast<std::remove_reference_t<decltype(member)>>(index);
+}
+
+template <auto Member>
+void store_number(Invocation& v, double value) {
+  member_of<Member>(v) = value;
+}
+
+// An option with its name, the value's name in the help text (empty for a flag) and its help.
+constexpr OptionSpec option(std::string_view name, std::string_view value_name,
+                            std::string_view help) {
+  OptionSpec o;
+  o.name = name;
+  o.value_name = value_name;
+  o.help = help;
+  return o;
+}
+
+// A flag, with its one-letter form.
+constexpr OptionSpec flag_option(std::string_view name, std::string_view short_name,
+                                 std::string_view help) {
+  OptionSpec o = option(name, "", help);
+  o.short_name = short_name;
+  return o;
+}
+
+// A number option, with its closed range and the unit the range is given in.
+constexpr OptionSpec number_option(std::string_view name, std::string_view value_name,
+                                   bool required, double min_value, double max_value,
+                                   std::string_view unit, void (*set)(Invocation&, double),
+                                   std::string_view help) {
+  OptionSpec o = option(name, value_name, help);
+  o.required = required;
+  o.min_value = min_value;
+  o.max_value = max_value;
+  o.unit = unit;
+  o.set_number = set;
+  return o;
+}
+
+constexpr OptionSpec choice_option(std::string_view name, std::string_view value_name,
+                                   std::span<const std::string_view> choices,
+                                   void (*set)(Invocation&, std::size_t), std::string_view help) {
+  OptionSpec o = option(name, value_name, help);
+  o.choices = choices;
+  o.set_choice = set;
+  return o;
+}
+
+constexpr OptionSpec text_option(std::string_view name, std::string_view value_name,
+                                 std::string (*set)(Invocation&, std::string_view),
+                                 std::string_view help) {
+  OptionSpec o = option(name, value_name, help);
+  o.set_text = set;
+  return o;
+}
+
+constexpr OptionSpec flag_option(std::string_view name, void (*set)(Invocation&),
+                                 std::string_view help) {
+  OptionSpec o = option(name, "", help);
+  o.set_flag = set;
+  return o;
+}
+
+// A number option that also takes a list or a range, for a sweep.
+constexpr OptionSpec list_option(OptionSpec o) {
+  o.takes_list = true;
+  return o;
+}
+
+// "T,PI,BT": the pads by name, in any case.
+std::string store_pads(Invocation& v, std::string_view text) {
+  unsigned mask = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',');
+    const std::string_view name = text.substr(0, comma);
+    bool known = false;
+    for (unsigned pad = 0; pad <= static_cast<unsigned>(Pad::kBridgedH); ++pad)
+      if (same_text_ignoring_case(name, pad_name(static_cast<Pad>(pad)))) {
+        mask |= 1u << pad;
+        known = true;
+      }
+    if (!known)
+      return "takes pads among T, PI, L, H, O, U, BT and BH, not \"" + escaped(name) + "\"";
+    if (comma == text.npos) break;
+    text.remove_prefix(comma + 1);
+  }
+  v.request.pad_mask = mask;
+  return {};
+}
+
+// "1000", "1e6,2e6", "1e6:1e7:1e6": ascending frequencies from 0 Hz up.
+std::string store_frequencies(Invocation& v, std::string_view text) {
+  std::string error;
+  const std::optional<ValueList> list = parse_value_list(text, error);
+  if (!list) return error;
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    const double hz = (*list)[i];
+    if (!(hz >= 0.0 && std::isfinite(hz)))
+      return "takes frequencies from 0 Hz up, not " + plain_number(hz);
+    if (i > 0 && !(hz > (*list)[i - 1])) return "takes frequencies in ascending order";
+  }
+  v.output.frequencies_text = text;
+  return {};
+}
+
+std::string store_batch_file(Invocation& v, std::string_view text) {
+  if (text.empty()) return "needs a file name, or - for standard input";
+  v.batch_file = text;
+  return {};
+}
+
+// The options of the stepped attenuators are read by their own parser (stepped_options.h);
+// the table only names them, for the help, the collection and the checks.
+std::string ignore_text(Invocation&, std::string_view) {
+  return {};
+}
+void ignore_number(Invocation&, double) {}
+void ignore_flag(Invocation&) {}
+
+// --help and --version are flags that parse_args answers before anything else.
+const OptionSpec kOptions[] = {
+    list_option(number_option("--zin", "OHMS", true, 1.0, 10000.0, "ohms",
+                              store_number<&Request::zin_ohms>,
+                              "the source's impedance Z(in), 1 to 10000 ohms, not\n"
+                              "below --zout")),
+    list_option(number_option("--zout", "OHMS", true, 1.0, 10000.0, "ohms",
+                              store_number<&Request::zout_ohms>,
+                              "the load's impedance Z(out), 1 to 10000 ohms")),
+    list_option(number_option("--loss", "DB", true, 0.5, 60.0, "dB",
+                              store_number<&Request::loss_db>,
+                              "loss, 0.5 to 60 dB in the terms of --type, above the\n"
+                              "minimum pad loss")),
+    choice_option("--type", "TYPE", kTypeNames, store_choice<&Request::type>,
+                  "what the loss measures: power (default), voltage,\n"
+                  "current, or volt-current (the interactive program's\n"
+                  "Volt/Current rule: 20 log10 of the power ratio)"),
+    choice_option("--series", "NAME", kSeriesNames, store_choice<&Request::series>,
+                  "series of the built pad's values: E6, E12, E24\n"
+                  "(default), E48, E96 or E192"),
+    choice_option("--rounding", "RULE", kRoundingNames, store_choice<&Request::rounding>,
+                  "nearest (default): the nearest series value in every\n"
+                  "decade from 0.01 ohm up; veldran: the interactive\n"
+                  "program's E24 rule (E24 only)"),
+    choice_option("--pick", "RULE", kPickNames, store_choice<&Request::pick>,
+                  "best (default): of each value's two series neighbours\n"
+                  "the combination whose pad misses least; nearest: the\n"
+                  "rounded values (the default with --rounding veldran)"),
+    number_option("--loss-tolerance", "DB", false, 0.001, 60.0, "dB",
+                  store_number<&Request::loss_tolerance_db>,
+                  "a pad is ok within this loss error, 0.001 to 60 dB\n"
+                  "(default 0.5)"),
+    number_option("--z-tolerance", "PCT", false, 0.001, 100.0, "%",
+                  store_number<&Request::z_tolerance_pct>,
+                  "and within this error of each matched impedance,\n"
+                  "0.001 to 100 % (default 5)"),
+    list_option(number_option(
+        "--level", "DBM", false, -120.0, 60.0, "dBm",
+        [](Invocation& v, double dbm) { v.request.level_dbm = dbm; },
+        "input level, -120 to 60 dBm: adds the power in each\n"
+        "resistor, in mW")),
+    choice_option("--format", "NAME", kFormatNames, store_choice<&OutputChoice::format>,
+                  "text (default), csv (one row per pad), json, spice\n"
+                  "(a SPICE netlist of the pads), svg (their schematics)\n"
+                  "or touchstone (one pad's S-parameters, with --pad)"),
+    text_option("--pad", "LIST", store_pads,
+                "only these pads, commas between: T, PI, L, H, O, U,\n"
+                "BT, BH (bridged-T, bridged-H: equal impedances only)"),
+    flag_option(
+        "--combine", [](Invocation& v) { v.request.combine = true; },
+        "also each resistor as the pair of series values, in\n"
+        "series or parallel, nearest its exact value, and the\n"
+        "pad built from those pairs"),
+    text_option("--batch", "FILE", store_batch_file,
+                "designs from a CSV file ('-': standard input) whose\n"
+                "header names its columns: zin, zout, loss, and type,\n"
+                "series, level if wanted; options give the defaults"),
+    flag_option(
+        "--no-header", [](Invocation& v) { v.output.csv_header = false; },
+        "csv without its header row"),
+    number_option(
+        "--tolerance", "PCT", false, 0.0, 50.0, "%",
+        [](Invocation& v, double pct) { v.request.tolerance_pct = pct; },
+        "adds the spread of each built pad's loss and impedances\n"
+        "with every resistor anywhere within +-PCT, 0 to 50 %"),
+    choice_option("--values", "WHICH", kValuesNames, store_choice<&OutputChoice::values>,
+                  "the values of the spice, svg and touchstone files:\n"
+                  "standard (the built pad's, default) or exact"),
+    text_option("--freq", "LIST", store_frequencies,
+                "with --format touchstone: the frequencies, in hertz,\n"
+                "a list or a range START:STOP:STEP (default 1000)"),
+    flag_option(
+        "--spice-bench", [](Invocation& v) { v.output.spice_bench = true; },
+        "with --format spice: a test bench around each pad, ready\n"
+        "to run in ngspice -b"),
+    text_option("--stepped", "KIND", ignore_text,
+                "a stepped attenuator instead of pads: series, ladder or\n"
+                "shunt (a volume control), or switched (see below)"),
+    number_option("--total", "OHMS", false, kMinControlOhms, kMaxControlOhms, "ohms", ignore_number,
+                  "a control's string, its ladder's input or its series\n"
+                  "resistor, 1 to 10000000 ohms"),
+    number_option("--positions", "N", false, 2.0, static_cast<double>(kMaxPositions), "positions",
+                  ignore_number, "a control's positions, 2 to 100, with --step"),
+    number_option("--step", "DB", false, 0.0, kMaxControlDepthDb, "dB", ignore_number,
+                  "the dB between a control's positions"),
+    text_option("--steps", "LIST", ignore_text,
+                "or each position's dB below the first, from the second\n"
+                "on (2,4,6,10,20 or 2:40:2)"),
+    flag_option("--mute", ignore_flag, "a control's last position to ground"),
+    number_option("--load", "OHMS", false, kMinControlOhms, kMaxControlOhms, "ohms", ignore_number,
+                  "the load across a control's wiper (none by default)"),
+    number_option("--source", "OHMS", false, 0.0, kMaxControlOhms, "ohms", ignore_number,
+                  "the source's resistance behind a control (default 0)"),
+    text_option("--sections", "LIST", ignore_text,
+                "a switched attenuator's sections, dB each, 0.5 to 60"),
+    number_option("--position", "N", false, 1.0,
+                  static_cast<double>(std::size_t{1} << kMaxSections), "positions", ignore_number,
+                  "the position or setting the spice file switches to\n"
+                  "(default 1)"),
+    flag_option("--help", "-h", "show this text and exit"),
+    flag_option("--version", "-V", "show the version and exit"),
+};
+
+using Action = ParsedArgs::Action;
+
+ParsedArgs fail(const std::string& message) {
+  ParsedArgs p;
+  p.action = Action::kError;
+  p.error = "padcalc: " + message;
+  return p;
+}
+
+// The option of a long or one-letter name.
+const OptionSpec* find_option(std::string_view name) {
+  for (const OptionSpec& o : kOptions)
+    if (o.name == name || (!o.short_name.empty() && o.short_name == name)) return &o;
+  return nullptr;
+}
+
+bool is_flag(const OptionSpec& o) {
+  return o.set_number == nullptr && o.set_choice == nullptr && o.set_text == nullptr;
+}
+
+// "E6, E12, E24, E48, E96 or E192"; with last_joint " and ", "--zin, --zout and --loss".
+std::string choice_list(std::span<const std::string_view> choices,
+                        std::string_view last_joint = " or ") {
+  std::string text;
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (i > 0) text += i + 1 == choices.size() ? last_joint : ", ";
+    text += choices[i];
+  }
+  return text;
+}
+
+using Given = GivenOptions;
+
+// Collects the option values into given; empty means success.
+std::string collect(const std::vector<std::string_view>& args, Given& given) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (arg == "--") {
+      if (i + 1 < args.size()) return "unexpected argument '" + escaped(args[i + 1]) + "'";
+      break;
+    }
+    const bool short_form = !arg.starts_with("--") && arg.starts_with("-") && arg.size() > 1;
+    if (!arg.starts_with("--") && !short_form) return "unexpected argument '" + escaped(arg) + "'";
+    std::optional<std::string_view> value;
+    if (const std::size_t eq = arg.find('='); !short_form && eq != arg.npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+    }
+    const OptionSpec* spec = find_option(arg);
+    if (spec == nullptr) return "unknown option " + escaped(arg);
+    const std::size_t slot = static_cast<std::size_t>(spec - kOptions);
+    if (is_flag(*spec)) {
+      if (value) return std::string(arg) + " takes no value";
+      value = std::string_view();
+    } else if (!value) {
+      // The next argument is the value, unless it is another option ("-10" is a value).
+      if (i + 1 >= args.size() || args[i + 1].starts_with("--"))
+        return std::string(arg) + " needs a value";
+      value = args[++i];
+    }
+    if (given[slot]) return std::string(arg) + " is given twice";
+    given[slot] = value;
+  }
+  return {};
+}
+
+// "--zin must be from 1 to 10000 ohms".
+std::string range_of(const OptionSpec& o) {
+  return std::string(o.name) + " must be from " + plain_number(o.min_value) + " to " +
+         plain_number(o.max_value) + " " + std::string(o.unit);
+}
+
+// Converts and stores one option's value; empty means success.
+std::string store(const OptionSpec& o, std::string_view text, Invocation& r) {
+  if (o.set_choice != nullptr) {
+    for (std::size_t i = 0; i < o.choices.size(); ++i)
+      if (same_text_ignoring_case(text, o.choices[i])) {
+        o.set_choice(r, i);
+        return {};
+      }
+    return std::string(o.name) + " must be " + choice_list(o.choices);
+  }
+  if (o.set_number != nullptr) {
+    double value = 0.0;
+    switch (parse_number(text, value)) {
+      case NumberText::kNotANumber:
+        return std::string(o.name) + " needs a number, not \"" + escaped(text) + "\"";
+      case NumberText::kOutOfRange:
+        return range_of(o);
+      case NumberText::kNumber:
+        break;
+    }
+    if (value < o.min_value || value > o.max_value) return range_of(o);
+    o.set_number(r, value);
+    return {};
+  }
+  if (o.set_text != nullptr) {
+    const std::string error = o.set_text(r, text);
+    return error.empty() ? error : std::string(o.name) + " " + error;
+  }
+  if (o.set_flag != nullptr) o.set_flag(r);
+  return {};
+}
+
+// The checks between options; empty means the request is consistent.
+std::string check_together(const Given& given, Request& r) {
+  if (r.zin_ohms < r.zout_ohms) return "--zin must not be below --zout (Z(in) >= Z(out))";
+  constexpr unsigned kBridged =
+      1u << static_cast<unsigned>(Pad::kBridgedT) | 1u << static_cast<unsigned>(Pad::kBridgedH);
+  if ((r.pad_mask & kBridged) != 0 && r.zin_ohms != r.zout_ohms)
+    return "--pad BT and BH, the bridged pads, exist between equal impedances only, not from " +
+           plain_number(r.zin_ohms) + " to " + ohms_text(r.zout_ohms);
+  if (r.rounding == Rounding::kVeldran) {
+    if (r.series != Series::kE24) return "--rounding veldran is an E24 rule: use --series E24";
+    const std::size_t pick = static_cast<std::size_t>(find_option("--pick") - kOptions);
+    if (given[pick] && r.pick == Pick::kBest)
+      return "--rounding veldran gives the interactive program's own values: use --pick nearest";
+    r.pick = Pick::kNearest;
+  }
+  return {};
+}
+
+// The options that only some output formats take; empty means they fit the format.
+std::string check_format_options(const Given& given, const Invocation& v) {
+  const OutputChoice& r = v.output;
+  const auto is_given = [&](std::string_view name) {
+    return given[static_cast<std::size_t>(find_option(name) - kOptions)].has_value();
+  };
+  const bool file =
+      r.format == Format::kSpice || r.format == Format::kSvg || r.format == Format::kTouchstone;
+  if (r.spice_bench && r.format != Format::kSpice) return "--spice-bench needs --format spice";
+  if (!r.frequencies_text.empty() && r.format != Format::kTouchstone)
+    return "--freq needs --format touchstone";
+  if (r.format == Format::kTouchstone && std::popcount(v.request.pad_mask) != 1)
+    return "--format touchstone writes one pad: name it with --pad (T, PI, L, H, O, U, BT or BH)";
+  if (!r.csv_header && r.format != Format::kCsv)
+    return "--no-header goes with --format csv, not " + std::string(format_name(r.format));
+  // Every row of a batch asks: the position is looked up once.
+  static const std::size_t kValuesSlot = option_index("--values");
+  if (given[kValuesSlot] && !file) return "--values needs --format spice, svg or touchstone";
+  for (std::string_view name : {"--tolerance", "--level", "--combine"})
+    if (file && is_given(name))
+      return std::string(name) + " goes with --format text, csv or json, not " +
+             std::string(format_name(r.format));
+  return {};
+}
+
+// A spice, svg or touchstone file holds one design: refused for a run of many (what: "--batch").
+std::string one_design_format(const OutputChoice& r, const char* what) {
+  if (r.format != Format::kSpice && r.format != Format::kSvg && r.format != Format::kTouchstone)
+    return {};
+  return "--format " + std::string(format_name(r.format)) + " writes one design, not " + what;
+}
+
+// Whether the flag appears among the arguments before "--", by either of its names.
+bool asks_for(const std::vector<std::string_view>& args, std::string_view name) {
+  const OptionSpec* flag = find_option(name);
+  for (std::string_view arg : args) {
+    if (arg == "--") return false;
+    if (find_option(arg) == flag) return true;
+  }
+  return false;
+}
+
+// A command line without arguments: what it needs, and where to read about it.
+std::string first_steps() {
+  std::vector<std::string_view> required;
+  for (const OptionSpec& o : kOptions)
+    if (o.required) required.push_back(o.name);
+  return choice_list(required, " and ") + " are required; try padcalc --help";
+}
+
+// The first required option missing from given; empty if none is.
+std::string missing_option(const Given& given) {
+  for (std::size_t i = 0; i < std::size(kOptions); ++i)
+    if (kOptions[i].required && !given[i]) return std::string(kOptions[i].name) + " is required";
+  return {};
+}
+
+// The request of options as given: the required ones present, each value in its range, and
+// with consistent the checks between them.
+ParsedArgs build_request(const Given& given, bool consistent) {
+  if (std::string error = missing_option(given); !error.empty()) return fail(error);
+  ParsedArgs p;
+  for (std::size_t i = 0; i < std::size(kOptions); ++i) {
+    if (!given[i]) continue;
+    if (std::string error = store(kOptions[i], *given[i], p); !error.empty()) return fail(error);
+  }
+  if (consistent) {
+    if (std::string error = check_together(given, p.request); !error.empty()) return fail(error);
+  }
+  if (std::string error = check_format_options(given, p); !error.empty()) return fail(error);
+  p.action = Action::kRun;
+  return p;
+}
+
+// A batch: every option given is a default for the rows, checked on its own.
+ParsedArgs batch_args(const Given& given) {
+  ParsedArgs p;
+  for (std::size_t i = 0; i < std::size(kOptions); ++i) {
+    if (!given[i]) continue;
+    if (kOptions[i].takes_list && is_value_list(*given[i]))
+      return fail(std::string(kOptions[i].name) + " takes no list with --batch");
+    if (std::string error = store(kOptions[i], *given[i], p); !error.empty()) return fail(error);
+  }
+  if (std::string error = one_design_format(p.output, "--batch"); !error.empty())
+    return fail(error);
+  if (std::string error = check_format_options(given, p); !error.empty()) return fail(error);
+  p.action = Action::kRun;
+  p.mode = ParsedArgs::Mode::kBatch;
+  p.given = given;
+  return p;
+}
+
+// A sweep: each list read and checked against its option's range; the request of the first
+// point checked value by value (the checks between values are made at each point).
+ParsedArgs sweep_args(const Given& given) {
+  ParsedArgs p;
+  Given first = given;
+  std::array<std::string, kSweepAxes> first_text;
+  for (std::size_t a = 0; a < kSweepAxes; ++a) {
+    const std::size_t i = option_index(kSweepOptions[a]);
+    if (!given[i] || !is_value_list(*given[i])) continue;
+    const OptionSpec& o = kOptions[i];
+    std::string error;
+    std::optional<ValueList> list = parse_value_list(*given[i], error);
+    if (!list) return fail(std::string(o.name) + " " + error);
+    if (!(list->min() >= o.min_value && list->max() <= o.max_value)) return fail(range_of(o));
+    first_text[a] = plain_number((*list)[0]);
+    first[i] = first_text[a];
+    p.sweep[a] = std::move(*list);
+  }
+  const ParsedArgs base = build_request(first, false);
+  if (base.action == Action::kError) return base;
+  if (std::string error = one_design_format(base.output, "a sweep"); !error.empty())
+    return fail(error);
+  static_cast<Invocation&>(p) = base;
+  const Request& r = p.request;
+  const std::array<std::optional<double>, kSweepAxes> values = {r.zin_ohms, r.zout_ohms, r.loss_db,
+                                                                r.level_dbm};
+  for (std::size_t a = 0; a < kSweepAxes; ++a)
+    if (p.sweep[a].size() == 0 && values[a]) p.sweep[a] = ValueList(*values[a]);
+  p.action = Action::kRun;
+  p.mode = ParsedArgs::Mode::kSweep;
+  p.given = given;
+  return p;
+}
+
+}  // namespace
+
+std::span<const OptionSpec> option_table() {
+  return kOptions;
+}
+
+std::string_view format_name(Format format) {
+  return kFormatNames[static_cast<std::size_t>(format)];
+}
+
+std::vector<double> frequencies_hz(const OutputChoice& output) {
+  if (output.frequencies_text.empty()) return {1000.0};
+  std::string error;
+  const ValueList list = *parse_value_list(output.frequencies_text, error);  // checked when given
+  std::vector<double> hz(list.size());
+  for (std::size_t i = 0; i < hz.size(); ++i) hz[i] = list[i];
+  return hz;
+}
+
+ParsedArgs parse_args(const std::vector<std::string_view>& args) {
+  ParsedArgs p;
+  if (asks_for(args, "--help")) {
+    p.action = Action::kHelp;
+    return p;
+  }
+  if (asks_for(args, "--version")) {
+    p.action = Action::kVersion;
+    return p;
+  }
+  if (args.empty()) return fail(first_steps());
+  Given given(std::size(kOptions));
+  if (std::string error = collect(args, given); !error.empty()) return fail(error);
+  if (given[option_index("--stepped")]) {
+    auto stepped = std::make_shared<SteppedArgs>();
+    if (std::string error = stepped_args(given, *stepped); !error.empty()) return fail(error);
+    p.stepped = std::move(stepped);
+    p.action = Action::kRun;
+    p.mode = ParsedArgs::Mode::kStepped;
+    return p;
+  }
+  if (std::string error = stray_stepped_option(given); !error.empty()) return fail(error);
+  if (given[option_index("--batch")]) return batch_args(given);
+  for (std::string_view name : kSweepOptions)
+    if (const auto& text = given[option_index(name)]; text && is_value_list(*text))
+      return sweep_args(given);
+  return build_request(given, true);
+}
+
+std::size_t option_index(std::string_view name) {
+  return static_cast<std::size_t>(find_option(name) - kOptions);
+}
+
+std::string row_request(const GivenOptions& given, std::span<const std::size_t> row_slots,
+                        Invocation& r) {
+  // The steps of build_request, in its order; the common options were stored and checked once.
+  if (std::string error = missing_option(given); !error.empty()) return error;
+  for (std::size_t slot : row_slots)
+    if (std::string error = store(kOptions[slot], *given[slot], r); !error.empty()) return error;
+  if (std::string error = check_together(given, r.request); !error.empty()) return error;
+  return check_format_options(given, r);
+}
+
+std::string store_option(std::size_t slot, std::string_view text, Invocation& r) {
+  return store(kOptions[slot], text, r);
+}
+
+std::string check_point(const GivenOptions& given, Request& r) {
+  return check_together(given, r);
+}
+
+std::string usage_text() {
+  std::string text =
+      "Usage: padcalc --zin OHMS --zout OHMS --loss DB [OPTION...]\n"
+      "Designs the resistive T, PI, L, H, O and U pads between two impedances: the\n"
+      "minimum pad loss, the exact R1 to R3 of each pad, their values in a standard\n"
+      "series, and how the pad built from those values behaves between Z(in) and\n"
+      "Z(out), in power, voltage and current terms.\n"
+      "\n";
+  constexpr std::size_t kHelpColumn = 24;
+  for (const OptionSpec& o : kOptions) {
+    std::string head = "  ";
+    if (!o.short_name.empty()) head += std::string(o.short_name) + ", ";
+    head += o.name;
+    if (!o.value_name.empty()) head += " " + std::string(o.value_name);
+    head.resize(std::max(head.size() + 1, kHelpColumn), ' ');
+    std::string_view help = o.help;
+    for (bool first = true; !help.empty() || first; first = false) {
+      const std::size_t end = help.find('\n');
+      text +=
+          (first ? head : std::string(kHelpColumn, ' ')) + std::string(help.substr(0, end)) + "\n";
+      help = end == help.npos ? std::string_view() : help.substr(end + 1);
+    }
+  }
+  text +=
+      "\n"
+      "Options take their value as the next argument or after '=' (--zin=600); choices\n"
+      "in any case. \"--\" ends the options.\n"
+      "--zin, --zout, --loss and --level also take a list (3,6,10,20) or a range\n"
+      "START:STOP:STEP (1:40:1, STOP included) for a sweep over every combination,\n"
+      "Z(in) varying slowest and the level fastest; in text a sweep of the loss alone\n"
+      "is a handbook table. A batch or a sweep writes csv rows after the design's\n"
+      "inputs and json as one line per design; a row or point that cannot be designed\n"
+      "is reported on standard error with its reason, and the run goes on.\n"
+      "--stepped designs a stepped attenuator. series, ladder and shunt are volume\n"
+      "controls of --total ohms with --positions and --step, or --steps, and --mute,\n"
+      "--load, --source if wanted (1 ohm to 10 megohms; the source from 0); switched\n"
+      "is a cascade of --pad T, PI or BT sections of the losses of --sections between\n"
+      "--zin and an equal --zout. --series, --pick, --tolerance and --format as for\n"
+      "pads; --position sets the switch of the spice file.\n"
+      "Exit status: 0 on success, 2 for a bad command line or a value out of its range\n"
+      "(or a ladder that cannot reach a position into its load),\n"
+      "3 when no pad can be designed (the loss not above the minimum pad loss; in a\n"
+      "batch or a sweep: when some designs failed), 1 if the output cannot be written.\n";
+  return text;
+}
+
+}  // namespace padcalc

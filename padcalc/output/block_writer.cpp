@@ -1,0 +1,35 @@
+#include "padcalc/output/block_writer.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+namespace padcalc {
+
+bool BlockWriter::flush() {
+  if (sink_ != nullptr) {
+    *sink_ += buffer_;
+    buffer_.clear();
+    return true;
+  }
+  std::size_t done_bytes = 0;
+  while (error_ == 0 && done_bytes < buffer_.size()) {
+    const ssize_t n = ::write(fd_, buffer_.data() + done_bytes, buffer_.size() - done_bytes);
+    if (n < 0) {
+      if (errno != EINTR) error_ = errno;
+    } else {
+      done_bytes += static_cast<std::size_t>(n);
+    }
+  }
+  buffer_.clear();
+  return error_ == 0;
+}
+
+std::string BlockWriter::reason() const {
+  return std::strerror(error_);
+}
+
+}  // namespace padcalc

@@ -1,0 +1,204 @@
+// The csv form of a report: one row per pad, and the rows of a batch or a sweep.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "padcalc/core/ascii.h"
+#include "padcalc/core/bridged.h"
+#include "padcalc/core/combine.h"
+#include "padcalc/core/report.h"
+#include "padcalc/output/fields.h"
+#include "padcalc/output/numbers.h"
+#include "padcalc/output/wording.h"
+#include "padcalc/output/writers.h"
+
+namespace padcalc {
+
+namespace {
+
+// A text cell, quoted when it holds a comma, a quote or a line end.
+std::string csv_text(std::string_view text) {
+  if (text.find_first_of(",\"\n\r") == text.npos) return std::string(text);
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// The notes of a pad as one cell, "; " between them.
+std::string joined(const Request& q, const PadReport& p) {
+  std::string text;
+  for (const Note& note : p.notes) text += (text.empty() ? "" : "; ") + note_text(q, note);
+  return text;
+}
+
+// Rows put together in a block on the stack and appended to the output in large pieces: a
+// batch writes a row for every pad, and most of its time goes into the rows' cells. Nothing
+// else may be appended to the output while the buffer is open.
+class RowBuffer {
+ public:
+  explicit RowBuffer(std::string& out) : out_(out) {}
+  RowBuffer(const RowBuffer&) = delete;
+  RowBuffer& operator=(const RowBuffer&) = delete;
+  ~RowBuffer() { flush(); }
+
+  void text(std::string_view t) {
+    if (room() < t.size()) {
+      flush();
+      if (t.size() > text_.size()) {
+        out_.append(t);
+        return;
+      }
+    }
+    end_ = std::copy(t.begin(), t.end(), end_);
+  }
+
+  void text(char c) {
+    if (room() == 0) flush();
+    *end_++ = c;
+  }
+
+  // A comma and v; try_short as for append_number.
+  void number(double v, bool try_short = true) {
+    if (room() < kNumberRoom + 1) flush();
+    *end_++ = ',';
+    end_ = put_number(end_, v, try_short);
+  }
+
+ private:
+  std::size_t room() const { return static_cast<std::size_t>(text_.data() + text_.size() - end_); }
+
+  void flush() {
+    out_.append(text_.data(), end_);
+    end_ = text_.data();
+  }
+
+  std::string& out_;
+  std::array<char, 8192> text_;
+  char* end_ = text_.data();
+};
+
+}  // namespace
+
+CsvLayout csv_layout(const Report& rep) {
+  CsvLayout layout;
+  layout.level = rep.request.level_dbm.has_value();
+  layout.combine = rep.request.combine;
+  layout.spread = rep.request.tolerance_pct.has_value();
+  for (const PadReport& p : rep.pads) layout.bridged = layout.bridged || is_bridged(p.pad);
+  return layout;
+}
+
+std::string csv_header(const CsvLayout& layout) {
+  std::string out =
+      "pad,status,min_loss_db,r1_exact_ohms,r2_exact_ohms,r3_exact_ohms,r1_std_ohms,r2_std_ohms,"
+      "r3_std_ohms";
+  for (const PadField& f : pad_fields()) out += std::string(",") + f.name;
+  if (layout.level) {
+    out += ",input_mw,load_mw";
+    for (const char* name : kResistorNames) out += "," + lower(name) + "_mw";
+  }
+  out += ",note";
+  if (layout.bridged) {
+    out += ",r4_exact_ohms,r4_std_ohms";
+    if (layout.level)
+      for (const char* name : kBridgeNames) out += "," + lower(name) + "_mw";
+  }
+  if (layout.combine) {
+    for (const char* column : {"pair", "pair_ohms", "pair_error_pct"})
+      for (int k = 1; k <= 4; ++k) out += ",r" + std::to_string(k) + "_" + column;
+    out += ",worst_pair_error_pct";
+    for (const PadField& f : combined_fields()) out += std::string(",") + f.name;
+  }
+  if (layout.spread)
+    for (const PadField& f : spread_fields()) out += std::string(",") + f.name;
+  return out;
+}
+
+void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_view prefix,
+                     std::string& out) {
+  const bool level = rep.request.level_dbm.has_value();
+  RowBuffer row(out);
+  // The power in the named resistor; empty without a level or where the pad has none.
+  const auto power = [&](const PadReport& p, std::string_view name) {
+    if (level)
+      for (std::size_t k = 0; k < p.network.size() && k < p.resistor_mw.size(); ++k)
+        if (p.network[k].name == name) return row.number(p.resistor_mw[k]);
+    row.text(',');
+  };
+  // The same on every row.
+  std::array<char, kNumberRoom + 1> min_loss_text;
+  min_loss_text[0] = ',';
+  const std::string_view min_loss(min_loss_text.data(),
+                                  put_number(min_loss_text.data() + 1, rep.min_loss_db));
+  for (const PadReport& p : rep.pads) {
+    row.text(prefix);
+    row.text(pad_name(p.pad));
+    row.text(',');
+    row.text(status_name(p.status));
+    row.text(min_loss);
+    // Exact values and measured figures are seldom short decimals.
+    for (double v : p.exact_ohms) row.number(v, false);
+    for (double v : p.standard_ohms) row.number(v);
+    for (const PadField& f : pad_fields()) row.number(f.value(p), f.often_short);
+    if (layout.level) {
+      if (level) {
+        row.number(p.input_mw);
+        row.number(p.load_mw);
+      } else {
+        row.text(",,");
+      }
+      for (const char* name : kResistorNames) power(p, name);
+    }
+    row.text(',');
+    if (!p.notes.empty()) row.text(csv_text(joined(rep.request, p)));
+    if (layout.bridged) {
+      if (is_bridged(p.pad)) {
+        row.number(p.r4_exact_ohms);
+        row.number(p.r4_standard_ohms);
+      } else {
+        row.text(",,");
+      }
+      if (layout.level)
+        for (const char* name : kBridgeNames) power(p, name);
+    }
+    if (layout.combine) {
+      const auto pair = [&](std::size_t k) {
+        return k < p.pairs.size() ? p.pairs[k] : ResistorPair{};
+      };
+      for (std::size_t k = 0; k < 4; ++k) row.text("," + pair_text(pair(k)));
+      for (std::size_t k = 0; k < 4; ++k) {
+        if (pair_text(pair(k)).empty()) {
+          row.text(',');
+        } else {
+          row.number(pair(k).ohms);
+        }
+      }
+      for (std::size_t k = 0; k < 4; ++k) {
+        if (pair_text(pair(k)).empty()) {
+          row.text(',');
+        } else {
+          row.number(pair(k).error_pct);
+        }
+      }
+      row.number(p.worst_pair_error_pct);
+      for (const PadField& f : combined_fields()) row.number(f.value(p));
+    }
+    if (layout.spread)
+      for (const PadField& f : spread_fields()) row.number(f.value(p));
+    row.text('\n');
+  }
+}
+
+std::string write_csv(const Report& rep) {
+  const CsvLayout layout = csv_layout(rep);
+  std::string out = csv_header(layout) + "\n";
+  append_csv_rows(rep, layout, {}, out);
+  return out;
+}
+
+}  // namespace padcalc

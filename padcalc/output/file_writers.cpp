@@ -1,0 +1,90 @@
+// The spice, svg and touchstone forms of a report: the chosen pads as a netlist, as schematics
+// or as a two-port's S-parameters.
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "padcalc/core/bridged.h"
+#include "padcalc/core/report.h"
+#include "padcalc/core/series.h"
+#include "padcalc/output/numbers.h"
+#include "padcalc/output/pad_set.h"
+#include "padcalc/output/spice.h"
+#include "padcalc/output/svg.h"
+#include "padcalc/output/text.h"
+#include "padcalc/output/touchstone.h"
+#include "padcalc/output/wording.h"
+#include "padcalc/output/writers.h"
+
+namespace padcalc {
+
+namespace {
+
+// The design and the values in two lines.
+std::vector<std::string> description(const Report& rep, bool exact_values) {
+  const Request& q = rep.request;
+  std::string values = "exact values of the formulas";
+  if (!exact_values)
+    values = std::string(series_table(q.series).name) + " values, --rounding " +
+             std::string(rounding_name(q.rounding)) + ", --pick " + std::string(pick_name(q.pick));
+  return {"Z(in) " + ohms_text(q.zin_ohms) + ", Z(out) " + ohms_text(q.zout_ohms) + ", loss " +
+              plain_number(q.loss_db) + " dB, " + std::string(type_name(q.type)) +
+              " pad; minimum pad loss " + format("%.2f", rep.min_loss_db) + " dB",
+          "Values: " + values};
+}
+
+}  // namespace
+
+PadSet pad_set_of(const Report& rep, bool exact_values) {
+  const Request& q = rep.request;
+  PadSet set;
+  set.description = description(rep, exact_values);
+  set.z_in_ohms = q.zin_ohms;
+  set.z_out_ohms = q.zout_ohms;
+  set.exact_values = exact_values;
+  for (const PadReport& p : rep.pads) {
+    WrittenPad v;
+    v.pad = p.pad;
+    const std::array<double, 3>& r = set.exact_values ? p.exact_ohms : p.standard_ohms;
+    const double bridge = set.exact_values ? p.r4_exact_ohms : p.r4_standard_ohms;
+    v.ohms = {r[0], r[1], r[2], is_bridged(p.pad) ? bridge : 0.0};
+    v.no_pad = p.status == PadStatus::kNoPad;
+    v.built = p.status != PadStatus::kNotBuildable;
+    // The status and notes concern the pad built from the standard values.
+    if (!set.exact_values || !v.built) {
+      v.status = status_name(p.status);
+      for (const Note& note : p.notes) v.notes.push_back(note_text(q, note));
+    }
+    set.pads.push_back(v);
+  }
+  return set;
+}
+
+std::string write_spice(const Report& report, bool exact_values, bool bench) {
+  return spice_netlist({pad_set_of(report, exact_values)}, bench);
+}
+
+std::string write_svg(const Report& report, bool exact_values) {
+  return svg_schematics(pad_set_of(report, exact_values));
+}
+
+std::string write_touchstone(const Report& report, bool exact_values,
+                             std::span<const double> frequencies_hz) {
+  const Request& q = report.request;
+  const PadReport& p = report.pads.front();
+  TouchstoneTwoPort network;
+  network.comments = description(report, exact_values);
+  // The status concerns the pad built from the standard values.
+  const std::string state =
+      exact_values ? std::string("exact values") : std::string("status ") + status_name(p.status);
+  network.comments.push_back(std::string(pad_name(p.pad)) + " pad, " + state +
+                             "; port 1 its input, port 2 its output");
+  network.reference_in_ohms = q.zin_ohms;
+  network.reference_out_ohms = q.zout_ohms;
+  network.s = exact_values ? exact_rf_figures(q, p).s : p.rf.s;
+  return touchstone_file(network, frequencies_hz);
+}
+
+}  // namespace padcalc

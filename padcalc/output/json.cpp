@@ -1,0 +1,114 @@
+// The JSON writer.
+#include "padcalc/output/json.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "padcalc/output/numbers.h"
+#include "padcalc/output/text.h"
+
+namespace padcalc {
+
+void JsonWriter::put(std::string_view text) {
+  if (room() < text.size()) {
+    flush();
+    if (text.size() > buffer_.size()) {
+      out_.append(text);
+      return;
+    }
+  }
+  end_ = std::copy(text.begin(), text.end(), end_);
+}
+
+void JsonWriter::newline(std::size_t depth) {
+  put('\n');
+  for (std::size_t k = 0; k < 2 * depth; ++k) put(' ');
+}
+
+JsonWriter& JsonWriter::open(char bracket) {
+  before_value();
+  put(bracket);
+  assert(depth_ < kMaxDepth);
+  const bool expanded = static_cast<int>(depth_) < expanded_depth_;
+  levels_[depth_++] = {expanded};
+  return *this;
+}
+
+JsonWriter& JsonWriter::close(char bracket) {
+  const Level level = levels_[--depth_];
+  if (level.expanded && !level.empty) newline(depth_);
+  put(bracket);
+  return *this;
+}
+
+JsonWriter& JsonWriter::key(std::string_view name) {
+  before_value();
+  if (room() < name.size() + 4) flush();
+  if (name.size() + 4 > buffer_.size()) {
+    out_ += '"';
+    out_ += name;
+    out_ += "\": ";
+  } else {
+    *end_++ = '"';
+    end_ = std::copy(name.begin(), name.end(), end_);
+    end_ = std::copy_n("\": ", 3, end_);
+  }
+  after_key_ = true;
+  return *this;
+}
+
+JsonWriter& JsonWriter::number(double v, bool try_short) {
+  before_value();
+  if (std::isfinite(v)) {
+    static_assert(kNumberRoom <= kBlockBytes, "a number fits in an empty block");
+    if (room() < kNumberRoom) flush();
+    end_ = put_number(end_, v, try_short);
+  } else {
+    put("null");
+  }
+  return *this;
+}
+
+JsonWriter& JsonWriter::null() {
+  before_value();
+  put("null");
+  return *this;
+}
+
+JsonWriter& JsonWriter::boolean(bool v) {
+  before_value();
+  put(v ? "true" : "false");
+  return *this;
+}
+
+JsonWriter& JsonWriter::string(std::string_view text) {
+  before_value();
+  put('"');
+  const auto plain = [](char ch) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    return c >= 0x20 && c != 0x7f && c != '"' && c != '\\';
+  };
+  const std::size_t plain_length =
+      static_cast<std::size_t>(std::find_if_not(text.begin(), text.end(), plain) - text.begin());
+  put(text.substr(0, plain_length));
+  for (const char ch : text.substr(plain_length)) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      put('\\');
+      put(ch);
+    } else if (c == '\n') {
+      put("\\n");
+    } else if (c < 0x20 || c == 0x7f) {
+      put(format("\\u%04x", static_cast<unsigned>(c)));
+    } else {
+      put(ch);
+    }
+  }
+  put('"');
+  return *this;
+}
+
+}  // namespace padcalc

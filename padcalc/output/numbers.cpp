@@ -1,0 +1,251 @@
+#include "padcalc/output/numbers.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "padcalc/output/text.h"
+
+namespace padcalc {
+
+namespace {
+
+// The fast paths' digits: at most 20 of them, ending at kDigitsEnd, with room after them so
+// that they can be copied in fixed-size blocks (the bytes past the digits are never shown).
+constexpr std::size_t kDigitsEnd = 24;
+constexpr std::size_t kBlock = 24;  // more than any run of digits or zeros a fast path writes
+using DigitText = std::array<char, kDigitsEnd + kBlock>;
+
+// The eight decimal digits of n (below 10^8), each as its value 0 to 9, first digit in the
+// lowest byte: all four pairs of digits split at once in lanes of one 64-bit word (two lanes
+// of four digits, then four of two, then eight of one), by multiplications that divide
+// exactly in the lanes' ranges, in place of a division per digit.
+std::uint64_t eight_digit_values(std::uint32_t n) {
+  const std::uint64_t fours = n / 10000 | static_cast<std::uint64_t>(n % 10000) << 32;
+  const std::uint64_t hundreds_of_fours = ((fours * 10486) >> 20) & 0x0000007f0000007fULL;
+  const std::uint64_t pairs = ((fours - 100 * hundreds_of_fours) << 16) + hundreds_of_fours;
+  const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000f000f000f000fULL;
+  return tens + ((pairs - 10 * tens) << 8);
+}
+
+// Writes the eight digits of n (below 10^8) at out.
+void put_eight(char* out, std::uint32_t n) {
+  const std::uint64_t text = eight_digit_values(n) + 0x3030303030303030ULL;
+  std::memcpy(out, &text, 8);
+}
+
+// The decimal digits of v, written so that they end at kDigitsEnd; returns the first.
+// Eight digits at a time: the writers spend much of their time here.
+[[gnu::always_inline]] inline char* digits_of(std::uint64_t v, DigitText& text) {
+  static_assert(std::endian::native == std::endian::little, "digits are stored first byte first");
+  char* first = text.data() + kDigitsEnd;
+  while (v >= 100000000) {
+    first -= 8;
+    put_eight(first, static_cast<std::uint32_t>(v % 100000000));
+    v /= 100000000;
+  }
+  // The leading digits: eight, less the zeros in front (the lowest zero bytes).
+  const std::uint64_t values = eight_digit_values(static_cast<std::uint32_t>(v));
+  const std::uint64_t text_of_values = values + 0x3030303030303030ULL;
+  first -= 8;
+  std::memcpy(first, &text_of_values, 8);
+  const int zeros = values == 0 ? 7 : std::countr_zero(values) / 8;
+  return first + zeros;
+}
+
+// Writes -digits x 10^-decimals (the sign only if negative) in fixed notation at out and
+// returns the end: the digits from digits_of, count of them, without trailing zeros after a
+// point. Put together with fixed-size copies: the writers call this for nearly every number
+// they write.
+[[gnu::always_inline]] inline char* put_fixed(char* out, bool negative, const char* first,
+                                              std::size_t count, std::size_t decimals) {
+  char* p = out;
+  if (negative) *p++ = '-';
+  if (decimals == 0) {
+    std::memcpy(p, first, kBlock);
+    return p + count;
+  }
+  if (count > decimals) {
+    const std::size_t whole = count - decimals;
+    std::memcpy(p, first, kBlock);
+    p[whole] = '.';
+    std::memcpy(p + whole + 1, first + whole, kBlock);
+    return p + count + 1;
+  }
+  const std::size_t zeros = decimals - count;
+  std::memcpy(p, "0.", 2);
+  std::memset(p + 2, '0', kBlock);
+  std::memcpy(p + 2 + zeros, first, kBlock);
+  return p + 2 + decimals;
+}
+
+// A value that is a decimal of at most three places, as series values and typed figures are
+// (820, 0.16, 12.5), written from its integer digits: the same text as the shortest form,
+// several times faster. Returns the end of the text written at out, or nullptr for any other
+// value.
+char* put_short_decimal(char* out, double v) {
+  // A decimal of fewer places is one of three places too: one test rejects all other values.
+  if (!(std::fabs(v) < 1e12) || v == 0.0) return nullptr;
+  // v x 1000 to the nearest integer (below 2^51 in size, so adding and taking away 1.5 x 2^52
+  // rounds it): any integer that passes the test below is the one.
+  const double thousandths = (v * 1000.0 + 0x1.8p52) - 0x1.8p52;
+  if (thousandths / 1000.0 != v) return nullptr;
+  DigitText text;  // only the digits written are shown
+  const char* first = digits_of(static_cast<std::uint64_t>(std::fabs(thousandths)), text);
+  std::size_t digits = static_cast<std::size_t>(text.data() + kDigitsEnd - first);
+  std::size_t places = 3;
+  while (places > 0 && first[digits - 1] == '0') {
+    --digits;
+    --places;
+  }
+  return put_fixed(out, thousandths < 0, first, digits, places);
+}
+
+// Products of a 55-bit mantissa and up to 10^19 need 128 bits.
+__extension__ typedef unsigned __int128 Wide;
+
+// 10^0 to 10^19, exact.
+constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t p = 1;
+  for (std::uint64_t& power : powers) {
+    power = p;
+    p *= 10;
+  }
+  return powers;
+}();
+
+// For each shift from 0 to 63, the fewest decimal places p with 3 x 10^p >= 2^(shift + 1).
+constexpr std::array<int, 64> kPlacesOfShift = [] {
+  std::array<int, 64> places{};
+  for (int shift = 0; shift < 64; ++shift)
+    while (
+        3 * static_cast<Wide>(
+                kPowersOfTen[static_cast<std::size_t>(places[static_cast<std::size_t>(shift)])]) <
+        (static_cast<Wide>(1) << (shift + 1)))
+      ++places[static_cast<std::size_t>(shift)];
+  return places;
+}();
+
+// The integer part of x / 2^shift, for a shift from 1 to 63 and a quotient below 2^64.
+std::uint64_t shifted_down(Wide x, int shift) {
+  const auto low = static_cast<std::uint64_t>(x);
+  const auto high = static_cast<std::uint64_t>(x >> 64);
+  return (low >> shift) | (high << (64 - shift));
+}
+
+// The shortest decimal in fixed notation that reads back as exactly v, for a v that is not
+// an integer with 2^-9 <= |v| < 2^53 (nullptr for any other): the digits std::to_chars gives,
+// worked out in exact integer arithmetic on the interval of reals that round to v, several
+// times faster. Values outside the range would not fit the products and shifts used.
+char* put_shortest_fraction(char* out, double v) {
+  const double magnitude = std::fabs(v);
+  if (!(magnitude >= 0x1p-9 && magnitude < 0x1p53)) return nullptr;
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const int biased_exponent = static_cast<int>(bits >> 52);
+  const std::uint64_t m = fraction | (std::uint64_t{1} << 52);
+  const int shift = 2 - (biased_exponent - 1075);  // v = 4m / 2^shift, 2 to 63
+  // An integer has no bits of m below the point, which lies shift - 2 bits up.
+  if ((m & ((std::uint64_t{1} << (shift - 2)) - 1)) == 0) return nullptr;
+  // The interval of the reals that round to v, in units of 2^-shift; it is narrower below a
+  // power of two, and its ends belong to it when m is even (ties round to even).
+  const int below_shift = fraction == 0 ? 0 : 1;  // the interval reaches 1 or 2 units below
+  const bool ends_inside = m % 2 == 0;
+  // The fewest decimal places at which the interval, 4 or 3 units wide, holds two integers.
+  const int places = kPlacesOfShift[static_cast<std::size_t>(shift)];
+  const std::uint64_t scale = kPowersOfTen[static_cast<std::size_t>(places)];
+  const std::uint64_t mask = (std::uint64_t{1} << shift) - 1;  // the bits below the point
+  const Wide mid = static_cast<Wide>(4 * m) * scale;
+  const Wide low = mid - (static_cast<Wide>(scale) << below_shift);
+  const Wide high = mid + (static_cast<Wide>(scale) << 1);
+  // The admissible integers at this many places: from first to last.
+  std::uint64_t first = shifted_down(low, shift);
+  if ((static_cast<std::uint64_t>(low) & mask) != 0 || !ends_inside) ++first;
+  std::uint64_t last = shifted_down(high, shift);
+  if ((static_cast<std::uint64_t>(high) & mask) == 0 && !ends_inside) --last;
+  // v at this many places: digits and a fraction rest / 2^shift.
+  std::uint64_t digits = shifted_down(mid, shift);
+  const std::uint64_t rest = static_cast<std::uint64_t>(mid) & mask;
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  // Drop digits of v while a multiple of the coarser unit stays admissible, remembering the
+  // last digit dropped and whether all below it were 0.
+  int dropped = 0;
+  int dropped_digit = 0;
+  bool zeros_below = rest == 0;
+  for (;;) {
+    // A multiple of ten lies in [first, last] when the one at or below last does.
+    const std::uint64_t last_tens = last / 10;
+    if (last_tens * 10 < first) break;
+    first = (first + 9) / 10;
+    last = last_tens;
+    zeros_below = zeros_below && dropped_digit == 0;
+    dropped_digit = static_cast<int>(digits % 10);
+    digits /= 10;
+    ++dropped;
+  }
+  // Of the admissible values with that many digits, the nearest to v (a tie to even).
+  const bool odd = digits % 2 == 1;
+  const bool up = dropped == 0 ? rest > half || (rest == half && odd)
+                               : dropped_digit > 5 || (dropped_digit == 5 && (!zeros_below || odd));
+  if (up) ++digits;
+  digits = std::clamp(digits, first, last);
+  // digits x 10^-(places - dropped), never an integer, its last digit never 0.
+  DigitText text;  // only the digits written are shown
+  const char* const text_first = digits_of(digits, text);
+  return put_fixed(out, v < 0, text_first,
+                   static_cast<std::size_t>(text.data() + kDigitsEnd - text_first),
+                   static_cast<std::size_t>(places - dropped));
+}
+
+}  // namespace
+
+std::string plain_number(double v) {
+  std::string text;
+  append_number(text, v);
+  return text;
+}
+
+char* put_number(char* out, double v, bool try_short) {
+  // The fast paths first: they turn down values that are not finite.
+  if (char* end = try_short ? put_short_decimal(out, v) : nullptr; end != nullptr) return end;
+  if (char* end = put_shortest_fraction(out, v); end != nullptr) return end;
+  if (v == 0.0) {  // no "-0"; the L pad's R3 and the U pad's values between equal impedances
+    *out = '0';
+    return out + 1;
+  }
+  if (std::isnan(v)) return std::copy_n("nan", 3, out);
+  if (std::isinf(v)) return v > 0 ? std::copy_n("inf", 3, out) : std::copy_n("-inf", 4, out);
+  return std::to_chars(out, out + kNumberRoom, v, std::chars_format::fixed).ptr;
+}
+
+void append_number(std::string& out, double v, bool try_short) {
+  char text[kNumberRoom];
+  out.append(text, put_number(text, v, try_short));
+}
+
+std::string fixed_text(double v, int decimals, bool plus) {
+  // std::to_chars with a precision rounds as printf does, from the exact binary value.
+  char text[kNumberRoom + 64];
+  char* const start = text + (plus && !std::signbit(v) ? 1 : 0);
+  text[0] = '+';
+  const auto result =
+      std::to_chars(start, text + sizeof text, v, std::chars_format::fixed, decimals);
+  if (result.ec != std::errc{}) return format(plus ? "%+.*f" : "%.*f", decimals, v);
+  return std::string(text, result.ptr);
+}
+
+std::string ohms_text(double ohms) {
+  return plain_number(ohms) + (ohms == 1.0 ? " ohm" : " ohms");
+}
+
+}  // namespace padcalc

@@ -1,0 +1,64 @@
+#include "padcalc/output/wording.h"
+
+#include <string>
+
+#include "padcalc/core/series.h"
+#include "padcalc/output/numbers.h"
+#include "padcalc/output/text.h"
+
+namespace padcalc {
+
+namespace {
+
+// "14.14 Mohms", "1.2 kohms", "0.5 ohm": a resistor value for a sentence.
+std::string value_text(double ohms) {
+  if (ohms >= 1.0e6) return format("%.4g Mohms", ohms / 1.0e6);
+  if (ohms >= 1.0e3) return format("%.4g kohms", ohms / 1.0e3);
+  return format("%.4g ", ohms) + (ohms == 1.0 ? "ohm" : "ohms");
+}
+
+// "Z(in) 612.345 ohms, +2.058 % off 600 ohms, beyond 1 %".
+std::string impedance_miss(const char* name, const Note& n, double target_ohms,
+                           double tolerance_pct) {
+  return std::string(name) + " " + fixed_text(n.value, 3) + " ohms, " +
+         fixed_text(n.error, 3, true) + " % off " + ohms_text(target_ohms) + ", beyond " +
+         plain_number(tolerance_pct) + " %";
+}
+
+}  // namespace
+
+std::string note_text(const Request& r, const Note& n) {
+  const std::string part = n.part;
+  switch (n.kind) {
+    case NoteKind::kNoFiniteValue:
+      return part + " has no finite value (the loss is too close to the minimum)";
+    case NoteKind::kNegative:
+      return part + " would be negative (" + value_text(n.value) + ")";
+    case NoteKind::kTooLarge:
+      return part + " would be " + value_text(n.value) + ", above the largest value built (" +
+             value_text(kMaxResistorOhms) + ")";
+    case NoteKind::kRoundsToZero:
+      return part + " rounds to 0 ohms in " + series_table(r.series).name +
+             (n.shunt ? ", a short across the line" : ", a wire");
+    case NoteKind::kInputShort:
+      return "the input is a short: no level can be fed";
+    case NoteKind::kLossOff:
+      return "loss off by " + fixed_text(n.error, 3, true) + " dB, beyond the tolerance of " +
+             plain_number(r.loss_tolerance_db) + " dB";
+    case NoteKind::kZinOff:
+      return impedance_miss("Z(in)", n, r.zin_ohms, r.z_tolerance_pct);
+    case NoteKind::kZoutOff:
+      return impedance_miss("Z(out)", n, r.zout_ohms, r.z_tolerance_pct);
+    case NoteKind::kNoUPad:
+      break;
+  }
+  return "between equal impedances there is no U pad, only a straight connection";
+}
+
+std::string pair_text(const ResistorPair& pair) {
+  if (pair.first_ohms == 0.0) return {};
+  return plain_number(pair.first_ohms) + (pair.joint == Joint::kSeries ? "+" : "||") +
+         plain_number(pair.second_ohms);
+}
+
+}  // namespace padcalc

@@ -1,0 +1,18 @@
+// The core's facts in words: the notes on a pad, a pair of parts.
+#pragma once
+
+#include <string>
+
+#include "padcalc/core/combine.h"
+#include "padcalc/core/report.h"
+
+namespace padcalc {
+
+// The note as one sentence ("R1 rounds to 0 ohms in E24, a wire"), its targets and tolerances
+// those of the request.
+std::string note_text(const Request& request, const Note& note);
+
+// "820+180" in series, "1100||11000" in parallel; empty for no pair.
+std::string pair_text(const ResistorPair& pair);
+
+}  // namespace padcalc
