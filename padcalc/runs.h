@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -32,13 +33,15 @@ using BatchHeaderWriter = std::function<std::string(const BatchHeader& header)>;
 // Reads a batch from in (named in_name in messages): skips blank lines and those starting with
 // '#', takes the first other line as the header (a required column may be missing where
 // defaults has it), writes the output's header once that is accepted, and designs every later
-// row. A bad row is reported on err as "padcalc: IN_NAME: line N: reason" and the run goes on.
-// Returns kExitOk when every row was designed, kExitNoPad when some were not, kExitBadCommandLine
-// for a bad header (or none), kExitOutputFailed when reading the input or writing the output fails
-// (with the reason on err; the run stops there).
+// row. A bad row is reported on err as "padcalc: IN_NAME: line N: reason" and the run goes on,
+// up to the max_bad_rows-th, where it stops with a line saying so. Returns kExitOk when every
+// row was designed, kExitNoPad when some were not, kExitBadCommandLine for a bad header (or
+// none), kExitOutputFailed when reading the input or writing the output fails, or the file
+// shrinks while it is read (with the reason on err; the run stops there).
 int design_batch_rows(int in_fd, std::string_view in_name, const BatchHeaderWriter& output_header,
                       BlockWriter& out, std::FILE* err, const BatchDesigner& design,
-                      const BatchDefaults& defaults = {});
+                      const BatchDefaults& defaults = {},
+                      std::uint64_t max_bad_rows = RunLimits().max_bad_rows);
 
 // A batch (ParsedArgs::Mode::kBatch) or a sweep (kSweep): the designs on out, each bad row or
 // point on err with the reason. 0 when every design was made, 3 when some were not, 2 for a

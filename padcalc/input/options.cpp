@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -175,6 +176,16 @@ std::string store_batch_file(Invocation& v, std::string_view text) {
   return {};
 }
 
+// A count of --max-designs or --max-errors: a whole number from 1 to kMaxSweepPoints.
+std::string store_count(std::uint64_t& count, std::string_view text) {
+  double value = 0.0;
+  if (parse_number(text, value) != NumberText::kNumber || !(value >= 1.0) ||
+      value > static_cast<double>(kMaxSweepPoints) || value != std::floor(value))
+    return "must be a whole number from 1 to " + std::to_string(kMaxSweepPoints);
+  count = static_cast<std::uint64_t>(value);
+  return {};
+}
+
 // The options of the stepped attenuators are read by their own parser (stepped_options.h);
 // the table only names them, for the help, the collection and the checks.
 std::string ignore_text(Invocation&, std::string_view) {
@@ -240,6 +251,19 @@ const OptionSpec kOptions[] = {
                 "designs from a CSV file ('-': standard input) whose\n"
                 "header names its columns: zin, zout, loss, and type,\n"
                 "series, level if wanted; options give the defaults"),
+    text_option(
+        "--max-errors", "N",
+        [](Invocation& v, std::string_view text) {
+          return store_count(v.limits.max_bad_rows, text);
+        },
+        "a batch stops at its Nth bad row (default 100)"),
+    text_option(
+        "--max-designs", "N",
+        [](Invocation& v, std::string_view text) {
+          return store_count(v.limits.max_designs, text);
+        },
+        "a sweep of more designs is refused (default\n"
+        "1000000000)"),
     flag_option(
         "--no-header", [](Invocation& v) { v.output.csv_header = false; },
         "csv without its header row"),
@@ -390,11 +414,19 @@ std::string store(const OptionSpec& o, std::string_view text, Invocation& r) {
   return {};
 }
 
+constexpr unsigned kBridged =
+    1u << static_cast<unsigned>(Pad::kBridgedT) | 1u << static_cast<unsigned>(Pad::kBridgedH);
+
+// One design of many between unequal impedances keeps the other pads that --pad names beside
+// the bridged ones, which exist between equal impedances only.
+void keep_other_pads(Request& r) {
+  if (r.zin_ohms != r.zout_ohms && (r.pad_mask & kBridged) != 0 && (r.pad_mask & ~kBridged) != 0)
+    r.pad_mask &= ~kBridged;
+}
+
 // The checks between options; empty means the request is consistent.
 std::string check_together(const Given& given, Request& r) {
   if (r.zin_ohms < r.zout_ohms) return "--zin must not be below --zout (Z(in) >= Z(out))";
-  constexpr unsigned kBridged =
-      1u << static_cast<unsigned>(Pad::kBridgedT) | 1u << static_cast<unsigned>(Pad::kBridgedH);
   if ((r.pad_mask & kBridged) != 0 && r.zin_ohms != r.zout_ohms)
     return "--pad BT and BH, the bridged pads, exist between equal impedances only, not from " +
            plain_number(r.zin_ohms) + " to " + ohms_text(r.zout_ohms);
@@ -592,6 +624,7 @@ std::string row_request(const GivenOptions& given, std::span<const std::size_t> 
   if (std::string error = missing_option(given); !error.empty()) return error;
   for (std::size_t slot : row_slots)
     if (std::string error = store(kOptions[slot], *given[slot], r); !error.empty()) return error;
+  keep_other_pads(r.request);
   if (std::string error = check_together(given, r.request); !error.empty()) return error;
   return check_format_options(given, r);
 }
@@ -601,6 +634,7 @@ std::string store_option(std::size_t slot, std::string_view text, Invocation& r)
 }
 
 std::string check_point(const GivenOptions& given, Request& r) {
+  keep_other_pads(r);
   return check_together(given, r);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -32,12 +33,19 @@ struct OutputChoice {
   std::string_view frequencies_text;
 };
 
+// How far a run of many designs may go.
+struct RunLimits {
+  std::uint64_t max_designs = 1'000'000'000;  // in a sweep, or it is refused
+  std::uint64_t max_bad_rows = 100;           // of a batch: it stops at the last of them
+};
+
 // What a command line asks for: the designs, how they are written and, with --batch, where
 // they are read from. The options store into it.
 struct Invocation {
   Request request;
   OutputChoice output;
   std::string_view batch_file;  // designs read from this CSV file ("-": standard input)
+  RunLimits limits;
 };
 
 // One option of the command line. A number option has set_number and its closed range; a
@@ -101,7 +109,8 @@ struct ParsedArgs : Invocation {
 // it from nothing: r holds the request of the options common to every row (as a kBatch
 // ParsedArgs has it), given the row's options over the defaults, and row_slots (ascending) the
 // positions of the options the row itself gives: only those are stored into r. Empty on
-// success, else the reason, as the command line words it without "padcalc: ".
+// success, else the reason, as the command line words it without "padcalc: ". Between unequal
+// impedances the bridged pads leave r's pad mask where --pad names other pads too.
 std::string row_request(const GivenOptions& given, std::span<const std::size_t> row_slots,
                         Invocation& r);
 
@@ -109,7 +118,8 @@ std::string row_request(const GivenOptions& given, std::span<const std::size_t> 
 // empty on success, else the reason.
 std::string store_option(std::size_t slot, std::string_view text, Invocation& r);
 
-// The checks between the values of one point of a sweep; empty means consistent.
+// The checks between the values of one point of a sweep; empty means consistent. The bridged
+// pads leave r's pad mask as they do in row_request.
 std::string check_point(const GivenOptions& given, Request& r);
 
 // The arguments after the program name, parsed and checked; -h or --help anywhere before
