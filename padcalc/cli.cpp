@@ -8,6 +8,7 @@
 
 #include "padcalc/core/report.h"
 #include "padcalc/input/options.h"
+#include "padcalc/input/stepped_options.h"
 #include "padcalc/output/block_writer.h"
 #include "padcalc/output/wording.h"
 #include "padcalc/output/writers.h"
@@ -56,6 +57,7 @@ int run_parsed(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
     case ParsedArgs::Action::kRun:
       break;
   }
+  if (parsed.mode == ParsedArgs::Mode::kStepped) return run_stepped(*parsed.stepped, out, err);
   if (parsed.mode != ParsedArgs::Mode::kSingle) return run_many(parsed, out, err);
   if (const std::string reason = no_pad_reason(parsed.request); !reason.empty()) {
     std::fprintf(err, "padcalc: %s\n", reason.c_str());

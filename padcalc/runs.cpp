@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,11 +20,14 @@
 #include "padcalc/core/bridged.h"
 #include "padcalc/core/report.h"
 #include "padcalc/core/series.h"
+#include "padcalc/core/stepped.h"
 #include "padcalc/exit_status.h"
 #include "padcalc/input/batch_reader.h"
 #include "padcalc/input/options.h"
+#include "padcalc/input/stepped_options.h"
 #include "padcalc/input/sweep.h"
 #include "padcalc/output/numbers.h"
+#include "padcalc/output/stepped_writers.h"
 #include "padcalc/output/text.h"
 #include "padcalc/output/writers.h"
 
@@ -421,6 +425,46 @@ int run_many(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
     return run_batch(parsed, out, err);
   }
   return run_sweep(parsed, out, err);
+}
+
+namespace {
+
+// The stepped design in the form asked for.
+std::string stepped_written(const SteppedDesign& d, const SteppedArgs& args) {
+  const bool exact_values = args.output.values == Values::kExact;
+  switch (args.output.format) {
+    case Format::kCsv:
+      return write_stepped_csv(d, args.output.csv_header);
+    case Format::kJson:
+      return write_stepped_json(d);
+    case Format::kSpice:
+      return write_stepped_spice(d, args.position, exact_values, args.output.spice_bench);
+    case Format::kSvg:
+      return write_stepped_svg(d, exact_values);
+    case Format::kText:
+    case Format::kTouchstone:  // refused with --stepped
+      break;
+  }
+  return write_stepped_text(d);
+}
+
+}  // namespace
+
+int run_stepped(const SteppedArgs& args, BlockWriter& out, std::FILE* err) {
+  const SteppedDesign d = design_stepped(args.request);
+  if (d.refusal == SteppedRefusal::kLoadTooLow) {
+    const SteppedRequest& r = d.request;
+    const double depth_db = r.depth_db[d.refused_position - 1];
+    std::fprintf(err,
+                 "padcalc: the ladder cannot reach position %zu (%s dB) into --load %s: the load "
+                 "must be at least %s there\n",
+                 d.refused_position, plain_number(depth_db).c_str(),
+                 ohms_text(*r.load_ohms).c_str(),
+                 ohms_text(r.total_ohms / std::pow(10.0, depth_db / 20.0)).c_str());
+    return kExitBadCommandLine;
+  }
+  out.write(stepped_written(d, args));
+  return kExitOk;
 }
 
 }  // namespace padcalc

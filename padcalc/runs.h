@@ -1,5 +1,6 @@
 // Runs of many designs: a batch read from CSV, and a sweep over lists of values. Both stream:
-// each design is written as soon as it is made, in large blocks.
+// each design is written as soon as it is made, in large blocks. And the run of a stepped
+// attenuator.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include "padcalc/core/request.h"
 #include "padcalc/input/batch_reader.h"
 #include "padcalc/input/options.h"
+#include "padcalc/input/stepped_options.h"
 #include "padcalc/output/block_writer.h"
 
 namespace padcalc {
@@ -46,5 +48,9 @@ int design_batch_rows(int in_fd, std::string_view in_name, const BatchHeaderWrit
 // bad command line, header or input file, 1 when the input cannot be read or the output
 // cannot be written (the run stops there).
 int run_many(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err);
+
+// A stepped attenuator (ParsedArgs::Mode::kStepped): its design on out in the form asked for, or
+// why it cannot be made on err (one line, kExitBadCommandLine).
+int run_stepped(const SteppedArgs& args, BlockWriter& out, std::FILE* err);
 
 }  // namespace padcalc

@@ -52,18 +52,6 @@ bool load_reachable(const Netlist& pad) {
   return path_through(links, groups.root(pad.in_hi), groups.root(pad.in_lo), load, false, visited);
 }
 
-// The pad as the node network that the nodal analysis takes (names point into the pad).
-NodeNetwork node_network(const Netlist& pad) {
-  NodeNetwork net;
-  net.nodes = static_cast<int>(pad.nodes.size());
-  net.in_hi = pad.in_hi;
-  net.in_lo = pad.in_lo;
-  net.out_hi = pad.out_hi;
-  net.out_lo = pad.out_lo;
-  for (const Part& p : pad.parts) net.resistors.push_back({p.name.c_str(), p.a, p.b, p.ohms});
-  return net;
-}
-
 void widen(Range& r, double v, bool first) {
   if (first) {
     r.min = r.max = v;
@@ -74,6 +62,17 @@ void widen(Range& r, double v, bool first) {
 }
 
 }  // namespace
+
+NodeNetwork node_network(const Netlist& pad) {
+  NodeNetwork net;
+  net.nodes = static_cast<int>(pad.nodes.size());
+  net.in_hi = pad.in_hi;
+  net.in_lo = pad.in_lo;
+  net.out_hi = pad.out_hi;
+  net.out_lo = pad.out_lo;
+  for (const Part& p : pad.parts) net.resistors.push_back({p.name.c_str(), p.a, p.b, p.ohms});
+  return net;
+}
 
 PadFigures measure_pad(const Netlist& pad, double z_source_ohms, double z_load_ohms) {
   const Behaviour b = analyse_nodes(node_network(pad), z_source_ohms, z_load_ohms);

@@ -2,6 +2,7 @@
 // and their spread when every resistor may lie anywhere within a tolerance.
 #pragma once
 
+#include "padcalc/core/bridged.h"
 #include "padcalc/core/netlist.h"
 #include "padcalc/core/request.h"
 
@@ -16,6 +17,9 @@ struct PadFigures {
   double zin_ohms = 0.0;         // at the input, the output loaded by z_load
   double zout_ohms = 0.0;        // at the output, the input terminated by z_source
 };
+
+// The pad as the node network that the nodal analysis takes (names point into the pad).
+NodeNetwork node_network(const Netlist& pad);
 
 PadFigures measure_pad(const Netlist& pad, double z_source_ohms, double z_load_ohms);
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,7 +20,9 @@
 #include "padcalc/core/ascii.h"
 #include "padcalc/core/request.h"
 #include "padcalc/core/series.h"
+#include "padcalc/core/stepped.h"
 #include "padcalc/input/number_arg.h"
+#include "padcalc/input/stepped_options.h"
 #include "padcalc/output/numbers.h"
 #include "padcalc/output/text.h"
 
@@ -183,6 +186,14 @@ std::string store_count(std::uint64_t& count, std::string_view text) {
   return {};
 }
 
+// The options of the stepped attenuators are read by their own parser (stepped_options.h);
+// the table only names them, for the help, the collection and the checks.
+std::string ignore_text(Invocation&, std::string_view) {
+  return {};
+}
+void ignore_number(Invocation&, double) {}
+void ignore_flag(Invocation&) {}
+
 // --help and --version are flags that parse_args answers before anything else.
 const OptionSpec kOptions[] = {
     list_option(number_option("--zin", "OHMS", true, 1.0, 10000.0, "ohms",
@@ -271,6 +282,30 @@ const OptionSpec kOptions[] = {
         "--spice-bench", [](Invocation& v) { v.output.spice_bench = true; },
         "with --format spice: a test bench around each pad, ready\n"
         "to run in ngspice -b"),
+    text_option("--stepped", "KIND", ignore_text,
+                "a stepped attenuator instead of pads: series, ladder or\n"
+                "shunt (a volume control), or switched (see below)"),
+    number_option("--total", "OHMS", false, kMinControlOhms, kMaxControlOhms, "ohms", ignore_number,
+                  "a control's string, its ladder's input or its series\n"
+                  "resistor, 1 to 10000000 ohms"),
+    number_option("--positions", "N", false, 2.0, static_cast<double>(kMaxPositions), "positions",
+                  ignore_number, "a control's positions, 2 to 100, with --step"),
+    number_option("--step", "DB", false, 0.0, kMaxControlDepthDb, "dB", ignore_number,
+                  "the dB between a control's positions"),
+    text_option("--steps", "LIST", ignore_text,
+                "or each position's dB below the first, from the second\n"
+                "on (2,4,6,10,20 or 2:40:2)"),
+    flag_option("--mute", ignore_flag, "a control's last position to ground"),
+    number_option("--load", "OHMS", false, kMinControlOhms, kMaxControlOhms, "ohms", ignore_number,
+                  "the load across a control's wiper (none by default)"),
+    number_option("--source", "OHMS", false, 0.0, kMaxControlOhms, "ohms", ignore_number,
+                  "the source's resistance behind a control (default 0)"),
+    text_option("--sections", "LIST", ignore_text,
+                "a switched attenuator's sections, dB each, 0.5 to 60"),
+    number_option("--position", "N", false, 1.0,
+                  static_cast<double>(std::size_t{1} << kMaxSections), "positions", ignore_number,
+                  "the position or setting the spice file switches to\n"
+                  "(default 1)"),
     flag_option("--help", "-h", "show this text and exit"),
     flag_option("--version", "-V", "show the version and exit"),
 };
@@ -563,6 +598,15 @@ ParsedArgs parse_args(const std::vector<std::string_view>& args) {
   if (args.empty()) return fail(first_steps());
   Given given(std::size(kOptions));
   if (std::string error = collect(args, given); !error.empty()) return fail(error);
+  if (given[option_index("--stepped")]) {
+    auto stepped = std::make_shared<SteppedArgs>();
+    if (std::string error = stepped_args(given, *stepped); !error.empty()) return fail(error);
+    p.stepped = std::move(stepped);
+    p.action = Action::kRun;
+    p.mode = ParsedArgs::Mode::kStepped;
+    return p;
+  }
+  if (std::string error = stray_stepped_option(given); !error.empty()) return fail(error);
   if (given[option_index("--batch")]) return batch_args(given);
   for (std::string_view name : kSweepOptions)
     if (const auto& text = given[option_index(name)]; text && is_value_list(*text))
@@ -583,6 +627,10 @@ std::string row_request(const GivenOptions& given, std::span<const std::size_t> 
   keep_other_pads(r.request);
   if (std::string error = check_together(given, r.request); !error.empty()) return error;
   return check_format_options(given, r);
+}
+
+std::string store_option(std::size_t slot, std::string_view text, Invocation& r) {
+  return store(kOptions[slot], text, r);
 }
 
 std::string check_point(const GivenOptions& given, Request& r) {
@@ -623,7 +671,14 @@ std::string usage_text() {
       "is a handbook table. A batch or a sweep writes csv rows after the design's\n"
       "inputs and json as one line per design; a row or point that cannot be designed\n"
       "is reported on standard error with its reason, and the run goes on.\n"
-      "Exit status: 0 on success, 2 for a bad command line or a value out of its range,\n"
+      "--stepped designs a stepped attenuator. series, ladder and shunt are volume\n"
+      "controls of --total ohms with --positions and --step, or --steps, and --mute,\n"
+      "--load, --source if wanted (1 ohm to 10 megohms; the source from 0); switched\n"
+      "is a cascade of --pad T, PI or BT sections of the losses of --sections between\n"
+      "--zin and an equal --zout. --series, --pick, --tolerance and --format as for\n"
+      "pads; --position sets the switch of the spice file.\n"
+      "Exit status: 0 on success, 2 for a bad command line or a value out of its range\n"
+      "(or a ladder that cannot reach a position into its load),\n"
       "3 when no pad can be designed (the loss not above the minimum pad loss; in a\n"
       "batch or a sweep: when some designs failed), 1 if the output cannot be written.\n";
   return text;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -87,16 +88,20 @@ std::size_t option_index(std::string_view name);
 inline constexpr std::string_view kSweepOptions[kSweepAxes] = {"--zin", "--zout", "--loss",
                                                                "--level"};
 
+struct SteppedArgs;  // stepped_options.h
+
 struct ParsedArgs : Invocation {
   enum class Action { kRun, kHelp, kVersion, kError };
-  // One design, designs read from a file, or a sweep over lists of values.
-  enum class Mode { kSingle, kBatch, kSweep };
+  // One design, designs read from a file, a sweep over lists of values, or a stepped
+  // attenuator.
+  enum class Mode { kSingle, kBatch, kSweep, kStepped };
   Action action = Action::kError;
   Mode mode = Mode::kSingle;
   // Invocation::request: with kSweep, for the sweep's first point.
-  std::string error;                        // one line, "padcalc: ...", with kError
-  GivenOptions given;                       // with kBatch: the defaults of every row
-  std::array<ValueList, kSweepAxes> sweep;  // with kSweep: the values of each axis
+  std::string error;                           // one line, "padcalc: ...", with kError
+  GivenOptions given;                          // with kBatch: the defaults of every row
+  std::array<ValueList, kSweepAxes> sweep;     // with kSweep: the values of each axis
+  std::shared_ptr<const SteppedArgs> stepped;  // with kStepped
 };
 
 // The request of a batch row, checked as parse_args checks the options of one design (the
@@ -108,6 +113,10 @@ struct ParsedArgs : Invocation {
 // impedances the bridged pads leave r's pad mask where --pad names other pads too.
 std::string row_request(const GivenOptions& given, std::span<const std::size_t> row_slots,
                         Invocation& r);
+
+// Converts and stores the option at slot of the table into r, as the command line does;
+// empty on success, else the reason.
+std::string store_option(std::size_t slot, std::string_view text, Invocation& r);
 
 // The checks between the values of one point of a sweep; empty means consistent. The bridged
 // pads leave r's pad mask as they do in row_request.

@@ -34,6 +34,22 @@ inline int root(std::vector<int>& parent, int n) {
   return n;
 }
 
+// Gauss-Jordan elimination with partial pivoting of the unknowns' rows [G | b]: each row left
+// with its own unknown alone, its value g[i][unknowns] / g[i][i].
+inline void eliminate(std::vector<std::vector<double>>& g, int unknowns) {
+  for (int col = 0; col < unknowns; ++col) {
+    int pivot = col;
+    for (int r = col + 1; r < unknowns; ++r)
+      if (std::fabs(g[r][col]) > std::fabs(g[pivot][col])) pivot = r;
+    std::swap(g[col], g[pivot]);
+    for (int r = 0; r < unknowns; ++r) {
+      if (r == col) continue;
+      const double f = g[r][col] / g[col][col];
+      for (int k = col; k <= unknowns; ++k) g[r][k] -= f * g[col][k];
+    }
+  }
+}
+
 // Node voltages with a current of 1 A driven into node p and out of node n.
 inline Solution solve(const Circuit& c, const std::vector<Branch>& extra, int p, int n) {
   std::vector<Branch> all = c.branches;
@@ -64,18 +80,7 @@ inline Solution solve(const Circuit& c, const std::vector<Branch>& extra, int p,
   }
   if (index[root(parent, p)] >= 0) g[index[root(parent, p)]][unknowns] += 1.0;
   if (index[root(parent, n)] >= 0) g[index[root(parent, n)]][unknowns] -= 1.0;
-  // Gaussian elimination with partial pivoting.
-  for (int col = 0; col < unknowns; ++col) {
-    int pivot = col;
-    for (int r = col + 1; r < unknowns; ++r)
-      if (std::fabs(g[r][col]) > std::fabs(g[pivot][col])) pivot = r;
-    std::swap(g[col], g[pivot]);
-    for (int r = 0; r < unknowns; ++r) {
-      if (r == col) continue;
-      const double f = g[r][col] / g[col][col];
-      for (int k = col; k <= unknowns; ++k) g[r][k] -= f * g[col][k];
-    }
-  }
+  eliminate(g, unknowns);
   Solution s;
   s.v.assign(c.nodes, 0.0);
   for (int i = 0; i < c.nodes; ++i) {
