@@ -12,9 +12,13 @@
 
 #include "engine/pad_design.h"
 #include "engine/pads.h"
+#include "padcalc/core/bridged.h"
+#include "padcalc/core/circuit.h"
+#include "padcalc/core/figures.h"
 #include "padcalc/core/netlist.h"
 #include "padcalc/core/series.h"
 #include "padcalc/core/tolerance.h"
+#include "padcalc/core/topology.h"
 
 namespace padcalc {
 
@@ -47,23 +51,19 @@ double typed_min_loss(const Request& r, const PadDesign& d) {
   return r.type == PadType::kVoltCurrent ? d.lmin : typed_loss_of(r, d.lmin);
 }
 
-// (actual - target) in per cent of target.
-double percent_error(double actual, double target) {
-  return (actual - target) / target * 100.0;
-}
-
 // A pad made new for the next report, the storage of its network kept: a batch makes one
 // report after another, each with a network for every pad.
 void renew(PadReport& p) {
-  std::vector<Resistor> network = std::move(p.network);
-  network.clear();
+  Netlist netlist = std::move(p.netlist);
+  netlist.nodes.clear();
+  netlist.parts.clear();
   std::destroy_at(&p);
   std::construct_at(&p);
-  p.network = std::move(network);
+  p.netlist = std::move(netlist);
 }
 
 // The figures of a pad that is not built: none.
-constexpr BuiltFigures kNotBuilt{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
+constexpr Figures kNotBuilt{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
 
 // Why the exact values cannot be built, one note per resistor added to notes; none if they can.
 void add_unbuildable_values(const PadReport& p, std::vector<Note>& notes) {
@@ -107,40 +107,6 @@ double rounded(const Request& r, double ohms) {
                                           : nearest_in_series(ohms, r.series);
 }
 
-// The figures of a pad that behaves as b; with type_only just the loss in the terms of the
-// type, its error and the impedances (enough to compare candidates, and a third of the
-// logarithms). The figures it gives are the same either way.
-BuiltFigures figures_of(const Request& r, const Behaviour& b, double target_loss_db,
-                        bool type_only) {
-  BuiltFigures f;
-  const bool power = !type_only || r.type == PadType::kPower || r.type == PadType::kVoltCurrent;
-  f.power_loss_db = power ? 10.0 * std::log10(b.power_ratio) : kNaN;
-  f.voltage_loss_db =
-      !type_only || r.type == PadType::kVoltage ? 20.0 * std::log10(b.voltage_ratio) : kNaN;
-  f.current_loss_db =
-      !type_only || r.type == PadType::kCurrent ? 20.0 * std::log10(b.current_ratio) : kNaN;
-  switch (r.type) {
-    case PadType::kPower:
-      f.loss_db = f.power_loss_db;
-      break;
-    case PadType::kVoltage:
-      f.loss_db = f.voltage_loss_db;
-      break;
-    case PadType::kCurrent:
-      f.loss_db = f.current_loss_db;
-      break;
-    case PadType::kVoltCurrent:
-      f.loss_db = 2.0 * f.power_loss_db;
-      break;
-  }
-  f.loss_error_db = f.loss_db - target_loss_db;
-  f.presented_zin_ohms = b.presented_zin_ohms;
-  f.presented_zin_error_pct = percent_error(b.presented_zin_ohms, r.zin_ohms);
-  f.presented_zout_ohms = b.presented_zout_ohms;
-  f.presented_zout_error_pct = percent_error(b.presented_zout_ohms, r.zout_ohms);
-  return f;
-}
-
 // How far the pad built from the values misses, as miss_ratio of its figures.
 // A candidate whose impedances alone miss by bound or more cannot do better: its loss is not
 // worked out (nor its Z(out) once its Z(in) misses so), and a miss of bound or more comes back.
@@ -155,8 +121,8 @@ double pick_miss(const Request& r, Pad pad, const std::array<double, 3>& ohms, d
     z_miss = std::max(z_miss, std::fabs(percent_error(zout_ohms, r.zout_ohms)) / r.z_tolerance_pct);
   }
   if (z_miss >= bound) return z_miss;
-  const Behaviour b = analyse_ratios(pad, ohms, equal_impedances, r.zin_ohms, r.zout_ohms);
-  return miss_ratio(r, pad, figures_of(r, b, target, true));
+  const Solution s = ladder_ratios(pad, ohms, equal_impedances, r.zin_ohms, r.zout_ohms);
+  return miss_ratio(r, pad, figures_of(r, s, target, true));
 }
 
 // The pad's standard values and their figures: of each value's two series neighbours the
@@ -170,7 +136,7 @@ void pick_best(const Request& r, PadReport& p) {
     nearest[k] = r.rounding == Rounding::kNearest ? nearer_neighbour(n[k], p.exact_ohms[k])
                                                   : rounded(r, p.exact_ohms[k]);
   p.standard_ohms = nearest;
-  p.built = measure(r, p.pad, nearest, p.target_loss_db);
+  p.built = ladder_figures(r, p.pad, nearest, p.target_loss_db);
   double best_miss = miss_ratio(r, p.pad, p.built);  // as pick_miss gives it
   bool other = false;                                // another combination misses less
   // Each value's choices: its lower neighbour, and the upper one unless it is the same value.
@@ -191,18 +157,21 @@ void pick_best(const Request& r, PadReport& p) {
           other = true;
         }
       }
-  if (other) p.built = measure(r, p.pad, p.standard_ohms, p.target_loss_db);
+  if (other) p.built = ladder_figures(r, p.pad, p.standard_ohms, p.target_loss_db);
 }
 
 // The notes of a built pad: parts rounded to 0 ohms, a short at the input, the figure that
 // misses; and its status.
 void judge(const Request& r, PadReport& p) {
-  for (const Resistor& part : p.network) {
+  const std::vector<Part>& parts = p.netlist.parts;
+  for (std::size_t k = 0; k < parts.size(); ++k) {
     // A split arm's twin in the lower line says nothing new.
-    if (part.ohms != 0.0 || std::string_view(part.name).ends_with('b')) continue;
-    p.notes.push_back({NoteKind::kRoundsToZero, part.name, part.shunt, 0.0, 0.0});
+    if (parts[k].ohms != 0.0 || parts[k].name.ends_with('b')) continue;
+    // The name from the pad's table, which outlives the netlist.
+    const char* name = topology(p.pad).parts[k].name;
+    p.notes.push_back({NoteKind::kRoundsToZero, name, parts[k].shunt, 0.0, 0.0});
   }
-  const BuiltFigures& b = p.built;
+  const Figures& b = p.built;
   if (b.presented_zin_ohms == 0.0) p.notes.push_back({NoteKind::kInputShort});
   if (std::isinf(b.power_loss_db)) {
     p.status = PadStatus::kShorted;
@@ -235,12 +204,7 @@ void cover(Range& r, double nominal) {
 // The spread of a built pad with a tolerance; nothing without one or for a pad not built.
 std::optional<PadSpread> spread_of(const Request& r, const PadReport& p) {
   if (!r.tolerance_pct || p.status == PadStatus::kNotBuildable) return std::nullopt;
-  PadValues values;
-  values.pad = p.pad;
-  values.ohms = {p.standard_ohms[0], p.standard_ohms[1], p.standard_ohms[2],
-                 is_bridged(p.pad) ? p.r4_standard_ohms : 0.0};
-  values.no_pad = p.status == PadStatus::kNoPad;
-  PadSpread s = tolerance_spread(pad_netlist(values), r.zin_ohms, r.zout_ohms, *r.tolerance_pct);
+  PadSpread s = tolerance_spread(p.netlist, r.zin_ohms, r.zout_ohms, *r.tolerance_pct);
   cover(s.power_loss_db, p.built.power_loss_db);
   cover(s.voltage_loss_db, p.built.voltage_loss_db);
   cover(s.current_loss_db, p.built.current_loss_db);
@@ -252,17 +216,15 @@ std::optional<PadSpread> spread_of(const Request& r, const PadReport& p) {
 // The power in the input, the load and every resistor at the request's level.
 void dissipation(const Request& r, PadReport& p) {
   if (!r.level_dbm) return;
-  const Behaviour b = is_bridged(p.pad) ? analyse_nodes(p.nodes, r.zin_ohms, r.zout_ohms)
-                                        : analyse(p.network, r.zin_ohms, r.zout_ohms);
+  const Solution b = solve(p.netlist, r.zin_ohms, r.zout_ohms);
   p.input_mw = std::pow(10.0, *r.level_dbm / 10.0);
   p.load_mw = p.input_mw * b.load_share;
   for (double share : b.share) p.resistor_mw.push_back(p.input_mw * share);
 }
 
 // The figures of a bridged pad built from R1 to R4.
-BuiltFigures bridged_figures(const Request& r, Pad pad, const std::array<double, 4>& ohms) {
-  return figures_from(r, analyse_nodes(bridged_network(pad, ohms), r.zin_ohms, r.zout_ohms),
-                      r.loss_db);
+Figures bridged_figures(const Request& r, Pad pad, const std::array<double, 4>& ohms) {
+  return figures_of(r, solve_nodes(pad_netlist({pad, ohms}), r.zin_ohms, r.zout_ohms), r.loss_db);
 }
 
 // ---- pairs of series values
@@ -286,7 +248,7 @@ void add_pairs(const Request& r, PadReport& p) {
   p.worst_pair_error_pct = worst;
   p.combined = is_bridged(p.pad)
                    ? bridged_figures(r, p.pad, values)
-                   : measure(r, p.pad, {values[0], values[1], values[2]}, p.target_loss_db);
+                   : ladder_figures(r, p.pad, {values[0], values[1], values[2]}, p.target_loss_db);
 }
 
 // ---- the bridged pads
@@ -328,8 +290,7 @@ PadReport bridged_report(const Request& r, Pad pad) {
   const std::array<double, 4> values = bridged_values(r, pad, exact);
   p.standard_ohms = {values[0], values[1], values[2]};
   p.r4_standard_ohms = values[3];
-  p.nodes = bridged_network(pad, values);
-  p.network = node_resistors(p.nodes);
+  pad_netlist({pad, values}, p.netlist);
   p.built = bridged_figures(r, pad, values);
   judge(r, p);
   dissipation(r, p);
@@ -391,19 +352,15 @@ DesignDecision decide(const Request& request) {
   return decision;
 }
 
-BuiltFigures measure(const Request& r, Pad pad, const std::array<double, 3>& ohms,
-                     double target_loss_db) {
+Figures ladder_figures(const Request& r, Pad pad, const std::array<double, 3>& ohms,
+                       double target_loss_db) {
   const bool equal_impedances = !(r.zout_ohms < r.zin_ohms);  // as the engine decides the U pad
-  // The ratios and impedances alone: the figures need no power shares and no network.
-  return figures_from(r, analyse_ratios(pad, ohms, equal_impedances, r.zin_ohms, r.zout_ohms),
-                      target_loss_db);
+  // The ratios and impedances alone: the figures need no power shares and no netlist.
+  return figures_of(r, ladder_ratios(pad, ohms, equal_impedances, r.zin_ohms, r.zout_ohms),
+                    target_loss_db);
 }
 
-BuiltFigures figures_from(const Request& r, const Behaviour& b, double target_loss_db) {
-  return figures_of(r, b, target_loss_db, false);
-}
-
-double miss_ratio(const Request& r, Pad pad, const BuiltFigures& b) {
+double miss_ratio(const Request& r, Pad pad, const Figures& b) {
   double miss = std::fabs(b.loss_error_db) / r.loss_tolerance_db;
   miss = std::max(miss, std::fabs(b.presented_zin_error_pct) / r.z_tolerance_pct);
   if (pad != Pad::kL)
@@ -446,8 +403,9 @@ void make_report(const Request& request, Report& rep) {
     if (p.pad == Pad::kU && equal_impedances) {
       p.status = PadStatus::kNoPad;
       p.standard_ohms = {0.0, 0.0, 0.0};
-      p.built = measure(request, p.pad, p.standard_ohms, p.target_loss_db);
+      p.built = ladder_figures(request, p.pad, p.standard_ohms, p.target_loss_db);
       p.notes.push_back({NoteKind::kNoUPad});
+      pad_netlist({p.pad, {}, true}, p.netlist);
       dissipation(request, p);
       p.spread = spread_of(request, p);
       add_pairs(request, p);
@@ -458,9 +416,10 @@ void make_report(const Request& request, Report& rep) {
       pick_best(request, p);
     } else {
       for (std::size_t k = 0; k < 3; ++k) p.standard_ohms[k] = rounded(request, p.exact_ohms[k]);
-      p.built = measure(request, p.pad, p.standard_ohms, p.target_loss_db);
+      p.built = ladder_figures(request, p.pad, p.standard_ohms, p.target_loss_db);
     }
-    pad_network(p.pad, p.standard_ohms, equal_impedances, p.network);
+    const std::array<double, 3>& s = p.standard_ohms;
+    pad_netlist({p.pad, {s[0], s[1], s[2], 0.0}}, p.netlist);
     judge(request, p);
     dissipation(request, p);
     p.spread = spread_of(request, p);

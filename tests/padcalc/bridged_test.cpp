@@ -61,10 +61,9 @@ Figures measure(const nodal::Circuit& d, double z_source, double z_load) {
 }
 
 // padcalc's share of the resistor with this name.
-double share_of(const padcalc::NodeNetwork& net, const padcalc::Behaviour& b,
-                const std::string& name) {
-  for (std::size_t k = 0; k < net.resistors.size(); ++k)
-    if (net.resistors[k].name == name) return b.share[k];
+double share_of(const padcalc::Netlist& net, const padcalc::Solution& b, const std::string& name) {
+  for (std::size_t k = 0; k < net.parts.size(); ++k)
+    if (net.parts[k].name == name) return b.share[k];
   ADD_FAILURE() << "no resistor " << name;
   return 0.0;
 }
@@ -75,8 +74,8 @@ void expect_near_rel(double actual, double expected, double rel, const std::stri
 
 // padcalc's figures of the pad built from r equal the drawn circuit's.
 void expect_matches(Pad pad, const std::array<double, 4>& r, double z0, const std::string& what) {
-  const padcalc::NodeNetwork net = padcalc::bridged_network(pad, r);
-  const padcalc::Behaviour got = padcalc::analyse_nodes(net, z0, z0);
+  const padcalc::Netlist net = padcalc::pad_netlist({pad, r});
+  const padcalc::Solution got = padcalc::solve_nodes(net, z0, z0);
   const nodal::Circuit d = drawn(pad, r);
   const Figures want = measure(d, z0, z0);
   constexpr double kRel = 1e-12;
@@ -86,7 +85,7 @@ void expect_matches(Pad pad, const std::array<double, 4>& r, double z0, const st
   expect_near_rel(got.voltage_ratio, want.voltage_ratio, kRel, what + " voltage");
   expect_near_rel(got.current_ratio, want.current_ratio, kRel, what + " current");
   expect_near_rel(got.load_share, want.load_share, kRel, what + " load share");
-  ASSERT_EQ(net.resistors.size(), d.branches.size()) << what;
+  ASSERT_EQ(net.parts.size(), d.branches.size()) << what;
   for (std::size_t k = 0; k < d.branches.size(); ++k)
     EXPECT_NEAR(share_of(net, got, d.branches[k].name), want.share[k], 1e-12)
         << what << " " << d.branches[k].name;
@@ -140,12 +139,11 @@ TEST(BridgedPads, ZeroOhmPartsJoinTheirNodes) {
     const std::string what = std::string(padcalc::pad_name(c.pad)) + " R3 " +
                              std::to_string(c.r[2]) + " R4 " + std::to_string(c.r[3]);
     expect_matches(c.pad, c.r, 600.0, what);
-    EXPECT_FALSE(padcalc::analyse_nodes(padcalc::bridged_network(c.pad, c.r), 600, 600).shorted)
+    EXPECT_FALSE(padcalc::solve_nodes(padcalc::pad_netlist({c.pad, c.r}), 600, 600).shorted)
         << what;
   }
-  const padcalc::NodeNetwork net =
-      padcalc::bridged_network(Pad::kBridgedT, {0.0, 600.0, 0.0, 5400.0});
-  const padcalc::Behaviour b = padcalc::analyse_nodes(net, 600, 600);
+  const padcalc::Netlist net = padcalc::pad_netlist({Pad::kBridgedT, {0.0, 600.0, 0.0, 5400.0}});
+  const padcalc::Solution b = padcalc::solve_nodes(net, 600, 600);
   EXPECT_TRUE(b.shorted);
   EXPECT_EQ(b.presented_zin_ohms, 0.0);
   EXPECT_TRUE(std::isinf(b.power_ratio));
@@ -188,8 +186,8 @@ TEST(BridgedPads, ReportedFiguresMatchTheSolver) {
       expect_near_rel(p.load_mw, input_mw * want.load_share, 1e-12, what + " load");
       const nodal::Circuit d = drawn(p.pad, r);
       for (std::size_t part = 0; part < d.branches.size(); ++part)
-        for (std::size_t n = 0; n < p.network.size(); ++n)
-          if (p.network[n].name == d.branches[part].name) {
+        for (std::size_t n = 0; n < p.netlist.parts.size(); ++n)
+          if (p.netlist.parts[n].name == d.branches[part].name) {
             EXPECT_NEAR(p.resistor_mw[n], input_mw * want.share[part], 1e-11)
                 << what << " " << d.branches[part].name;
           }

@@ -207,7 +207,7 @@ padcalc::Report report_for(std::vector<std::string_view> args) {
 
 // Every pad's scalar values, by the name both formats give them.
 std::vector<std::pair<std::string, double>> scalars(const padcalc::PadReport& p) {
-  const padcalc::BuiltFigures& b = p.built;
+  const padcalc::Figures& b = p.built;
   return {{"target_loss_db", p.target_loss_db},
           {"power_loss_db", b.power_loss_db},
           {"voltage_loss_db", b.voltage_loss_db},
@@ -270,10 +270,10 @@ TEST(Json, ReadsBackToTheSameNumbers) {
       expect_number(j["input_mw"], p.input_mw, "input_mw");
       expect_number(j["load_mw"], p.load_mw, "load_mw");
       const Json& mw = j["resistor_mw"];
-      ASSERT_EQ(mw.members.size(), p.network.size());
-      for (std::size_t k = 0; k < p.network.size(); ++k) {
-        EXPECT_EQ(mw.members[k].first, p.network[k].name);
-        expect_number(mw.members[k].second, p.resistor_mw[k], p.network[k].name);
+      ASSERT_EQ(mw.members.size(), p.netlist.parts.size());
+      for (std::size_t k = 0; k < p.netlist.parts.size(); ++k) {
+        EXPECT_EQ(mw.members[k].first, p.netlist.parts[k].name);
+        expect_number(mw.members[k].second, p.resistor_mw[k], p.netlist.parts[k].name);
       }
     }
   }
@@ -312,15 +312,15 @@ TEST(Csv, ReadsBackToTheSameNumbers) {
         column += "_mw";
         const std::string& cell = row.at(column);
         std::size_t k = 0;
-        while (k < p.network.size() && std::string(p.network[k].name) != name) ++k;
-        if (k == p.network.size()) {
+        while (k < p.netlist.parts.size() && std::string(p.netlist.parts[k].name) != name) ++k;
+        if (k == p.netlist.parts.size()) {
           EXPECT_EQ(cell, "") << column;  // no such resistor in this pad
         } else {
           expect_cell(cell, p.resistor_mw[k], column);
           ++filled;
         }
       }
-      EXPECT_EQ(filled, p.network.size());
+      EXPECT_EQ(filled, p.netlist.parts.size());
     }
   }
 }
