@@ -14,10 +14,6 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 }  // namespace
 
-double percent_error(double actual, double target) {
-  return (actual - target) / target * 100.0;
-}
-
 Figures figures_of(const Request& r, const Solution& b, double target_loss_db, bool type_only) {
   Figures f;
   const bool power = !type_only || r.type == PadType::kPower || r.type == PadType::kVoltCurrent;

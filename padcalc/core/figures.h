@@ -22,7 +22,9 @@ struct Figures {
 };
 
 // (actual - target) in per cent of target.
-double percent_error(double actual, double target);
+inline double percent_error(double actual, double target) {
+  return (actual - target) / target * 100.0;
+}
 
 // The figures of a solution measured against the request and its target loss (in the terms
 // of the type); with type_only just the loss in the terms of the type, its error and the

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <limits>
 #include <numeric>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -100,8 +101,33 @@ Solution solve_ladder(const Netlist& n, double source_ohms, double load_ohms) {
 // when 1 A is driven into node p and out of node q. 0-ohm parts merge their nodes; the rest are
 // stamped into the conductance matrix, solved by Gaussian elimination with partial pivoting.
 // Node 0 is the reference.
-std::vector<double> node_voltages(const Netlist& net, int t_a, int t_b, double t_ohms, int p,
-                                  int q) {
+// Gauss-Jordan elimination with partial pivoting of count equations, each row count
+// coefficients and the right-hand side: afterwards row i holds only its own coefficient and
+// the right-hand side. A column of zeros (a floating node) is left as it is: its node stays at
+// 0 V. Inlined where count is a constant, its loops unrolled: the same steps either way.
+inline void eliminate(double* g, std::size_t count) {
+  const std::size_t width = count + 1;
+  for (std::size_t col = 0; col < count; ++col) {
+    std::size_t pivot = col;
+    for (std::size_t r = col + 1; r < count; ++r)
+      if (std::fabs(g[r * width + col]) > std::fabs(g[pivot * width + col])) pivot = r;
+    if (pivot != col)
+      for (std::size_t k = 0; k < width; ++k) std::swap(g[col * width + k], g[pivot * width + k]);
+    const double d = g[col * width + col];
+    if (d == 0.0) continue;
+    for (std::size_t r = 0; r < count; ++r) {
+      if (r == col) continue;
+      const double f = g[r * width + col] / d;
+      if (f == 0.0) continue;
+      for (std::size_t k = col; k < width; ++k) g[r * width + k] -= f * g[col * width + k];
+    }
+  }
+}
+
+using NodeVoltages = SmallBuffer<double, kPadNodes>;
+
+void plain_node_voltages(const Netlist& net, int t_a, int t_b, double t_ohms, int p, int q,
+                         NodeVoltages& v) {
   const std::size_t n = net.nodes.size();
   // Every resistor, the parts and then the termination.
   const auto each_resistor = [&](const auto& f) {
@@ -114,13 +140,13 @@ std::vector<double> node_voltages(const Netlist& net, int t_a, int t_b, double t
   });
 
   // One unknown for each group other than the reference's.
-  std::vector<int> unknown(n, -1);
+  SmallBuffer<int, kPadNodes> unknown(n, -1);
   std::size_t count = 0;
   for (std::size_t i = 1; i < n; ++i)
     if (groups.root(static_cast<int>(i)) == static_cast<int>(i))
       unknown[i] = static_cast<int>(count++);
   const std::size_t width = count + 1;  // the right-hand side in the last column
-  std::vector<double> g(count * width, 0.0);
+  SmallBuffer<double, kPadNodes*(kPadNodes + 1)> g(count * width, 0.0);
   const auto at = [&](int node) { return unknown[static_cast<std::size_t>(node)]; };
   const auto add = [&](int row_node, int col_node, double value) {
     const int row = at(row_node), col = at(col_node);
@@ -140,22 +166,7 @@ std::vector<double> node_voltages(const Netlist& net, int t_a, int t_b, double t
   if (rp >= 0) g[static_cast<std::size_t>(rp) * width + count] += 1.0;
   if (rq >= 0) g[static_cast<std::size_t>(rq) * width + count] -= 1.0;
 
-  for (std::size_t col = 0; col < count; ++col) {
-    std::size_t pivot = col;
-    for (std::size_t r = col + 1; r < count; ++r)
-      if (std::fabs(g[r * width + col]) > std::fabs(g[pivot * width + col])) pivot = r;
-    if (pivot != col)
-      for (std::size_t k = 0; k < width; ++k) std::swap(g[col * width + k], g[pivot * width + k]);
-    const double d = g[col * width + col];
-    if (d == 0.0) continue;  // a floating node: it stays at 0 V
-    for (std::size_t r = 0; r < count; ++r) {
-      if (r == col) continue;
-      const double f = g[r * width + col] / d;
-      if (f == 0.0) continue;
-      for (std::size_t k = col; k < width; ++k) g[r * width + k] -= f * g[col * width + k];
-    }
-  }
-  std::vector<double> v(n, 0.0);
+  eliminate(g.data(), count);
   for (std::size_t i = 0; i < n; ++i) {
     const int u = at(groups.root(static_cast<int>(i)));
     if (u < 0) continue;
@@ -163,7 +174,92 @@ std::vector<double> node_voltages(const Netlist& net, int t_a, int t_b, double t
     const double d = g[row * width + row];
     v[i] = d == 0.0 ? 0.0 : g[row * width + count] / d;
   }
-  return v;
+}
+
+// The fast path of the node voltages of a netlist of N nodes with no 0-ohm part: the steps of
+// plain_node_voltages for that case, in the same order and so to the same bits (no group is
+// merged, so node i is unknown i - 1), with every size fixed when it is compiled. False, with
+// nothing done, for any other netlist.
+template <std::size_t N>
+bool small_node_voltages(const Netlist& net, int t_a, int t_b, double t_ohms, int p, int q,
+                         NodeVoltages& v) {
+  if (net.nodes.size() != N || t_ohms == 0.0) return false;
+  for (const Part& part : net.parts)
+    if (part.ohms == 0.0) return false;
+  constexpr std::size_t count = N - 1;
+  constexpr std::size_t width = N;  // the right-hand side in the last column
+  std::array<double, count * width> g{};
+  const auto add = [&](int row_node, int col_node, double value) {
+    if (row_node > 0 && col_node > 0)
+      g[static_cast<std::size_t>(row_node - 1) * width + static_cast<std::size_t>(col_node - 1)] +=
+          value;
+  };
+  const auto stamp = [&](int a, int b, double ohms) {
+    const double s = 1.0 / ohms;
+    add(a, a, s);
+    add(b, b, s);
+    add(a, b, -s);
+    add(b, a, -s);
+  };
+  for (const Part& part : net.parts) stamp(part.a, part.b, part.ohms);
+  stamp(t_a, t_b, t_ohms);
+  if (p > 0) g[static_cast<std::size_t>(p - 1) * width + count] += 1.0;
+  if (q > 0) g[static_cast<std::size_t>(q - 1) * width + count] -= 1.0;
+
+  eliminate(g.data(), count);
+  for (std::size_t i = 1; i < N; ++i) {
+    const std::size_t row = i - 1;
+    const double d = g[row * width + row];
+    v[i] = d == 0.0 ? 0.0 : g[row * width + count] / d;
+  }
+  return true;
+}
+
+// The node voltages by the fast path where it applies (the bridged pads: 4 and 6 nodes), else
+// by the plain steps.
+void node_voltages(const Netlist& net, int t_a, int t_b, double t_ohms, int p, int q,
+                   NodeVoltages& v, bool plain) {
+  if (!plain && (small_node_voltages<4>(net, t_a, t_b, t_ohms, p, q, v) ||
+                 small_node_voltages<6>(net, t_a, t_b, t_ohms, p, q, v)))
+    return;
+  plain_node_voltages(net, t_a, t_b, t_ohms, p, q, v);
+}
+
+// Z(out): 1 A into the output with the source's resistance across the input.
+double output_impedance(const Netlist& net, double source_ohms, bool plain) {
+  NodeVoltages w(net.nodes.size(), 0.0);
+  node_voltages(net, net.in_hi, net.in_lo, source_ohms, net.out_hi, net.out_lo, w, plain);
+  return w[static_cast<std::size_t>(net.out_hi)] - w[static_cast<std::size_t>(net.out_lo)];
+}
+
+Solution nodal_solution(const Netlist& net, double source_ohms, double load_ohms, NodalParts parts,
+                        bool plain) {
+  Solution s;
+  // 1 A into the input with the load across the output.
+  NodeVoltages v(net.nodes.size(), 0.0);
+  node_voltages(net, net.out_hi, net.out_lo, load_ohms, net.in_hi, net.in_lo, v, plain);
+  const auto node_v = [&](int node) { return v[static_cast<std::size_t>(node)]; };
+  const double v_in = node_v(net.in_hi) - node_v(net.in_lo);
+  const double v_load = node_v(net.out_hi) - node_v(net.out_lo);
+  s.presented_zin_ohms = v_in;
+  const double input_power = v_in;  // times 1 A
+  const double load_power = v_load * v_load / load_ohms;
+  s.shorted = v_load == 0.0;
+  s.power_ratio = s.shorted ? kInfinite : input_power / load_power;
+  s.voltage_ratio = s.shorted ? kInfinite : v_in / v_load;
+  s.current_ratio = s.shorted ? kInfinite : load_ohms / v_load;
+  if (parts == NodalParts::kAll) {
+    s.share.reserve(net.parts.size());
+    for (const Part& part : net.parts) {
+      const double across = node_v(part.a) - node_v(part.b);
+      const double power = part.ohms == 0.0 ? 0.0 : across * across / part.ohms;
+      s.share.push_back(input_power > 0.0 ? power / input_power : kNaN);
+    }
+  }
+  s.load_share = input_power > 0.0 ? load_power / input_power : kNaN;
+  s.presented_zout_ohms =
+      parts == NodalParts::kInputSide ? kNaN : output_impedance(net, source_ohms, plain);
+  return s;
 }
 
 }  // namespace
@@ -181,6 +277,10 @@ Netlist pad_netlist(const PadValues& values) {
 void pad_netlist(const PadValues& values, Netlist& n) {
   if (values.no_pad) return straight_connection(values.pad, n);
   const Topology& t = topology(values.pad);
+  // Already this pad's netlist: its names and nodes stay, only the values change.
+  if (n.pad == values.pad && !n.no_pad && n.parts.size() == t.parts.size() &&
+      n.nodes.size() == t.nodes.size())
+    return set_pad_values(n, values.ohms);
   n.pad = values.pad;
   n.balanced = t.balanced;
   n.no_pad = false;
@@ -202,8 +302,13 @@ void pad_netlist(const PadValues& values, Netlist& n) {
   n.out_lo = t.out_lo;
 }
 
-NodeGroups::NodeGroups(std::size_t nodes) : parent_(nodes) {
-  std::iota(parent_.begin(), parent_.end(), 0);
+void set_pad_values(Netlist& n, const std::array<double, 4>& ohms) {
+  const std::span<const PartSpec> specs = topology(n.pad).parts;
+  for (std::size_t k = 0; k < n.parts.size(); ++k) n.parts[k].ohms = ohms[specs[k].value];
+}
+
+NodeGroups::NodeGroups(std::size_t nodes) : parent_(nodes, 0) {
+  std::iota(parent_.data(), parent_.data() + nodes, 0);
 }
 
 int NodeGroups::root(int node) {
@@ -227,35 +332,16 @@ Solution solve(const Netlist& netlist, double source_ohms, double load_ohms) {
                         : solve_nodes(netlist, source_ohms, load_ohms);
 }
 
-Solution solve_nodes(const Netlist& net, double source_ohms, double load_ohms) {
-  Solution s;
-  // 1 A into the input with the load across the output.
-  const std::vector<double> v =
-      node_voltages(net, net.out_hi, net.out_lo, load_ohms, net.in_hi, net.in_lo);
-  const auto node_v = [&](int node) { return v[static_cast<std::size_t>(node)]; };
-  const double v_in = node_v(net.in_hi) - node_v(net.in_lo);
-  const double v_load = node_v(net.out_hi) - node_v(net.out_lo);
-  s.presented_zin_ohms = v_in;
-  const double input_power = v_in;  // times 1 A
-  const double load_power = v_load * v_load / load_ohms;
-  s.shorted = v_load == 0.0;
-  s.power_ratio = s.shorted ? kInfinite : input_power / load_power;
-  s.voltage_ratio = s.shorted ? kInfinite : v_in / v_load;
-  s.current_ratio = s.shorted ? kInfinite : load_ohms / v_load;
-  s.share.reserve(net.parts.size());
-  for (const Part& part : net.parts) {
-    const double across = node_v(part.a) - node_v(part.b);
-    const double power = part.ohms == 0.0 ? 0.0 : across * across / part.ohms;
-    s.share.push_back(input_power > 0.0 ? power / input_power : kNaN);
-  }
-  s.load_share = input_power > 0.0 ? load_power / input_power : kNaN;
+Solution solve_nodes(const Netlist& net, double source_ohms, double load_ohms, NodalParts parts) {
+  return nodal_solution(net, source_ohms, load_ohms, parts, false);
+}
 
-  // 1 A into the output with the source's resistance across the input.
-  const std::vector<double> w =
-      node_voltages(net, net.in_hi, net.in_lo, source_ohms, net.out_hi, net.out_lo);
-  s.presented_zout_ohms =
-      w[static_cast<std::size_t>(net.out_hi)] - w[static_cast<std::size_t>(net.out_lo)];
-  return s;
+Solution solve_nodes_plain(const Netlist& net, double source_ohms, double load_ohms) {
+  return nodal_solution(net, source_ohms, load_ohms, NodalParts::kAll, true);
+}
+
+double nodal_zout_ohms(const Netlist& net, double source_ohms) {
+  return output_impedance(net, source_ohms, false);
 }
 
 }  // namespace padcalc

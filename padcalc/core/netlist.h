@@ -3,6 +3,7 @@
 // pairs, the simulator file and the schematic drawing all work from it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -51,8 +52,40 @@ struct PadValues {
 // The netlist of a pad built from the given values. Between equal impedances the U pad has no
 // parts: each input node is the output node of its line.
 Netlist pad_netlist(const PadValues& values);
-// The same into netlist, whose storage it reuses.
+// The same into netlist, whose storage it reuses; one that holds that pad's netlist already
+// keeps its names and nodes, and only its values change.
 void pad_netlist(const PadValues& values, Netlist& netlist);
+
+// Numbers kept on the stack up to N of them, on the heap beyond: the nodal solution of a pad
+// allocates nothing, that of a larger netlist all it needs.
+template <typename T, std::size_t N>
+class SmallBuffer {
+ public:
+  SmallBuffer(std::size_t size, T value) : size_(size) {
+    if (size > N) heap_.assign(size, value);
+    std::fill_n(data(), size, value);
+  }
+  SmallBuffer(const SmallBuffer&) = delete;
+  SmallBuffer& operator=(const SmallBuffer&) = delete;
+
+  T* data() { return size_ > N ? heap_.data() : local_.data(); }
+  const T* data() const { return size_ > N ? heap_.data() : local_.data(); }
+  T& operator[](std::size_t i) { return data()[i]; }
+  const T& operator[](std::size_t i) const { return data()[i]; }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::array<T, N> local_;
+  std::vector<T> heap_;
+  std::size_t size_;
+};
+
+// The nodes of a pad: no pad has more.
+inline constexpr std::size_t kPadNodes = 8;
+
+// The parts of a pad's netlist given the values of another pad of its kind (R1 to R4); the
+// rest of it stays as it is.
+void set_pad_values(Netlist& netlist, const std::array<double, 4>& ohms);
 
 // Groups of nodes joined by wires (0-ohm parts); each group is known by its lowest node.
 class NodeGroups {
@@ -63,7 +96,7 @@ class NodeGroups {
   bool join(int a, int b);
 
  private:
-  std::vector<int> parent_;
+  SmallBuffer<int, kPadNodes> parent_;
 };
 
 // A netlist fed from a source of source_ohms and loaded by load_ohms.
@@ -84,9 +117,22 @@ struct Solution {
 // a short (no finite input power exists).
 Solution solve(const Netlist& netlist, double source_ohms, double load_ohms);
 
+// What a nodal solution works out.
+enum class NodalParts {
+  kAll,        // every figure and the shares
+  kFigures,    // every figure, no shares: for comparing many candidate values
+  kInputSide,  // the ratios and Z(in) alone, Z(out) NaN: one elimination of the two
+};
+
 // The nodal analysis of any netlist: the node voltages for 1 A driven into each port in turn,
 // the other port terminated. A 0-ohm part joins its two nodes; a short across the line leaves
-// the load with a remainder of rounding rather than 0 V (see tolerance.h).
-Solution solve_nodes(const Netlist& netlist, double source_ohms, double load_ohms);
+// the load with a remainder of rounding rather than 0 V (see tolerance.h). Netlists of 4 and 6
+// nodes without a 0-ohm part (the bridged pads) take a fast path of the same steps.
+Solution solve_nodes(const Netlist& netlist, double source_ohms, double load_ohms,
+                     NodalParts parts = NodalParts::kAll);
+// Z(out) alone, as solve_nodes gives it.
+double nodal_zout_ohms(const Netlist& netlist, double source_ohms);
+// solve_nodes by its plain steps alone, which the fast path must equal to the bit.
+Solution solve_nodes_plain(const Netlist& netlist, double source_ohms, double load_ohms);
 
 }  // namespace padcalc

@@ -54,9 +54,7 @@ double typed_min_loss(const Request& r, const PadDesign& d) {
 // A pad made new for the next report, the storage of its network kept: a batch makes one
 // report after another, each with a network for every pad.
 void renew(PadReport& p) {
-  Netlist netlist = std::move(p.netlist);
-  netlist.nodes.clear();
-  netlist.parts.clear();
+  Netlist netlist = std::move(p.netlist);  // parts and all: the next pad here is often the same
   std::destroy_at(&p);
   std::construct_at(&p);
   p.netlist = std::move(netlist);
@@ -92,6 +90,8 @@ bool set_aside_if_unbuildable(const Request& r, PadReport& p) {
   add_unbuildable_values(p, p.notes);
   if (p.notes.empty()) return false;
   p.status = PadStatus::kNotBuildable;
+  p.netlist.nodes.clear();
+  p.netlist.parts.clear();
   p.standard_ohms = {kNaN, kNaN, kNaN};
   p.built = kNotBuilt;
   if (r.level_dbm) {
@@ -222,9 +222,15 @@ void dissipation(const Request& r, PadReport& p) {
   for (double share : b.share) p.resistor_mw.push_back(p.input_mw * share);
 }
 
+// The figures of a pad from the nodal solution of its netlist, the loss measured against the
+// request's.
+Figures nodal_figures_of(const Request& r, const Netlist& net) {
+  return figures_of(r, solve_nodes(net, r.zin_ohms, r.zout_ohms, NodalParts::kFigures), r.loss_db);
+}
+
 // The figures of a bridged pad built from R1 to R4.
 Figures bridged_figures(const Request& r, Pad pad, const std::array<double, 4>& ohms) {
-  return figures_of(r, solve_nodes(pad_netlist({pad, ohms}), r.zin_ohms, r.zout_ohms), r.loss_db);
+  return nodal_figures_of(r, pad_netlist({pad, ohms}));
 }
 
 // ---- pairs of series values
@@ -254,30 +260,99 @@ void add_pairs(const Request& r, PadReport& p) {
 // ---- the bridged pads
 
 // A bridged pad's series values: rounded, or of each value's two neighbours the combination
-// whose pad misses least.
-std::array<double, 4> bridged_values(const Request& r, Pad pad,
-                                     const std::array<double, 4>& exact) {
+// whose pad misses least, the rounded values unless another misses strictly less. Each
+// candidate is estimated first (bridged.h); one whose estimate misses by a margin more than
+// the least estimate cannot be the pick, and is not solved. The others are solved, on one
+// netlist with only its values changed, in the order of the plain search over them all.
+struct BridgedPick {
+  std::array<double, 4> values;
+  std::optional<Solution> solution;  // of the netlist of those values, where the pick solved it
+};
+BridgedPick bridged_values(const Request& r, Pad pad, const std::array<double, 4>& exact,
+                           Netlist& net) {
   std::array<double, 4> values{};
   for (std::size_t k = 0; k < 4; ++k) values[k] = rounded(r, exact[k]);
-  if (r.pick != Pick::kBest) return values;
-  double best_miss = miss_ratio(r, pad, bridged_figures(r, pad, values));
+  if (r.pick != Pick::kBest) return {values, std::nullopt};
+
+  // The candidates: the rounded values, then every combination of neighbours once (where a
+  // value's neighbours are one value, only its lower one); and the conductances of each, by
+  // position, for their estimates.
   std::array<Neighbours, 4> n{};
   for (std::size_t k = 0; k < 4; ++k) n[k] = series_neighbours(exact[k], r.series);
-  std::array<double, 4> best = values;
+  unsigned same = 0;
+  for (std::size_t k = 0; k < 4; ++k)
+    if (n[k].upper == n[k].lower) same |= 1u << k;
+  constexpr std::size_t kMost = 17;
+  std::array<std::array<double, 4>, kMost> candidates;  // the first count of them
+  std::array<std::array<double, kMost>, 4> g;           // g[k][i]: candidate i's R(k + 1)'s
+  std::size_t count = 0;
+  const auto add = [&](const std::array<double, 4>& c) {
+    candidates[count] = c;
+    for (std::size_t k = 0; k < 4; ++k) g[k][count] = BridgedEstimate::conductance(pad, k, c[k]);
+    ++count;
+  };
+  add(values);
   for (unsigned mask = 0; mask < 16; ++mask) {
-    for (std::size_t k = 0; k < 4; ++k) values[k] = (mask >> k) & 1u ? n[k].upper : n[k].lower;
-    const double miss = miss_ratio(r, pad, bridged_figures(r, pad, values));
+    if ((mask & same) != 0) continue;
+    std::array<double, 4> c{};
+    for (std::size_t k = 0; k < 4; ++k) c[k] = (mask >> k) & 1u ? n[k].upper : n[k].lower;
+    if (c != values) add(c);  // the rounded values come first
+  }
+
+  // The estimates, and the bound above which none can be the pick. A miss is the largest of
+  // three figures over their tolerances, each estimated within kBridgedEstimateError of itself
+  // and of 1; the margin is far wider. First every candidate's Z(in) at once, then in turn,
+  // while the bound falls, the rest of those whose Z(in) alone does not miss by more than it.
+  std::array<double, kMost> estimate;  // the first count of them
+  const double z_miss_per_ohm = 100.0 / (r.zin_ohms * r.z_tolerance_pct);  // Z(in) = Z(out)
+  const double g_load = 1.0 / r.zout_ohms;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double zin = BridgedEstimate::zin_ohms(g[0][i], g[1][i], g[2][i], g[3][i], g_load);
+    estimate[i] = std::fabs(zin - r.zin_ohms) * z_miss_per_ohm;
+  }
+  double bound = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::array<double, 4>& c = candidates[i];
+    if (!(c[0] > 0.0 && c[1] > 0.0 && c[2] > 0.0 && c[3] > 0.0)) {
+      estimate[i] = kNaN;  // a value of 0: no estimate, always solved
+      continue;
+    }
+    if (estimate[i] > bound) continue;
+    const BridgedEstimate e({g[0][i], g[1][i], g[2][i], g[3][i]}, r.zin_ohms, r.zout_ohms);
+    estimate[i] =
+        std::max(estimate[i], std::fabs(e.presented_zout_ohms() - r.zout_ohms) * z_miss_per_ohm);
+    if (estimate[i] > bound) continue;
+    estimate[i] = miss_ratio(r, pad, figures_of(r, e.solution(), r.loss_db, true));
+    bound = std::min(bound, estimate[i] * (1.0 + 1e-6) + 1e-6);
+  }
+
+  pad_netlist({pad, values}, net);
+  // The miss of a candidate; one that misses by best_miss or more on its loss and Z(in) alone
+  // cannot do better, and its Z(out) is not worked out.
+  double best_miss = std::numeric_limits<double>::infinity();
+  BridgedPick best{values, std::nullopt};
+  for (std::size_t i = 0; i < count; ++i) {
+    if (estimate[i] > bound) continue;  // never with NaN
+    set_pad_values(net, candidates[i]);
+    Solution s = solve_nodes(net, r.zin_ohms, r.zout_ohms, NodalParts::kInputSide);
+    Figures f = figures_of(r, s, r.loss_db, true);
+    // Missing by best_miss or more on its loss and Z(in) alone, the candidate cannot do
+    // better: its Z(out) is not worked out.
+    if (miss_ratio(r, pad, f) >= best_miss) continue;  // Z(out) NaN: left out
+    s.presented_zout_ohms = nodal_zout_ohms(net, r.zin_ohms);
+    f.presented_zout_ohms = s.presented_zout_ohms;
+    f.presented_zout_error_pct = percent_error(f.presented_zout_ohms, r.zout_ohms);
+    const double miss = miss_ratio(r, pad, f);
     if (miss < best_miss) {
       best_miss = miss;
-      best = values;
+      best = {candidates[i], s};
     }
   }
   return best;
 }
 
 // A bridged pad between the request's equal impedances, reported like the other pads.
-PadReport bridged_report(const Request& r, Pad pad) {
-  PadReport p;
+void bridged_report(const Request& r, Pad pad, PadReport& p) {
   p.pad = pad;
   p.target_loss_db = r.loss_db;
   // Between equal impedances power, voltage and current losses are one: the voltage ratio is
@@ -286,17 +361,19 @@ PadReport bridged_report(const Request& r, Pad pad) {
       bridged_exact(pad, r.zin_ohms, std::pow(10.0, power_loss_of(r, r.loss_db) / 20.0));
   p.exact_ohms = {exact[0], exact[1], exact[2]};
   p.r4_exact_ohms = exact[3];
-  if (set_aside_if_unbuildable(r, p)) return p;
-  const std::array<double, 4> values = bridged_values(r, pad, exact);
+  if (set_aside_if_unbuildable(r, p)) return;
+  const BridgedPick pick = bridged_values(r, pad, exact, p.netlist);
+  const std::array<double, 4>& values = pick.values;
   p.standard_ohms = {values[0], values[1], values[2]};
   p.r4_standard_ohms = values[3];
   pad_netlist({pad, values}, p.netlist);
-  p.built = bridged_figures(r, pad, values);
+  // The pick's solution is the one solve_nodes gives: the same steps.
+  p.built =
+      pick.solution ? figures_of(r, *pick.solution, r.loss_db) : nodal_figures_of(r, p.netlist);
   judge(r, p);
   dissipation(r, p);
   p.spread = spread_of(r, p);
   add_pairs(r, p);
-  return p;
 }
 
 }  // namespace
@@ -427,7 +504,7 @@ void make_report(const Request& request, Report& rep) {
   }
   if (bridged_pads_possible(request.zin_ohms, request.zout_ohms))
     for (Pad pad : kBridgedPads)
-      if (wants_pad(request, pad)) next_pad() = bridged_report(request, pad);
+      if (wants_pad(request, pad)) bridged_report(request, pad, next_pad());
   pads.erase(pads.begin() + static_cast<std::ptrdiff_t>(used), pads.end());
   rep.pads = std::move(pads);
   if (request.combine)

@@ -206,3 +206,148 @@ TEST(BridgedPads, OnlyBetweenEqualImpedances) {
 }
 
 }  // namespace
+
+// Bit for bit equal, NaN alike.
+void expect_same_bits(double fast, double plain, const std::string& what) {
+  if (std::isnan(plain)) {
+    EXPECT_TRUE(std::isnan(fast)) << what;
+  } else {
+    EXPECT_EQ(fast, plain) << what;
+  }
+}
+
+// The nodal solution's fast path for the bridged pads (4 and 6 nodes) gives the plain steps'
+// bits: values over nine decades, and the doubles next to the edges of the fast path's domain
+// (a value of 0, which it leaves to the plain steps, and the smallest above it).
+TEST(BridgedFastPaths, SmallSolutionEqualsThePlainSteps) {
+  std::mt19937 rng(23);
+  std::uniform_real_distribution<double> decades(-2.0, 7.0);
+  std::vector<std::array<double, 4>> values;
+  for (int i = 0; i < 2000; ++i)
+    values.push_back({std::pow(10.0, decades(rng)), std::pow(10.0, decades(rng)),
+                      std::pow(10.0, decades(rng)), std::pow(10.0, decades(rng))});
+  for (double edge : {0.0, std::nextafter(0.0, 1.0), 1e-300, 0.01, 1e7})
+    for (std::size_t k = 0; k < 4; ++k) {
+      std::array<double, 4> r = {600.0, 600.0, 68.0, 5100.0};
+      r[k] = edge;
+      values.push_back(r);
+      r[k] = std::nextafter(edge, 1.0);
+      values.push_back(r);
+    }
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::array<double, 4>& r = values[i];
+    const double z0 = std::pow(10.0, 4.0 * std::uniform_real_distribution<>(0.0, 1.0)(rng));
+    for (Pad pad : padcalc::kBridgedPads) {
+      const padcalc::Netlist net = padcalc::pad_netlist({pad, r});
+      const std::string what = std::string(padcalc::pad_name(pad)) + " " + std::to_string(i);
+      const padcalc::Solution plain = padcalc::solve_nodes_plain(net, z0, z0);
+      const padcalc::Solution fast = padcalc::solve_nodes(net, z0, z0);
+      EXPECT_EQ(fast.shorted, plain.shorted) << what;
+      expect_same_bits(fast.power_ratio, plain.power_ratio, what + " power");
+      expect_same_bits(fast.voltage_ratio, plain.voltage_ratio, what + " voltage");
+      expect_same_bits(fast.current_ratio, plain.current_ratio, what + " current");
+      expect_same_bits(fast.presented_zin_ohms, plain.presented_zin_ohms, what + " z_in");
+      expect_same_bits(fast.presented_zout_ohms, plain.presented_zout_ohms, what + " z_out");
+      expect_same_bits(padcalc::nodal_zout_ohms(net, z0), plain.presented_zout_ohms, what);
+      ASSERT_EQ(fast.share.size(), plain.share.size()) << what;
+      for (std::size_t k = 0; k < plain.share.size(); ++k)
+        expect_same_bits(fast.share[k], plain.share[k], what + " share");
+    }
+  }
+}
+
+// The closed-form estimate of a pick lies within kBridgedEstimateError of the nodal solution
+// for every pad a design can build: the series neighbours of the exact values of designs from
+// 1 to 10000 ohms and 0.5 to 60 dB (R3 down to a thousandth of Z0, R4 up to a thousand times).
+TEST(BridgedFastPaths, EstimateIsNearTheSolution) {
+  std::mt19937 rng(31);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int design = 0; design < 3000; ++design) {
+    const double z0 = std::pow(10.0, 4.0 * unit(rng));
+    const double loss_db = 0.5 + 59.5 * unit(rng);
+    const auto series = static_cast<padcalc::Series>(rng() % 6);
+    for (Pad pad : padcalc::kBridgedPads) {
+      const std::array<double, 4> exact =
+          padcalc::bridged_exact(pad, z0, std::pow(10.0, loss_db / 20.0));
+      std::array<double, 4> r{};
+      for (std::size_t k = 0; k < 4; ++k) {
+        const padcalc::Neighbours n = padcalc::series_neighbours(exact[k], series);
+        r[k] = rng() % 2 == 0 ? n.lower : n.upper;
+      }
+      if (!(r[0] > 0.0 && r[1] > 0.0 && r[2] > 0.0 && r[3] > 0.0)) continue;  // no estimate
+      const std::string what = std::string(padcalc::pad_name(pad)) + " " + std::to_string(design);
+      const padcalc::Solution plain =
+          padcalc::solve_nodes_plain(padcalc::pad_netlist({pad, r}), z0, z0);
+      std::array<double, 4> g{};
+      for (std::size_t k = 0; k < 4; ++k)
+        g[k] = padcalc::BridgedEstimate::conductance(pad, k, r[k]);
+      const padcalc::BridgedEstimate e(g, z0, z0);
+      const padcalc::Solution s = e.solution();
+      const auto near = [&](double estimate, double solved, const char* figure) {
+        EXPECT_NEAR(estimate, solved, padcalc::kBridgedEstimateError * std::fabs(solved))
+            << what << " " << figure;
+      };
+      near(padcalc::BridgedEstimate::zin_ohms(g[0], g[1], g[2], g[3], 1.0 / z0),
+           plain.presented_zin_ohms, "z_in alone");
+      near(s.presented_zin_ohms, plain.presented_zin_ohms, "z_in");
+      near(s.presented_zout_ohms, plain.presented_zout_ohms, "z_out");
+      near(s.power_ratio, plain.power_ratio, "power");
+      near(s.voltage_ratio, plain.voltage_ratio, "voltage");
+      near(s.current_ratio, plain.current_ratio, "current");
+    }
+  }
+}
+
+// The pick of a bridged pad's values is what the search over every combination of the
+// values' neighbours gives, each solved by the plain steps: the rounded values, unless
+// another combination misses strictly less, the first such in the order R1 varying fastest.
+TEST(BridgedPick, EqualsTheSearchOverEveryCombination) {
+  std::mt19937 rng(29);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int design = 0; design < 1500; ++design) {
+    padcalc::Request q;
+    q.zin_ohms = q.zout_ohms = std::round(std::pow(10.0, 4.0 * unit(rng)) * 10.0) / 10.0;
+    q.zin_ohms = q.zout_ohms = std::max(q.zout_ohms, 1.0);
+    q.loss_db = 0.5 + 59.5 * unit(rng);
+    q.series = static_cast<padcalc::Series>(rng() % 6);
+    q.type = static_cast<padcalc::PadType>(rng() % 4);
+    // The tolerances down to their least, where misses are widest apart.
+    q.loss_tolerance_db = design % 7 == 0 ? 0.001 : design % 3 == 0 ? 0.01 : 0.5;
+    q.z_tolerance_pct = design % 7 == 0 ? 0.001 : design % 5 == 0 ? 0.1 : 5.0;
+    q.pad_mask =
+        1u << static_cast<unsigned>(Pad::kBridgedT) | 1u << static_cast<unsigned>(Pad::kBridgedH);
+    if (!padcalc::decide(q).designable) continue;
+    const padcalc::Report rep = padcalc::make_report(q);
+    for (const padcalc::PadReport& p : rep.pads) {
+      if (p.status == padcalc::PadStatus::kNotBuildable) continue;
+      const std::array<double, 4> exact = {p.exact_ohms[0], p.exact_ohms[1], p.exact_ohms[2],
+                                           p.r4_exact_ohms};
+      const auto miss = [&](const std::array<double, 4>& r) {
+        const padcalc::Solution s =
+            padcalc::solve_nodes_plain(padcalc::pad_netlist({p.pad, r}), q.zin_ohms, q.zout_ohms);
+        return padcalc::miss_ratio(q, p.pad, padcalc::figures_of(q, s, q.loss_db));
+      };
+      std::array<double, 4> best{};
+      std::array<padcalc::Neighbours, 4> n{};
+      for (std::size_t k = 0; k < 4; ++k) {
+        n[k] = padcalc::series_neighbours(exact[k], q.series);
+        best[k] = padcalc::nearest_in_series(exact[k], q.series);
+      }
+      double best_miss = miss(best);
+      for (unsigned mask = 0; mask < 16; ++mask) {
+        std::array<double, 4> r{};
+        for (std::size_t k = 0; k < 4; ++k) r[k] = (mask >> k) & 1u ? n[k].upper : n[k].lower;
+        if (const double m = miss(r); m < best_miss) {
+          best_miss = m;
+          best = r;
+        }
+      }
+      SCOPED_TRACE(std::string(padcalc::pad_name(p.pad)) + " design " + std::to_string(design));
+      EXPECT_EQ(p.standard_ohms[0], best[0]);
+      EXPECT_EQ(p.standard_ohms[1], best[1]);
+      EXPECT_EQ(p.standard_ohms[2], best[2]);
+      EXPECT_EQ(p.r4_standard_ohms, best[3]);
+      EXPECT_EQ(padcalc::miss_ratio(q, p.pad, p.built), best_miss);
+    }
+  }
+}
