@@ -51,13 +51,16 @@ double typed_min_loss(const Request& r, const PadDesign& d) {
   return r.type == PadType::kVoltCurrent ? d.lmin : typed_loss_of(r, d.lmin);
 }
 
-// A pad made new for the next report, the storage of its network kept: a batch makes one
-// report after another, each with a network for every pad.
+// A pad made new for the next report, the storage of its netlist and notes kept: a batch
+// makes one report after another, each with a netlist for every pad.
 void renew(PadReport& p) {
   Netlist netlist = std::move(p.netlist);  // parts and all: the next pad here is often the same
+  std::vector<Note> notes = std::move(p.notes);
+  notes.clear();
   std::destroy_at(&p);
   std::construct_at(&p);
   p.netlist = std::move(netlist);
+  p.notes = std::move(notes);
 }
 
 // The figures of a pad that is not built: none.
