@@ -359,6 +359,17 @@ TEST(PlainNumber, IsTheShortestFixedDecimal) {
   for (int e = -12; e <= 54; ++e)
     for (double v : {std::ldexp(1.0, e), std::ldexp(1.0, e) * 1.5})
       values.insert(values.end(), {v, std::nextafter(v, 0.0), std::nextafter(v, 1e308)});
+  // The edges of the short decimals' domain: three places, below 10^12; a few doubles on
+  // either side of each, and of the decimals next to them.
+  for (double edge : {1e12, 1e12 - 0.001, 999999999999.999, 0.001, 0.0005, 0.0015, 1e-3 * 3})
+    for (double sign : {1.0, -1.0}) {
+      double below = sign * edge, above = sign * edge;
+      for (int k = 0; k < 4; ++k) {
+        values.insert(values.end(), {below, above});
+        below = std::nextafter(below, 0.0);
+        above = std::nextafter(above, sign * 1e308);
+      }
+    }
   std::mt19937_64 random(12);
   std::uniform_real_distribution<double> decades(-5.0, 17.0);
   std::uniform_int_distribution<int> places(0, 20);
