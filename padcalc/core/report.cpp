@@ -274,14 +274,20 @@ struct BridgedPick {
 BridgedPick bridged_values(const Request& r, Pad pad, const std::array<double, 4>& exact,
                            Netlist& net) {
   std::array<double, 4> values{};
-  for (std::size_t k = 0; k < 4; ++k) values[k] = rounded(r, exact[k]);
-  if (r.pick != Pick::kBest) return {values, std::nullopt};
+  if (r.pick != Pick::kBest) {
+    for (std::size_t k = 0; k < 4; ++k) values[k] = rounded(r, exact[k]);
+    return {values, std::nullopt};
+  }
 
   // The candidates: the rounded values, then every combination of neighbours once (where a
   // value's neighbours are one value, only its lower one); and the conductances of each, by
-  // position, for their estimates.
+  // position, for their estimates. R1 and R2 are one exact value: their neighbours are one.
   std::array<Neighbours, 4> n{};
-  for (std::size_t k = 0; k < 4; ++k) n[k] = series_neighbours(exact[k], r.series);
+  for (std::size_t k = 0; k < 4; ++k)
+    n[k] = k == 1 && exact[1] == exact[0] ? n[0] : series_neighbours(exact[k], r.series);
+  for (std::size_t k = 0; k < 4; ++k)
+    values[k] =
+        r.rounding == Rounding::kNearest ? nearer_neighbour(n[k], exact[k]) : rounded(r, exact[k]);
   unsigned same = 0;
   for (std::size_t k = 0; k < 4; ++k)
     if (n[k].upper == n[k].lower) same |= 1u << k;
