@@ -117,8 +117,9 @@ TEST(ToleranceSpread, BridgedPadsAlongEveryResistorFromEveryCorner) {
 }
 
 // A bridged pad's input arm moves its voltage and current losses apart, so no one corner
-// holds all the extremes: the report's own network of the bridged pad (bridged.h, built apart
-// from the netlist the spread varies), solved at every corner, gives the spread's ranges.
+// holds all the extremes: the report's netlist of the bridged pad, solved at every corner by
+// the plain steps of the nodal solution (the spread takes its fast path), gives the spread's
+// ranges.
 void expect_bridged_corners(const padcalc::PadReport& p, const padcalc::Request& q,
                             const PadSpread& s) {
   const std::size_t n = p.netlist.parts.size();
@@ -128,7 +129,7 @@ void expect_bridged_corners(const padcalc::PadReport& p, const padcalc::Request&
     for (std::size_t k = 0; k < n; ++k)
       net.parts[k].ohms *=
           (mask >> k & 1u) != 0 ? 1.0 + *q.tolerance_pct / 100.0 : 1.0 - *q.tolerance_pct / 100.0;
-    const padcalc::Solution b = padcalc::solve_nodes(net, q.zin_ohms, q.zout_ohms);
+    const padcalc::Solution b = padcalc::solve_nodes_plain(net, q.zin_ohms, q.zout_ohms);
     const double figures[] = {10.0 * std::log10(b.power_ratio), 20.0 * std::log10(b.voltage_ratio),
                               20.0 * std::log10(b.current_ratio), b.presented_zin_ohms,
                               b.presented_zout_ohms};
