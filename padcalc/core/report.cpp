@@ -295,17 +295,22 @@ BridgedPick bridged_values(const Request& r, Pad pad, const std::array<double, 4
   std::array<std::array<double, 4>, kMost> candidates;  // the first count of them
   std::array<std::array<double, kMost>, 4> g;           // g[k][i]: candidate i's R(k + 1)'s
   std::size_t count = 0;
-  const auto add = [&](const std::array<double, 4>& c) {
-    candidates[count] = c;
-    for (std::size_t k = 0; k < 4; ++k) g[k][count] = BridgedEstimate::conductance(pad, k, c[k]);
-    ++count;
-  };
-  add(values);
+  candidates[count] = values;
+  for (std::size_t k = 0; k < 4; ++k) g[k][count] = BridgedEstimate::conductance(pad, k, values[k]);
+  ++count;
+  std::array<std::array<double, 2>, 4> neighbour_g{};  // of each value's lower and upper one
+  for (std::size_t k = 0; k < 4; ++k)
+    neighbour_g[k] = {BridgedEstimate::conductance(pad, k, n[k].lower),
+                      BridgedEstimate::conductance(pad, k, n[k].upper)};
   for (unsigned mask = 0; mask < 16; ++mask) {
     if ((mask & same) != 0) continue;
-    std::array<double, 4> c{};
-    for (std::size_t k = 0; k < 4; ++k) c[k] = (mask >> k) & 1u ? n[k].upper : n[k].lower;
-    if (c != values) add(c);  // the rounded values come first
+    std::array<double, 4>& c = candidates[count];
+    for (std::size_t k = 0; k < 4; ++k) {
+      const unsigned upper = (mask >> k) & 1u;
+      c[k] = upper ? n[k].upper : n[k].lower;
+      g[k][count] = neighbour_g[k][upper];
+    }
+    if (c != values) ++count;  // the rounded values come first
   }
 
   // The estimates, and the bound above which none can be the pick. A miss is the largest of
