@@ -242,9 +242,7 @@ int run_handbook(const ParsedArgs& parsed, const Sweep& sweep, BlockWriter& out,
   const Request& base = parsed.request;
   bool failed = false;
   bool first_table = true;
-  std::array<Pad, 8> pads = {Pad::kT, Pad::kPi, Pad::kL,        Pad::kH,
-                             Pad::kO, Pad::kU,  Pad::kBridgedT, Pad::kBridgedH};
-  for (Pad pad : pads) {
+  for (Pad pad : kAllPads) {
     if (!wants_pad(base, pad)) continue;
     if (is_bridged(pad) && !bridged_pads_possible(base.zin_ohms, base.zout_ohms)) continue;
     std::string heading = handbook_heading(base, pad);

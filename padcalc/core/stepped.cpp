@@ -549,7 +549,8 @@ std::string_view stepped_kind_name(SteppedKind kind) {
 
 PositionFigures measure_netlist(const Netlist& circuit, double source_ohms,
                                 std::optional<double> load_ohms) {
-  const Behaviour b = analyse_nodes(node_network(circuit), source_ohms, load_ohms.value_or(kOpen));
+  const Solution b =
+      solve_nodes(circuit, source_ohms, load_ohms.value_or(kOpen), NodalParts::kFigures);
   PositionFigures f;
   f.zout_ohms = b.presented_zout_ohms;
   if (!(b.presented_zin_ohms > 0.0)) {

@@ -124,9 +124,10 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
   RowBuffer row(out);
   // The power in the named resistor; empty without a level or where the pad has none.
   const auto power = [&](const PadReport& p, std::string_view name) {
+    const std::vector<Part>& parts = p.netlist.parts;
     if (level)
-      for (std::size_t k = 0; k < p.network.size() && k < p.resistor_mw.size(); ++k)
-        if (p.network[k].name == name) return row.number(p.resistor_mw[k]);
+      for (std::size_t k = 0; k < parts.size() && k < p.resistor_mw.size(); ++k)
+        if (parts[k].name == name) return row.number(p.resistor_mw[k]);
     row.text(',');
   };
   // The same on every row.

@@ -38,8 +38,8 @@ void write_pad(JsonWriter& json, const Request& q, const PadReport& p) {
   if (q.level_dbm) {
     json.field("input_mw", p.input_mw).field("load_mw", p.load_mw);
     json.key("resistor_mw").begin_object();
-    for (std::size_t k = 0; k < p.network.size(); ++k)
-      json.field(p.network[k].name, p.resistor_mw[k]);
+    for (std::size_t k = 0; k < p.netlist.parts.size(); ++k)
+      json.field(p.netlist.parts[k].name, p.resistor_mw[k]);
     json.end_object();
   }
   if (q.tolerance_pct)

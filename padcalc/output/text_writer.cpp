@@ -8,6 +8,7 @@
 
 #include "padcalc/core/bridged.h"
 #include "padcalc/core/combine.h"
+#include "padcalc/core/netlist.h"
 #include "padcalc/core/report.h"
 #include "padcalc/core/series.h"
 #include "padcalc/core/tolerance.h"
@@ -177,7 +178,7 @@ std::string losses(const Report& rep) {
   t.add({"Pad", "target", "power", "voltage", "current", "error", "status"});
   t.add({"", "dB", "dB", "dB", "dB", "dB", ""});
   for (const PadReport& p : rep.pads) {
-    const BuiltFigures& b = p.built;
+    const Figures& b = p.built;
     t.add({pad_name(p.pad), cell(Style::kFixed, p.target_loss_db),
            cell(Style::kFixed, b.power_loss_db), cell(Style::kFixed, b.voltage_loss_db),
            cell(Style::kFixed, b.current_loss_db), cell(Style::kSigned, b.loss_error_db),
@@ -192,7 +193,7 @@ std::string impedances(const Report& rep) {
   t.add({"Pad", "Z(in)", "error", "Z(out)", "error"});
   t.add({"", "ohms", "%", "ohms", "%"});
   for (const PadReport& p : rep.pads) {
-    const BuiltFigures& b = p.built;
+    const Figures& b = p.built;
     t.add({pad_name(p.pad), cell(Style::kFixed, b.presented_zin_ohms),
            cell(Style::kSigned, b.presented_zin_error_pct),
            cell(Style::kFixed, b.presented_zout_ohms),
@@ -235,9 +236,7 @@ std::string dissipation(const Report& rep) {
     any = any || !is_bridge;
     // A pad not built has its resistors, but no figures for them.
     const bool built = p.status != PadStatus::kNotBuildable;
-    const std::vector<Resistor> parts = built       ? p.network
-                                        : is_bridge ? node_resistors(bridged_network(p.pad, {}))
-                                                    : pad_network(p.pad, p.exact_ohms, false);
+    const std::vector<Part> parts = built ? p.netlist.parts : pad_netlist({p.pad, {}}).parts;
     std::vector<std::string> row = {pad_name(p.pad)};
     if (!is_bridge) row.push_back(cell(Style::kShort, p.input_mw));
     row.push_back(cell(Style::kShort, p.load_mw));
@@ -316,7 +315,7 @@ std::string spread(const Report& rep) {
     }
     const PadSpread& s = *p.spread;
     const Range loss = typed_loss_range(q, s);
-    const BuiltFigures& b = p.built;
+    const Figures& b = p.built;
     t.add({pad_name(p.pad),
            range_cell(spread_number(b.loss_db, 2) + " dB", spread_number(loss.min, 2),
                       spread_number(loss.max, 2)),
@@ -356,7 +355,7 @@ std::string pairs(const Report& rep) {
       t.add({k == 0 ? pad_name(p.pad) : "", "R" + std::to_string(k + 1), exact_value_cell(p, k),
              pair_text(pair), cell(Style::kExact, pair.ohms), pct_cell(pair.error_pct)});
     }
-    const BuiltFigures& b = p.combined;
+    const Figures& b = p.combined;
     built.add({pad_name(p.pad), cell(Style::kFixed, b.power_loss_db),
                cell(Style::kFixed, b.voltage_loss_db), cell(Style::kFixed, b.current_loss_db),
                cell(Style::kSigned, b.loss_error_db), cell(Style::kFixed, b.presented_zin_ohms),

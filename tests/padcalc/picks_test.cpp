@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "nodal.h"
+#include "padcalc/core/bridged.h"
 #include "padcalc/core/report.h"
 #include "padcalc/core/series.h"
 #include "padcalc/input/options.h"
@@ -149,8 +150,7 @@ TEST(Pick, EqualMissesGoToTheNextFigureAndDecimalTiesDown) {
 
 // The misses of a pad's figures over their tolerances, largest first, as --pick best ranks
 // them.
-std::array<double, 3> ranked_misses(const padcalc::Request& q, Pad pad,
-                                    const padcalc::BuiltFigures& b) {
+std::array<double, 3> ranked_misses(const padcalc::Request& q, Pad pad, const padcalc::Figures& b) {
   std::array<double, 3> m = {
       std::fabs(b.loss_error_db) / q.loss_tolerance_db,
       std::fabs(b.presented_zin_error_pct) / q.z_tolerance_pct,
@@ -190,7 +190,7 @@ TEST(Pick, NoCombinationRanksBeforeThePick) {
         for (std::size_t k = 0; k < 3; ++k) values[k] = (mask >> k) & 1u ? n[k].upper : n[k].lower;
         if (values == p.standard_ohms) continue;
         const std::array<double, 3> other =
-            ranked_misses(q, p.pad, padcalc::measure(q, p.pad, values, p.target_loss_db));
+            ranked_misses(q, p.pad, padcalc::ladder_figures(q, p.pad, values, p.target_loss_db));
         ASSERT_FALSE(other < picked) << padcalc::pad_name(p.pad) << " " << q.zin_ohms << " "
                                      << q.zout_ohms << " " << q.loss_db;
         ties += other[0] == picked[0];

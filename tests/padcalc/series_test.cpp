@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -20,6 +22,15 @@ using padcalc::veldran_e24_value;
 
 constexpr Series kAll[] = {Series::kE6,  Series::kE12, Series::kE24,
                            Series::kE48, Series::kE96, Series::kE192};
+
+// The double that a decimal written as mantissa "e" exponent reads as.
+double read_decimal(int mantissa, int exponent) {
+  char text[32];
+  const int length = std::snprintf(text, sizeof text, "%de%d", mantissa, exponent);
+  double value = 0.0;
+  std::from_chars(text, text + length, value);
+  return value;
+}
 
 // Each series has its count of distinct ascending entries; each one is every other entry of
 // the next finer series; and the three-digit ones are 10^(i/n) to three digits, except E192's
@@ -199,3 +210,25 @@ TEST(VeldranRounding, AgreesWithTheEngine) {
 }
 
 }  // namespace
+
+// A series value is the double its decimal reads as at every exponent, the powers of ten
+// beyond 10^22 (none of them a double) too: values from 10^-30 to 10^30, each its own
+// neighbour and the neighbour of the doubles on either side of it.
+TEST(SeriesValues, AreTheirDecimalsAtEveryExponent) {
+  for (Series s : kAll) {
+    const padcalc::SeriesTable& t = series_table(s);
+    for (int exponent = -30; exponent <= 30; ++exponent)
+      for (int m : t.mantissas) {
+        const double want = read_decimal(m, exponent);
+        SCOPED_TRACE(std::string(t.name) + " " + std::to_string(m) + "e" +
+                     std::to_string(exponent));
+        ASSERT_EQ(padcalc::decimal_value(m, exponent), want);
+        if (want < padcalc::kLowestSeriesOhms) continue;  // no series value there
+        const padcalc::Neighbours at = padcalc::series_neighbours(want, s);
+        EXPECT_EQ(at.lower, want);
+        EXPECT_EQ(at.upper, want);
+        EXPECT_EQ(padcalc::series_neighbours(std::nextafter(want, 0.0), s).upper, want);
+        EXPECT_EQ(padcalc::series_neighbours(std::nextafter(want, INFINITY), s).lower, want);
+      }
+  }
+}
