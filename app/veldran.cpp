@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/calc_pads.h"
 #include "console/console.h"
-#include "engine/calc_pads.h"
 #include "info/helpmsg.h"
 #include "info/pads_info.h"
 #include "info/screen_art.h"

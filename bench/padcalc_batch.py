@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """padcalc's batch throughput: random designs run as one batch (csv output of all six pads),
-next to the same kind of designs run one process each; and the batch's peak memory.
+next to the same kind of designs run one process each; and the batch's peak memory. Beside
+them, designs between equal impedances as one batch (all eight pads, the bridged ones too).
 
 Builds nothing: give it a build directory (default "build") that already holds padcalc.
 Python's standard library only; Linux (peak memory from /proc/PID/status).
@@ -26,6 +27,7 @@ import time
 TARGET_DESIGNS_PER_S = 100_000
 TARGET_SPEEDUP = 300
 TARGET_PEAK_MB = 50
+TARGET_EQUAL_SHARE = 0.75  # of the six pads' batch rate, for designs between equal impedances
 
 
 def min_pad_loss_db(z_in, z_out):
@@ -50,6 +52,23 @@ def random_designs(count, seed):
             continue
         rows.append((z_in, z_out, round(rng.uniform(low, 60.0), 2)))
     return rows
+
+
+def equal_designs(count, seed):
+    """Designs between equal impedances, as 50, 75 and 600 ohm lines have them: the minimum
+    pad loss is 0, so the loss runs from 0.5 to 60 dB."""
+    rng = random.Random(seed)
+    rows = []
+    for _ in range(count):
+        z = max(round(10 ** rng.uniform(0.0, 4.0), 1), 1.0)
+        rows.append((z, z, round(rng.uniform(0.5, 60.0), 2)))
+    return rows
+
+
+def write_designs(path, designs):
+    with open(path, "w") as f:
+        f.write("zin,zout,loss\n")
+        f.writelines(f"{z_in},{z_out},{loss}\n" for z_in, z_out, loss in designs)
 
 
 def peak_kb(pid):
@@ -102,9 +121,9 @@ def main():
     designs = random_designs(opts.rows, 12)
     with tempfile.TemporaryDirectory() as tmp:
         path = os.path.join(tmp, "designs.csv")
-        with open(path, "w") as f:
-            f.write("zin,zout,loss\n")
-            f.writelines(f"{z_in},{z_out},{loss}\n" for z_in, z_out, loss in designs)
+        write_designs(path, designs)
+        equal_path = os.path.join(tmp, "equal.csv")
+        write_designs(equal_path, equal_designs(opts.rows, 13))
         out_path = os.path.join(tmp, "out.csv")
         batch = [padcalc, "--batch", path, "--format", "csv"]
         # The batch writes where the one-process runs below write, to /dev/null: the same sink
@@ -114,6 +133,15 @@ def main():
         wall, cpu, peak_kb = min(runs)
         slowest_wall = max(run[0] for run in runs)
         peak_kb = max(run[2] for run in runs)
+        # Between equal impedances, in turns with the six pads' batch so that both meet the
+        # same load of the machine.
+        equal_batch = [padcalc, "--batch", equal_path, "--format", "csv"]
+        equal_runs = []
+        for _ in range(opts.repeat):
+            equal_runs.append(run_measured(equal_batch, subprocess.DEVNULL)[0])
+            runs.append(run_measured(batch, subprocess.DEVNULL))
+        wall = min(run[0] for run in runs)
+        equal_wall = min(equal_runs)
         # Once more into a file, as a script would keep it: its rate, and its rows checked.
         with open(out_path, "wb") as out:
             file_wall = run_measured(batch, out)[0]
@@ -143,6 +171,11 @@ def main():
           f"target >= {TARGET_DESIGNS_PER_S:,}; slowest run {len(designs) / slowest_wall:,.0f}")
     print(f"  into a file instead: {len(designs) / file_wall:,.0f} designs/s (one run)")
     print(f"  peak memory {peak_kb / 1024:.1f} MB, target < {TARGET_PEAK_MB} MB")
+    equal_rate = opts.rows / equal_wall
+    equal_share = equal_rate / batch_rate
+    print(f"between equal impedances: {opts.rows} designs, csv of all eight pads; "
+          f"{equal_rate:,.0f} designs/s, {equal_share:.2f} of the six pads' rate, "
+          f"target >= {TARGET_EQUAL_SHARE}")
     print(f"one process each: {opts.single} designs, {single_rate:,.0f} designs/s "
           f"(fastest of {opts.repeat} rounds; slowest {opts.single / max(rounds):,.0f})")
     print(f"  batch / one process each: {speedup:,.0f}x, target >= {TARGET_SPEEDUP}x")
@@ -153,6 +186,8 @@ def main():
         missed.append("speed-up")
     if peak_kb / 1024 >= TARGET_PEAK_MB:
         missed.append("memory")
+    if equal_share < TARGET_EQUAL_SHARE:
+        missed.append("equal impedances")
     if missed:
         print("below target: " + ", ".join(missed))
         return 1

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz/program_driver.h"
+#include "tests/support/program_driver.h"
 
 namespace {
 

@@ -22,7 +22,7 @@ if [[ ! -f "$build/build.ninja" ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVELDRAN_FUZZ=ON \
     -DVELDRAN_TESTS=OFF -DVELDRAN_BENCH=OFF >/dev/null
 fi
-ninja -C "$build" fuzz_program fuzz_keydecode >/dev/null
+ninja -C "$build" fuzz_program fuzz_keydecode fuzz_padcalc_cli fuzz_padcalc_batch >/dev/null
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -30,14 +30,14 @@ artifacts="$build/fuzz/artifacts"
 mkdir -p "$artifacts"
 
 status=0
-for target in fuzz_program fuzz_keydecode; do
+for target in fuzz_program fuzz_keydecode fuzz_padcalc_cli fuzz_padcalc_batch; do
   cp -r "$root/fuzz/corpus/$target" "$work/$target"
   echo "== $target: ${seconds} s"
   if ! "$build/fuzz/$target" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
     -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
     "$work/$target" >"$work/$target.log" 2>&1; then
     echo "!! $target crashed:"
-    grep -E 'invariant violated|keydecode:|ERROR|SUMMARY|Test unit written' "$work/$target.log" || tail -n 30 "$work/$target.log"
+    grep -E 'invariant violated|keydecode:|padcalc fuzz:|ERROR|SUMMARY|Test unit written' "$work/$target.log" || tail -n 30 "$work/$target.log"
     status=1
   fi
   grep -E 'stat::(number_of_executed_units|average_exec_per_sec)' "$work/$target.log" || true

@@ -8,7 +8,9 @@
 
 #include "padcalc/core/report.h"
 #include "padcalc/input/options.h"
+#include "padcalc/input/stepped_options.h"
 #include "padcalc/output/block_writer.h"
+#include "padcalc/output/wording.h"
 #include "padcalc/output/writers.h"
 #include "padcalc/runs.h"
 
@@ -31,6 +33,8 @@ std::string written(const Report& report, const OutputChoice& output) {
       return write_spice(report, exact_values, output.spice_bench);
     case Format::kSvg:
       return write_svg(report, exact_values);
+    case Format::kTouchstone:
+      return write_touchstone(report, exact_values, frequencies_hz(output));
     case Format::kText:
       break;
   }
@@ -53,12 +57,23 @@ int run_parsed(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
     case ParsedArgs::Action::kRun:
       break;
   }
+  if (parsed.mode == ParsedArgs::Mode::kStepped) return run_stepped(*parsed.stepped, out, err);
   if (parsed.mode != ParsedArgs::Mode::kSingle) return run_many(parsed, out, err);
   if (const std::string reason = no_pad_reason(parsed.request); !reason.empty()) {
     std::fprintf(err, "padcalc: %s\n", reason.c_str());
     return kExitNoPad;
   }
-  out.write(written(make_report(parsed.request), parsed.output));
+  const Report report = make_report(parsed.request);
+  if (parsed.output.format == Format::kTouchstone) {
+    // A file of the one pad: nothing to write of a pad that is not built.
+    const PadReport& p = report.pads.front();
+    if (p.status == PadStatus::kNotBuildable) {
+      std::fprintf(err, "padcalc: the %s pad cannot be built: %s\n", pad_name(p.pad),
+                   note_text(report.request, p.notes.front()).c_str());
+      return kExitNoPad;
+    }
+  }
+  out.write(written(report, parsed.output));
   return kExitOk;
 }
 

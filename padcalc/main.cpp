@@ -1,6 +1,7 @@
 // padcalc: the pad calculator for scripts, on the same engine as the interactive program.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,9 @@
 #include "padcalc/cli.h"
 
 int main(int argc, char** argv) {
+  // Past the file-size limit (ulimit -f) a write fails with EFBIG, which the run reports, where
+  // the signal would end the program without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   return padcalc::run_padcalc(args, STDOUT_FILENO, stderr);
 }

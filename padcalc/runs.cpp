@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -18,11 +20,14 @@
 #include "padcalc/core/bridged.h"
 #include "padcalc/core/report.h"
 #include "padcalc/core/series.h"
+#include "padcalc/core/stepped.h"
 #include "padcalc/exit_status.h"
 #include "padcalc/input/batch_reader.h"
 #include "padcalc/input/options.h"
+#include "padcalc/input/stepped_options.h"
 #include "padcalc/input/sweep.h"
 #include "padcalc/output/numbers.h"
+#include "padcalc/output/stepped_writers.h"
 #include "padcalc/output/text.h"
 #include "padcalc/output/writers.h"
 
@@ -82,6 +87,7 @@ class DesignWriter {
         break;
       case Format::kSpice:  // one design a file: refused for a run
       case Format::kSvg:
+      case Format::kTouchstone:
       case Format::kText:
         if (written_ > 0) out += "\n";
         out += format("%s %zu\n", title_, counter);
@@ -101,6 +107,30 @@ class DesignWriter {
   std::string prefix_;
   std::size_t written_ = 0;
 };
+
+// The minimum pad loss beside the loss asked for, with two decimals or as many more as it
+// takes to read on the same side of the loss as the minimum itself lies ("46.0204" beside
+// 46.02, where "46.02" would read as the loss).
+std::string min_loss_text(double min_loss_db, double loss_db) {
+  const auto side = [&](double v) { return (v > loss_db) - (v < loss_db); };
+  for (int decimals = 2; decimals <= 17; ++decimals) {
+    std::string text = fixed_text(min_loss_db, decimals);
+    if (side(std::strtod(text.c_str(), nullptr)) == side(min_loss_db)) return text;
+  }
+  return plain_number(min_loss_db);
+}
+
+// "1 row", "2 rows": a count and its noun (singular).
+std::string counted(std::uint64_t count, std::string_view noun) {
+  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
+// The one note of a run some of whose designs lost the bridged pads of --pad (noun: "row").
+void note_without_bridged(std::uint64_t count, std::string_view noun, std::FILE* err) {
+  if (count > 0)
+    std::fprintf(err, "padcalc: no bridged pads for %s between unequal impedances\n",
+                 counted(count, noun).c_str());
+}
 
 int run_batch(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
   const std::string name(parsed.batch_file);
@@ -131,6 +161,7 @@ int run_batch(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
     return writer->header();
   };
   GivenOptions given = parsed.given;
+  std::uint64_t without_bridged = 0;  // rows between unequal impedances
   Invocation row;
   Report report;
   const auto design = [&](const BatchValues& values, std::size_t line, std::string& text,
@@ -147,13 +178,17 @@ int run_batch(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
     if (!error.empty()) return false;
     error = no_pad_reason(row.request);
     if (!error.empty()) return false;
+    if (row.request.pad_mask != parsed.request.pad_mask) ++without_bridged;
     make_report(row.request, report);
     writer->write(report, line, text);
     return true;
   };
-  const int status =
-      design_batch_rows(fd, name == "-" ? "standard input" : name, header, out, err, design);
+  BatchDefaults defaults{};
+  for (std::size_t c = 0; c < kBatchColumns; ++c) defaults[c] = parsed.given[slot[c]].has_value();
+  const int status = design_batch_rows(fd, name == "-" ? "standard input" : name, header, out, err,
+                                       design, defaults, parsed.limits.max_bad_rows);
   if (fd != STDIN_FILENO) ::close(fd);
+  note_without_bridged(without_bridged, "row", err);
   return status;
 }
 
@@ -165,9 +200,19 @@ std::string point_text(const Request& r) {
   return text;
 }
 
-// The request of one point of a sweep, or why it has none (reported on err).
-bool point_request(const ParsedArgs& parsed, const Sweep& sweep, std::uint64_t i, Request& r,
-                   std::FILE* err, bool report) {
+// What becomes of a point of a sweep.
+enum class PointOutcome { kDesign, kLeftOut, kFailed };
+
+// What a sweep's points came to beyond their designs, for its notes at the end.
+struct SweepTally {
+  std::uint64_t left_out = 0;         // Z(in) below Z(out)
+  std::uint64_t without_bridged = 0;  // between unequal impedances
+};
+
+// The request of one point of a sweep: one to design, one left out (Z(in) below Z(out)), or
+// one that fails, with its reason reported on err when report is set.
+PointOutcome point_request(const ParsedArgs& parsed, const Sweep& sweep, std::uint64_t i,
+                           Request& r, std::FILE* err, bool report, SweepTally& tally) {
   const SweepPoint point = sweep[i];
   r = parsed.request;
   r.zin_ohms = point[static_cast<std::size_t>(SweepAxis::kZin)];
@@ -175,23 +220,29 @@ bool point_request(const ParsedArgs& parsed, const Sweep& sweep, std::uint64_t i
   r.loss_db = point[static_cast<std::size_t>(SweepAxis::kLoss)];
   if (sweep.axis(SweepAxis::kLevel).size() > 0)
     r.level_dbm = point[static_cast<std::size_t>(SweepAxis::kLevel)];
+  if (r.zin_ohms < r.zout_ohms) {
+    if (report) ++tally.left_out;
+    return PointOutcome::kLeftOut;
+  }
   std::string reason = check_point(parsed.given, r);
   if (reason.empty()) reason = no_pad_reason(r);
-  if (reason.empty()) return true;
+  if (reason.empty()) {
+    if (report && r.pad_mask != parsed.request.pad_mask) ++tally.without_bridged;
+    return PointOutcome::kDesign;
+  }
   if (report)
     std::fprintf(err, "padcalc: design %llu (%s): %s\n", static_cast<unsigned long long>(i + 1),
                  point_text(r).c_str(), reason.c_str());
-  return false;
+  return PointOutcome::kFailed;
 }
 
 // A sweep of the loss alone in text: the handbook table, one table per pad.
-int run_handbook(const ParsedArgs& parsed, const Sweep& sweep, BlockWriter& out, std::FILE* err) {
+int run_handbook(const ParsedArgs& parsed, const Sweep& sweep, BlockWriter& out, std::FILE* err,
+                 SweepTally& tally) {
   const Request& base = parsed.request;
   bool failed = false;
   bool first_table = true;
-  std::array<Pad, 8> pads = {Pad::kT, Pad::kPi, Pad::kL,        Pad::kH,
-                             Pad::kO, Pad::kU,  Pad::kBridgedT, Pad::kBridgedH};
-  for (Pad pad : pads) {
+  for (Pad pad : kAllPads) {
     if (!wants_pad(base, pad)) continue;
     if (is_bridged(pad) && !bridged_pads_possible(base.zin_ohms, base.zout_ohms)) continue;
     std::string heading = handbook_heading(base, pad);
@@ -199,7 +250,7 @@ int run_handbook(const ParsedArgs& parsed, const Sweep& sweep, BlockWriter& out,
     out.write(heading);
     for (std::uint64_t i = 0; i < sweep.size(); ++i) {
       Request r;
-      if (!point_request(parsed, sweep, i, r, err, first_table)) {
+      if (point_request(parsed, sweep, i, r, err, first_table, tally) != PointOutcome::kDesign) {
         failed = true;
         continue;
       }
@@ -212,24 +263,39 @@ int run_handbook(const ParsedArgs& parsed, const Sweep& sweep, BlockWriter& out,
   return failed ? kExitNoPad : kExitOk;
 }
 
+// The sweep's size against its limits; empty when it may run.
+std::string sweep_too_large(const Sweep& sweep, const RunLimits& limits) {
+  if (sweep.size() == 0)
+    return "the sweep would make more than " + std::to_string(kMaxSweepPoints) + " designs";
+  if (sweep.size() > limits.max_designs)
+    return "the sweep would make " + std::to_string(sweep.size()) + " designs, more than " +
+           "--max-designs " + std::to_string(limits.max_designs);
+  return {};
+}
+
 int run_sweep(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
   const Sweep sweep(parsed.sweep);
-  if (sweep.size() == 0) {
-    std::fprintf(err, "padcalc: the sweep would make more than %llu designs\n",
-                 static_cast<unsigned long long>(kMaxSweepPoints));
+  if (const std::string reason = sweep_too_large(sweep, parsed.limits); !reason.empty()) {
+    std::fprintf(err, "padcalc: %s\n", reason.c_str());
+    return kExitBadCommandLine;
+  }
+  if (sweep.axis(SweepAxis::kZin).max() < sweep.axis(SweepAxis::kZout).min()) {
+    std::fprintf(err, "padcalc: --zin must not be below --zout (Z(in) >= Z(out))\n");
     return kExitBadCommandLine;
   }
   int status = kExitOk;
+  SweepTally tally;
   if (parsed.output.format == Format::kText && sweep.loss_alone()) {
-    status = run_handbook(parsed, sweep, out, err);
+    status = run_handbook(parsed, sweep, out, err, tally);
   } else {
     DesignWriter writer(parsed, "design", "Design", sweep.axis(SweepAxis::kLevel).size() > 0);
     out.write(writer.header());
     Report report;
     for (std::uint64_t i = 0; i < sweep.size() && !out.failed(); ++i) {
       Request r;
-      if (!point_request(parsed, sweep, i, r, err, true)) {
-        status = kExitNoPad;
+      const PointOutcome outcome = point_request(parsed, sweep, i, r, err, true, tally);
+      if (outcome != PointOutcome::kDesign) {
+        if (outcome == PointOutcome::kFailed) status = kExitNoPad;
         continue;
       }
       make_report(r, report);
@@ -241,24 +307,29 @@ int run_sweep(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
     std::fprintf(err, "padcalc: cannot write the output: %s\n", out.reason().c_str());
     return kExitOutputFailed;
   }
+  if (tally.left_out > 0)
+    std::fprintf(err, "padcalc: %s with Z(in) below Z(out) left out\n",
+                 counted(tally.left_out, "combination").c_str());
+  note_without_bridged(tally.without_bridged, "design", err);
   return status;
 }
 
 }  // namespace
 
 int design_batch_rows(int in_fd, std::string_view in_name, const BatchHeaderWriter& output_header,
-                      BlockWriter& out, std::FILE* err, const BatchDesigner& design) {
+                      BlockWriter& out, std::FILE* err, const BatchDesigner& design,
+                      const BatchDefaults& defaults, std::uint64_t max_bad_rows) {
   LineReader reader(in_fd);
   std::optional<BatchHeader> header;
   std::vector<std::string> fields;
   std::string error;
-  std::size_t failed_rows = 0;
-  const std::string name = printable(in_name);
+  std::uint64_t failed_rows = 0;
+  const std::string name = printable(escaped(in_name));
   const auto bad_row = [&](std::size_t line, const std::string& reason) {
-    std::fprintf(err, "padcalc: line %zu: %s\n", line, reason.c_str());
+    std::fprintf(err, "padcalc: %s: line %zu: %s\n", name.c_str(), line, reason.c_str());
     ++failed_rows;
   };
-  for (;;) {
+  while (failed_rows < max_bad_rows) {
     std::string_view line;
     const LineReader::Result r = reader.next(line);
     if (r == LineReader::Result::kEnd) break;
@@ -266,6 +337,13 @@ int design_batch_rows(int in_fd, std::string_view in_name, const BatchHeaderWrit
       out.flush();
       std::fprintf(err, "padcalc: cannot read %s: %s\n", name.c_str(),
                    std::strerror(reader.error()));
+      return kExitOutputFailed;
+    }
+    if (r == LineReader::Result::kShrank) {
+      out.flush();
+      std::fprintf(err, "padcalc: cannot read %s: it shrank from %llu to %llu bytes while read\n",
+                   name.c_str(), static_cast<unsigned long long>(reader.start_bytes()),
+                   static_cast<unsigned long long>(reader.end_bytes()));
       return kExitOutputFailed;
     }
     const std::size_t number = reader.line_number();
@@ -289,7 +367,7 @@ int design_batch_rows(int in_fd, std::string_view in_name, const BatchHeaderWrit
       continue;
     }
     if (!header) {
-      header = parse_batch_header(fields, error);
+      header = parse_batch_header(fields, error, defaults);
       if (!header) {
         std::fprintf(err, "padcalc: %s: line %zu: %s\n", name.c_str(), number, error.c_str());
         return kExitBadCommandLine;
@@ -298,7 +376,8 @@ int design_batch_rows(int in_fd, std::string_view in_name, const BatchHeaderWrit
       continue;
     }
     if (fields.size() != header->fields) {
-      bad_row(number, "has " + std::to_string(fields.size()) + " fields where the header has " +
+      bad_row(number, "has " + std::to_string(fields.size()) +
+                          (fields.size() == 1 ? " field" : " fields") + " where the header has " +
                           std::to_string(header->fields));
       continue;
     }
@@ -325,6 +404,10 @@ int design_batch_rows(int in_fd, std::string_view in_name, const BatchHeaderWrit
     std::fprintf(err, "padcalc: cannot write the output: %s\n", out.reason().c_str());
     return kExitOutputFailed;
   }
+  if (failed_rows == max_bad_rows)
+    std::fprintf(err, "padcalc: stopped at line %zu after %s (--max-errors %llu)\n",
+                 reader.line_number(), counted(failed_rows, "bad row").c_str(),
+                 static_cast<unsigned long long>(max_bad_rows));
   return failed_rows > 0 ? kExitNoPad : kExitOk;
 }
 
@@ -332,7 +415,7 @@ std::string no_pad_reason(const Request& request) {
   const DesignDecision decision = decide(request);
   if (decision.designable) return {};
   return "--loss " + plain_number(request.loss_db) + " is not above the minimum pad loss of " +
-         format("%.2f", decision.min_loss_db) + " dB";
+         min_loss_text(decision.min_loss_db, request.loss_db) + " dB";
 }
 
 int run_many(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
@@ -340,6 +423,46 @@ int run_many(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
     return run_batch(parsed, out, err);
   }
   return run_sweep(parsed, out, err);
+}
+
+namespace {
+
+// The stepped design in the form asked for.
+std::string stepped_written(const SteppedDesign& d, const SteppedArgs& args) {
+  const bool exact_values = args.output.values == Values::kExact;
+  switch (args.output.format) {
+    case Format::kCsv:
+      return write_stepped_csv(d, args.output.csv_header);
+    case Format::kJson:
+      return write_stepped_json(d);
+    case Format::kSpice:
+      return write_stepped_spice(d, args.position, exact_values, args.output.spice_bench);
+    case Format::kSvg:
+      return write_stepped_svg(d, exact_values);
+    case Format::kText:
+    case Format::kTouchstone:  // refused with --stepped
+      break;
+  }
+  return write_stepped_text(d);
+}
+
+}  // namespace
+
+int run_stepped(const SteppedArgs& args, BlockWriter& out, std::FILE* err) {
+  const SteppedDesign d = design_stepped(args.request);
+  if (d.refusal == SteppedRefusal::kLoadTooLow) {
+    const SteppedRequest& r = d.request;
+    const double depth_db = r.depth_db[d.refused_position - 1];
+    std::fprintf(err,
+                 "padcalc: the ladder cannot reach position %zu (%s dB) into --load %s: the load "
+                 "must be at least %s there\n",
+                 d.refused_position, plain_number(depth_db).c_str(),
+                 ohms_text(*r.load_ohms).c_str(),
+                 ohms_text(r.total_ohms / std::pow(10.0, depth_db / 20.0)).c_str());
+    return kExitBadCommandLine;
+  }
+  out.write(stepped_written(d, args));
+  return kExitOk;
 }
 
 }  // namespace padcalc

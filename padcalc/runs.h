@@ -1,8 +1,10 @@
 // Runs of many designs: a batch read from CSV, and a sweep over lists of values. Both stream:
-// each design is written as soon as it is made, in large blocks.
+// each design is written as soon as it is made, in large blocks. And the run of a stepped
+// attenuator.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -11,6 +13,7 @@
 #include "padcalc/core/request.h"
 #include "padcalc/input/batch_reader.h"
 #include "padcalc/input/options.h"
+#include "padcalc/input/stepped_options.h"
 #include "padcalc/output/block_writer.h"
 
 namespace padcalc {
@@ -28,19 +31,26 @@ using BatchDesigner = std::function<bool(const BatchValues& values, std::size_t 
 using BatchHeaderWriter = std::function<std::string(const BatchHeader& header)>;
 
 // Reads a batch from in (named in_name in messages): skips blank lines and those starting with
-// '#', takes the first other line as the header, writes the output's header once that is
-// accepted, and designs every later row. A bad row is
-// reported on err as "padcalc: line N: reason" and the run goes on. Returns kExitOk when every
+// '#', takes the first other line as the header (a required column may be missing where
+// defaults has it), writes the output's header once that is accepted, and designs every later
+// row. A bad row is reported on err as "padcalc: IN_NAME: line N: reason" and the run goes on,
+// up to the max_bad_rows-th, where it stops with a line saying so. Returns kExitOk when every
 // row was designed, kExitNoPad when some were not, kExitBadCommandLine for a bad header (or
-// none), kExitOutputFailed when reading the input or writing the output fails (with the reason
-// on err; the run stops there).
+// none), kExitOutputFailed when reading the input or writing the output fails, or the file
+// shrinks while it is read (with the reason on err; the run stops there).
 int design_batch_rows(int in_fd, std::string_view in_name, const BatchHeaderWriter& output_header,
-                      BlockWriter& out, std::FILE* err, const BatchDesigner& design);
+                      BlockWriter& out, std::FILE* err, const BatchDesigner& design,
+                      const BatchDefaults& defaults = {},
+                      std::uint64_t max_bad_rows = RunLimits().max_bad_rows);
 
 // A batch (ParsedArgs::Mode::kBatch) or a sweep (kSweep): the designs on out, each bad row or
 // point on err with the reason. 0 when every design was made, 3 when some were not, 2 for a
 // bad command line, header or input file, 1 when the input cannot be read or the output
 // cannot be written (the run stops there).
 int run_many(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err);
+
+// A stepped attenuator (ParsedArgs::Mode::kStepped): its design on out in the form asked for, or
+// why it cannot be made on err (one line, kExitBadCommandLine).
+int run_stepped(const SteppedArgs& args, BlockWriter& out, std::FILE* err);
 
 }  // namespace padcalc

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/keys.h"
+
 namespace veldran::platform {
 
 namespace {
@@ -186,7 +188,9 @@ int Console::read_key() {
 
 int Console::read_key_echo() {
   const int key = read_key();
-  con_put(static_cast<char>(key));
+  // Ctrl-J's echo, a line feed, would take the cursor off its row and, on row 25, scroll the
+  // whole screen up a row; it is echoed as nothing.
+  if (key != keys::kCtrlJ) con_put(static_cast<char>(key));
   return key;
 }
 

@@ -93,7 +93,8 @@ class Console {
   void con_put(char c);
   void con_write(std::string_view text);
 
-  // Keyboard: whether a key is waiting, a key read without echo and with echo.
+  // Keyboard: whether a key is waiting, a key read without echo and with echo (Ctrl-J is
+  // echoed as nothing).
   bool key_waiting();
   int read_key();
   int read_key_echo();

@@ -26,14 +26,51 @@ Decoded need_more() {
   return {};
 }
 
-// Alt with a letter or a digit, as terminals send it: Esc then the character.
-int alt_scan(unsigned char c) {
-  if (std::isalpha(c)) return kLetterScan[std::tolower(c) - 'a'];
+// The PC keyboard's Alt codes of the editing keys.
+constexpr int kAltEscScan = 1;
+constexpr int kAltBackspaceScan = 14;
+constexpr int kAltEnterScan = 28;
+constexpr int kAltTabScan = 165;
+
+// PC scan codes of the keys beside the letters and digits, for Alt with them: the key's
+// unshifted character, then its scan code.
+struct PunctuationKey {
+  char unshifted;
+  int scan;
+};
+constexpr PunctuationKey kPunctuationScan[] = {
+    {'-', 130}, {'=', 131}, {'[', 26}, {']', 27}, {';', 39}, {'\'', 40},
+    {'`', 41},  {'\\', 43}, {',', 51}, {'.', 52}, {'/', 53}, {' ', 57},
+};
+// The shifted characters of the US layout, each followed by the unshifted one of its key: Alt
+// with Shift gives the same scan code as Alt alone.
+constexpr std::string_view kShiftedPairs = "!1@2#3$4%5^6&7*8(9)0_-+={[}]:;\"'~`|\\<,>.?/";
+
+// The scan code of Alt with the key whose code is `code`, as terminals send it: Esc, then the
+// key. Keys that a PC keyboard gives no Alt code have none here either.
+int alt_scan(int code) {
+  if (code < 0 || code > 127) return keys::kUnknown;
+  char c = static_cast<char>(code);
+  if (std::isalpha(static_cast<unsigned char>(c)))
+    return kLetterScan[std::tolower(static_cast<unsigned char>(c)) - 'a'];
+  for (std::size_t i = 0; i + 1 < kShiftedPairs.size(); i += 2)
+    if (kShiftedPairs[i] == c) c = kShiftedPairs[i + 1];
   if (c >= '1' && c <= '9') return 120 + (c - '1');  // Alt+1 is 120
   if (c == '0') return 129;
-  if (c == '-') return 130;
-  if (c == '=') return 131;
-  return -1;
+  for (const PunctuationKey& key : kPunctuationScan)
+    if (key.unshifted == c) return key.scan;
+  switch (code) {
+    case keys::kEsc:
+      return kAltEscScan;
+    case keys::kBackspace:
+      return kAltBackspaceScan;
+    case keys::kTab:
+      return kAltTabScan;
+    case keys::kEnter:
+      return kAltEnterScan;
+    default:
+      return keys::kUnknown;
+  }
 }
 
 // The key of a complete CSI sequence, by its final byte and first parameter; modifiers such as
@@ -140,11 +177,28 @@ Decoded decode_ss3(std::string_view p) {
   }
 }
 
-Decoded decode_escape(std::string_view p, bool expired) {
+Decoded decode_from(std::string_view pending, bool expired, const std::vector<KeySequence>& table,
+                    bool inside_alt);
+
+// Alt with a key, as terminals send it: Esc, then the key's own bytes. Alt with a cursor or
+// function key is that key, as with Ctrl or Shift; Alt with a character is the PC keyboard's
+// extended key for it. Inside such a key a second Esc is the key itself, Esc, so that a run of
+// Esc bytes is taken two at a time.
+Decoded decode_alt(std::string_view p, bool expired, const std::vector<KeySequence>& table,
+                   bool inside_alt) {
+  if (inside_alt && p[1] == kEscByte) return plain(1, keys::kEsc);
+  const Decoded key = decode_from(p.substr(1), expired, table, true);
+  if (key.used == 0) return need_more();
+  if (key.codes.size() == 2) return extended(1 + key.used, key.codes[1]);
+  return extended(1 + key.used, alt_scan(key.codes.front()));
+}
+
+Decoded decode_escape(std::string_view p, bool expired, const std::vector<KeySequence>& table,
+                      bool inside_alt) {
   if (p.size() == 1) return expired ? plain(1, keys::kEsc) : need_more();
   const unsigned char second = static_cast<unsigned char>(p[1]);
   if (second == '[') {
-    if (p.size() == 2) return expired ? extended(2, keys::kUnknown) : need_more();
+    if (p.size() == 2) return expired ? extended(2, alt_scan('[')) : need_more();
     // The Linux console's F1 to F5: ESC [ [ A to E.
     if (p[2] == '[') {
       if (p.size() == 3) return expired ? extended(3, keys::kUnknown) : need_more();
@@ -162,9 +216,7 @@ Decoded decode_escape(std::string_view p, bool expired) {
     if (p.size() == 2) return expired ? extended(2, alt_scan('O')) : need_more();
     return decode_ss3(p);
   }
-  const int scan = alt_scan(second);
-  if (scan >= 0) return extended(2, scan);
-  return plain(1, keys::kEsc);  // Esc, then whatever follows as a key of its own
+  return decode_alt(p, expired, table, inside_alt);
 }
 
 // A UTF-8 character from a terminal in a UTF-8 locale: its code page 437 byte if it has one.
@@ -183,9 +235,8 @@ Decoded decode_utf8(std::string_view p, bool expired) {
   return plain(len, byte >= 0 ? byte : 0xFE);
 }
 
-}  // namespace
-
-Decoded decode_key(std::string_view pending, bool expired, const std::vector<KeySequence>& table) {
+Decoded decode_from(std::string_view pending, bool expired, const std::vector<KeySequence>& table,
+                    bool inside_alt) {
   if (pending.empty()) return need_more();
   const unsigned char first = static_cast<unsigned char>(pending[0]);
 
@@ -209,15 +260,23 @@ Decoded decode_key(std::string_view pending, bool expired, const std::vector<Key
     }
     if (longer_possible && !expired) return need_more();
     if (best > 0) return extended(best, scan);
-    return decode_escape(pending, expired);
+    return decode_escape(pending, expired, table, inside_alt);
   }
   // Ctrl+Space (or Ctrl+@) sends a NUL byte; as a lone 0 it would swallow the next key as a
   // scan code, so it is the whole extended key it is on a PC keyboard.
   if (first == 0) return extended(1, keys::kCtrlAt);
   if (first == 127 || first == keys::kBackspace) return plain(1, keys::kBackspace);
-  if (first == '\r' || first == '\n') return plain(1, keys::kEnter);
+  // Enter sends CR, the terminal's translation to LF being off; LF itself is Ctrl-J, a control
+  // key like the others.
+  if (first == '\r') return plain(1, keys::kEnter);
   if (first >= 0x80) return decode_utf8(pending, expired);
   return plain(1, first);
+}
+
+}  // namespace
+
+Decoded decode_key(std::string_view pending, bool expired, const std::vector<KeySequence>& table) {
+  return decode_from(pending, expired, table, false);
 }
 
 }  // namespace veldran::platform

@@ -6,6 +6,7 @@ namespace veldran::keys {
 inline constexpr int kExtended = 0;  // first code of an extended key
 inline constexpr int kBackspace = 8;
 inline constexpr int kTab = 9;
+inline constexpr int kCtrlJ = 10;  // a line feed: a control key, not Enter
 inline constexpr int kEnter = 13;
 inline constexpr int kEsc = 27;
 

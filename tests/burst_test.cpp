@@ -2,6 +2,7 @@
 // keeps what fits and rings for the rest; a message pause and the pager discard what piled up.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,11 @@ struct EntryBurst {
   const char* field;  // what the field shows afterwards
   int pauses;         // 1 when the value is refused
 };
+
+// Listed by its own words, not by its bytes.
+void PrintTo(const EntryBurst& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class EntryBurstTest : public Headless, public ::testing::WithParamInterface<EntryBurst> {};
 
@@ -114,6 +120,11 @@ struct PauseBurst {
   double z1;  // Z(in) afterwards
 };
 
+// Listed by its own words, not by its bytes.
+void PrintTo(const PauseBurst& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class PauseBurstTest : public Headless, public ::testing::WithParamInterface<PauseBurst> {};
 
 const PauseBurst kPauseBursts[] = {
@@ -156,6 +167,11 @@ struct PagerBurst {
   const char* name;
   std::vector<int> next;  // the codes of one next-page key
 };
+
+// Listed by its own words, not by its bytes.
+void PrintTo(const PagerBurst& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PagerBurstTest : public Headless, public ::testing::WithParamInterface<PagerBurst> {};
 

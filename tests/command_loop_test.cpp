@@ -219,6 +219,7 @@ struct MinLossRefusal {
   std::string_view loss_shown;
   std::string_view lmin_shown;
   std::string_view type_field;
+  std::string_view message = {};  // empty: the message of a loss not above the minimum
 };
 
 const MinLossRefusal kMinLossRefusals[] = {
@@ -242,13 +243,35 @@ const MinLossRefusal kMinLossRefusals[] = {
      "Power/dBm   "},
     // At the minimum itself (121/40 gives exactly 10 dB) the resistor values blow up.
     {"LossAtMinimum", {{'I', "121"}, {'O', "40"}}, {'L', "10"}, " 10.00", " 10.00", "Power/dBm   "},
-    // So close to the minimum that the values would not fit on their screen rows.
+};
+
+// A loss so close to the minimum, yet above it, that a row of the table would reach column 80:
+// refused with a message of its own, which says what is wrong.
+constexpr std::string_view kTooWideMessage =
+    "** Values TOO WIDE TO SHOW: enter a LOSS further ABOVE the MINIMUM PAD LOSS **";
+
+const MinLossRefusal kTooWideRefusals[] = {
     {"LossHairAboveMinimum",
      {{'I', "600"}, {'O', "150"}},
      {'L', "11.438952"},
      " 11.44",
      " 11.44",
-     "Power/dBm   "},
+     "Power/dBm   ",
+     kTooWideMessage},
+    {"RowWouldReachColumn80",
+     {{'I', "600"}, {'O', "150"}},
+     {'L', "11.4389559"},
+     " 11.44",
+     " 11.44",
+     "Power/dBm   ",
+     kTooWideMessage},
+    {"VoltCurrentHairAboveMinimum",
+     {{'I', "600"}, {'O', "150"}, {'T', "e"}},
+     {'L', "22.877903"},
+     " 22.88",
+     " 22.88",
+     "Volt/Current",
+     kTooWideMessage},
 };
 
 void PrintTo(const MinLossRefusal& c, std::ostream* os) {
@@ -266,8 +289,9 @@ TEST_P(MinLossRefusalTest, RefusesTheLossWithItsMessage) {
   EXPECT_EQ(bells(), 2);
   ASSERT_EQ(pauses().size(), 1u);
   EXPECT_EQ(pauses()[0].ms, 3000);
-  const std::string message = min_loss_message(c.loss_shown, c.lmin_shown);
-  ASSERT_EQ(message.size(), 65u);
+  const std::string message =
+      c.message.empty() ? min_loss_message(c.loss_shown, c.lmin_shown) : std::string(c.message);
+  ASSERT_EQ(message.size(), c.message.empty() ? 65u : c.message.size());
   EXPECT_TRUE(command_line_is(pauses()[0].screen, message));
   for (const Screen* s : {&pauses()[0].screen, &screen()}) {
     EXPECT_TRUE(field_is(*s, map::kStatusRow, map::kLoss.col, "      "));
@@ -284,6 +308,29 @@ TEST_P(MinLossRefusalTest, RefusesTheLossWithItsMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Inputs, MinLossRefusalTest, ::testing::ValuesIn(kMinLossRefusals),
                          CaseName{});
+INSTANTIATE_TEST_SUITE_P(TooWide, MinLossRefusalTest, ::testing::ValuesIn(kTooWideRefusals),
+                         CaseName{});
+
+// A table after a wider one leaves nothing of it behind: every row shows its own text alone.
+TEST_F(CommandLoopTest, NarrowerTableLeavesNoDigitsOfAWiderOne) {
+  enter_all({{'I', "600"}, {'O', "150"}, {'L', "11.4389809"}});
+  enter('L', "20");
+  ASSERT_FALSE(run());
+  EXPECT_TRUE(pauses().empty());
+  const ShownRow kRows[] = {
+      {14, "[EXACT]"},
+      {15, "R1 =     551.5       973.8       570.0       275.8       973.8       259.8"},
+      {16, "R2 =      92.4       163.2        37.5        46.2       163.2       173.2"},
+      {17, "R3 =      60.6      1485.0         0.0        60.6       742.5       259.8"},
+      {18, ""},
+      {19, "[STD]"},
+      {20, "R1 =     560.0      1000.0       560.0       270.0      1000.0       270.0"},
+      {21, "R2 =     100.0       160.0        36.0        47.0       160.0       180.0"},
+      {22, "R3 =      62.0      1500.0         0.0        62.0       750.0       270.0"},
+  };
+  for (const ShownRow& r : kRows) EXPECT_TRUE(row_is(screen(), r.row, r.text));
+  for (int row = 14; row <= 22; ++row) EXPECT_TRUE(attr_run(screen(), row, 1, 80, kNormal));
+}
 
 TEST_F(CommandLoopTest, LossJustAboveTheHairShowsResults) {
   enter_all({{'I', "600"}, {'O', "150"}, {'L', "11.44"}});
@@ -488,6 +535,28 @@ TEST_F(CommandLoopTest, ExtendedKeyAtThePromptRingsOnce) {
     EXPECT_TRUE(pauses().empty());
     EXPECT_TRUE(command_line_is(screen(), kCommandPrompt));
   }
+}
+
+// Ctrl-J is a control key: at the prompt the bell and nothing else, the screen as it was (its
+// echo, a line feed, would scroll it); in a line entry it is ignored.
+TEST_F(CommandLoopTest, CtrlJIsAControlKey) {
+  enter('I', "600");
+  ASSERT_FALSE(run());
+  const Screen before = screen();
+  restart();
+  enter('I', "600");
+  keys({keys::kCtrlJ});
+  ASSERT_FALSE(run());
+  EXPECT_EQ(bells(), 2);
+  EXPECT_EQ(screen(), before) << screen().to_text();
+  EXPECT_EQ(backend().shown().back().cursor_col, 76);
+  EXPECT_EQ(backend().shown().back().cursor_row, 25);
+
+  restart();
+  enter('L', "2\n0");
+  ASSERT_FALSE(run());
+  EXPECT_EQ(pd.loss, 20.0);
+  EXPECT_EQ(bells(), 1);
 }
 
 TEST_F(CommandLoopTest, KeyWithoutMeaningRingsTheBell) {

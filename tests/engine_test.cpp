@@ -11,8 +11,8 @@
 #include <limits>
 #include <string>
 
+#include "app/calc_pads.h"
 #include "app/main_screen.h"
-#include "engine/calc_pads.h"
 #include "engine/pad_design.h"
 #include "engine/pads.h"
 #include "platform/console.h"

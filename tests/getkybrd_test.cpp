@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ struct Case {
   const char* shown;  // the entry's cells from column 10 of row 25, trailing blanks trimmed
   int cursor_col;
 };
+
+// Listed by its own words, not by its bytes.
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const Case kCases[] = {
     {"enter at once", {13}, 10, "          ", 13, 0, "", 10},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ struct Case {
   std::size_t used;  // 0: wait for more
   std::vector<int> codes;
 };
+
+// Listed by its own words, not by its bytes.
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const Case kCases[] = {
     // Cursor keys, both the normal and the application forms.
@@ -58,7 +64,7 @@ const Case kCases[] = {
     {"backspace del", "\x7f", false, 1, {8}},
     {"backspace ctrl h", "\x08", false, 1, {8}},
     {"enter cr", "\r", false, 1, {13}},
-    {"enter lf", "\n", false, 1, {13}},
+    {"ctrl j is a control key", "\n", false, 1, {10}},
     {"keypad enter", "\x1bOM", false, 3, {13}},
     {"keypad digit", "\x1bOq", false, 3, {'1'}},
     {"letter", "a", false, 1, {'a'}},
@@ -72,8 +78,36 @@ const Case kCases[] = {
     {"alt q", "\x1bq", false, 2, {0, 16}},
     {"alt 1", "\x1b\x31", false, 2, {0, 120}},
     {"alt o after the delay", "\x1bO", true, 2, {0, 24}},
-    {"esc esc", "\x1b\x1b", false, 1, {27}},
-    {"esc then punctuation", "\x1b;", false, 1, {27}},
+    // Alt with any other key is one extended key too: the PC keyboard's scan code where it has
+    // one (a shifted character takes its key's), else the key without a meaning.
+    {"alt comma", "\x1b,", false, 2, {0, 51}},
+    {"alt period", "\x1b.", false, 2, {0, 52}},
+    {"alt slash", "\x1b/", false, 2, {0, 53}},
+    {"alt semicolon", "\x1b;", false, 2, {0, 39}},
+    {"alt quote", "\x1b'", false, 2, {0, 40}},
+    {"alt backquote", "\x1b`", false, 2, {0, 41}},
+    {"alt backslash", "\x1b\\", false, 2, {0, 43}},
+    {"alt right bracket", "\x1b]", false, 2, {0, 27}},
+    {"alt minus", "\x1b-", false, 2, {0, 130}},
+    {"alt equals", "\x1b=", false, 2, {0, 131}},
+    {"alt space", "\x1b ", false, 2, {0, 57}},
+    {"alt star", "\x1b*", false, 2, {0, 127}},
+    {"alt question mark", "\x1b?", false, 2, {0, 53}},
+    {"alt colon", "\x1b:", false, 2, {0, 39}},
+    {"alt exclamation mark", "\x1b!", false, 2, {0, 120}},
+    {"alt right brace", "\x1b}", false, 2, {0, 27}},
+    {"alt left bracket waits", "\x1b[", false, 0, {}},
+    {"alt left bracket after the delay", "\x1b[", true, 2, {0, 26}},
+    {"alt enter", "\x1b\r", false, 2, {0, 28}},
+    {"alt backspace", "\x1b\x7f", false, 2, {0, 14}},
+    {"alt tab", "\x1b\t", false, 2, {0, 165}},
+    {"alt ctrl j", "\x1b\n", false, 2, {0, 0}},
+    {"alt e acute", "\x1b\xc3\xa9", false, 3, {0, 0}},
+    {"alt e acute waits", "\x1b\xc3", false, 0, {}},
+    {"esc esc waits", "\x1b\x1b", false, 0, {}},
+    {"alt esc", "\x1b\x1b", true, 2, {0, 1}},
+    {"alt up rxvt", "\x1b\x1b[A", false, 4, {0, 72}},
+    {"esc esc esc", "\x1b\x1b\x1b", false, 2, {0, 1}},
     // Sequences that are not complete yet, or not known.
     {"csi waits", "\x1b[", false, 0, {}},
     {"csi number waits", "\x1b[1", false, 0, {}},

@@ -1,8 +1,8 @@
 // Soak run: random keystrokes through the whole program headless, from a fixed seed so that a
-// failure repeats. The program's state is checked every time it shows the screen (the checks of
-// fuzz/program_driver.h: values within their limits, the fixed rows and the attributes intact,
-// the fields showing the stored values, the pager showing its pages), and the heap must not
-// grow over the second half of the run.
+// failure repeats. The program's state is checked every time it shows the screen (the checks
+// of tests/support/program_driver.h: values within their limits, the fixed rows and the
+// attributes intact, the fields showing the stored values, the pager showing its pages), and the
+// heap must not grow over the second half of the run.
 //
 // By default 50 000 keys. VELDRAN_SOAK_KEYS sets the number for a long run, for example
 //   VELDRAN_SOAK_KEYS=1000000 ./veldran_tests --gtest_filter='Soak.*'
@@ -20,7 +20,7 @@
 #include <system_error>
 #include <vector>
 
-#include "fuzz/program_driver.h"
+#include "tests/support/program_driver.h"
 
 namespace veldran {
 namespace {

@@ -1,12 +1,13 @@
-// The bridged-T pad and its balanced form, the bridged-H, between equal impedances Z0, as
-// networks of resistors between numbered nodes, and the nodal analysis that measures them
-// (a bridged network is not a ladder: its figures need the whole circuit solved).
+// The bridged-T pad and its balanced form, the bridged-H, between equal impedances Z0: their
+// exact values. A bridged pad is no ladder: its figures come from the nodal solution of its
+// netlist (netlist.h).
 #pragma once
 
 #include <array>
-#include <vector>
+#include <cstddef>
 
-#include "padcalc/core/circuit.h"
+#include "padcalc/core/netlist.h"
+#include "padcalc/core/pad.h"
 
 namespace padcalc {
 
@@ -29,40 +30,77 @@ inline bool bridged_pads_possible(double z_in_ohms, double z_out_ohms) {
 // half of those and R3 the same.
 std::array<double, 4> bridged_exact(Pad pad, double z0_ohms, double voltage_ratio);
 
-// One resistor between two nodes of a network. A balanced pad's resistor in the lower line
-// carries a "b": "R1b" is the lower twin of "R1".
-struct NodeResistor {
-  const char* name;
-  int a;
-  int b;
-  double ohms;
+// A bridged pad's impedances and ratios between a source of source_ohms and a load of
+// load_ohms, in closed form from the conductances of its parts (a bridged-H's series parts
+// summed over its two lines: between them it is the bridged-T of those sums). Not the bits of
+// the nodal solution of its netlist, but within a few units in the last place of them (every
+// term of the formulas is positive: nothing cancels), for setting aside the candidates of a
+// pick that cannot win before they are solved. Only for values above 0.
+class BridgedEstimate {
+  struct Voltages {
+    double in;
+    double load;
+  };
+
+ public:
+  // The conductance of value r at position 0 to 3 (R1 to R4) of the pad.
+  static double conductance(Pad pad, std::size_t position, double r) {
+    return 1.0 / (pad == Pad::kBridgedH && position != 2 ? 2.0 * r : r);
+  }
+
+  // Z(in) alone, from the conductances of R1 to R4 and the load's: straight-line arithmetic, for
+  // many candidates at once.
+  static double zin_ohms(double g1, double g2, double g3, double g4, double g_load) {
+    const double over_sum = 1.0 / (g1 + g2 + g3);
+    return voltages(g1, g2, g3, g4, g_load, over_sum).in;
+  }
+
+  // g: the conductances of R1 to R4. Z(in) and the ratios come at once, Z(out) when asked.
+  BridgedEstimate(const std::array<double, 4>& g, double source_ohms, double load_ohms)
+      : g_(g), source_ohms_(source_ohms), load_ohms_(load_ohms) {
+    over_sum_ = 1.0 / (g[0] + g[1] + g[2]);
+    const Voltages forward = voltages(g[0], g[1], g[2], g[3], 1.0 / load_ohms, over_sum_);
+    zin_ = forward.in;
+    v_load_ = forward.load;
+  }
+  double presented_zin_ohms() const { return zin_; }
+  double presented_zout_ohms() const {
+    return voltages(g_[1], g_[0], g_[2], g_[3], 1.0 / source_ohms_, over_sum_).in;
+  }
+  // The ratios and impedances, as a solution without shares.
+  Solution solution() const {
+    Solution s;
+    s.presented_zin_ohms = zin_;
+    s.presented_zout_ohms = presented_zout_ohms();
+    s.voltage_ratio = zin_ / v_load_;
+    s.current_ratio = load_ohms_ / v_load_;
+    s.power_ratio = zin_ * load_ohms_ / (v_load_ * v_load_);
+    s.load_share = 1.0 / s.power_ratio;
+    return s;
+  }
+
+ private:
+  // The voltages at the input and at the load of the bridged-T whose input arm is g_in, output
+  // arm g_out, shunt g3 and bridge g4, loaded by g_load, with 1 A into the input: its nodal
+  // equations solved by hand, each sum and quotient of positive terms (det = b c - a^2).
+  // over_sum is 1 / (g_in + g_out + g3), at the middle node.
+  static Voltages voltages(double g_in, double g_out, double g3, double g4, double g_load,
+                           double over_sum) {
+    const double a = g4 + g_in * g_out * over_sum;
+    const double b = g4 + g_load + g_out * (g_in + g3) * over_sum;
+    const double c = g4 + g_in * (g_out + g3) * over_sum;
+    const double over_det =
+        1.0 / (g_load * c + g3 * (g4 * (g_in + g_out) + g_in * g_out) * over_sum);
+    return {b * over_det, a * over_det};
+  }
+
+  std::array<double, 4> g_;
+  double source_ohms_, load_ohms_;
+  double over_sum_;  // 1 / (g1 + g2 + g3), at the middle node
+  double zin_, v_load_;
 };
 
-// A two-port of resistors between nodes 0 to nodes - 1; node 0 is the input's lower
-// terminal and the reference. The resistors come in the order a signal meets them, input side
-// first. This is the whole circuit: a netlist can be written from it as it stands.
-struct NodeNetwork {
-  int nodes = 0;
-  int in_hi = 0;
-  int in_lo = 0;
-  int out_hi = 0;
-  int out_lo = 0;
-  std::vector<NodeResistor> resistors;
-};
-
-// The network of a bridged pad built from R1 to R4 (as bridged_exact orders them).
-// Bridged-T: 0 the common line, 1 the input, 2 the tee's middle, 3 the output.
-// Bridged-H: 0 and 1 the input (lower, upper), 2 and 4 the middles of the upper and lower
-// lines, 3 and 5 the output (upper, lower).
-NodeNetwork bridged_network(Pad pad, const std::array<double, 4>& r);
-
-// The resistors of a node network as named parts, for the notes and the power in each: the
-// shunt R3 across the line, the rest in series with it.
-std::vector<Resistor> node_resistors(const NodeNetwork& network);
-
-// How a node network behaves fed from a source of source_ohms and loaded by load_ohms
-// (shorted when no power reaches the load). A 0-ohm resistor joins its two nodes. Shares are
-// NaN where the input is a short (no finite input power exists).
-Behaviour analyse_nodes(const NodeNetwork& network, double source_ohms, double load_ohms);
+// How far the estimate may lie from the solution: a few units in the last place, with room.
+inline constexpr double kBridgedEstimateError = 1e-12;
 
 }  // namespace padcalc

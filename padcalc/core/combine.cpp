@@ -12,20 +12,13 @@ namespace padcalc {
 
 namespace {
 
-// mantissa x 10^exponent as the double nearest to that decimal.
-double decimal(int mantissa, int exponent) {
-  double scale = 1.0;
-  for (int i = 0; i < std::abs(exponent); ++i) scale *= 10.0;  // exact up to 10^22
-  return exponent < 0 ? mantissa / scale : mantissa * scale;
-}
-
 // Every part of the series, ascending.
 std::vector<double> make_parts(Series s) {
   const SeriesTable& t = series_table(s);
   std::vector<double> parts;
   for (int exponent = -2 - (t.digits - 1);; ++exponent) {
     for (int m : t.mantissas) {
-      const double v = decimal(m, exponent);
+      const double v = decimal_value(m, exponent);
       if (v >= kPartDecadesEnd) return parts;
       parts.push_back(v);
     }

@@ -2,67 +2,313 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <limits>
 #include <numeric>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "padcalc/core/circuit.h"
+#include "padcalc/core/pad.h"
+#include "padcalc/core/topology.h"
 
 namespace padcalc {
 
 namespace {
 
-// Node indexes of the unbalanced pads.
-constexpr int kIn = 0, kOut = 1, kGnd = 2, kMid = 3;
-// Node indexes of the balanced pads.
-constexpr int kInP = 0, kInN = 1, kOutP = 2, kOutN = 3, kMidP = 4, kMidN = 5;
-
-Netlist unbalanced(Pad pad, std::vector<Part> parts, bool has_mid) {
-  Netlist n;
-  n.pad = pad;
-  n.nodes = {"in", "out", "gnd"};
-  if (has_mid) n.nodes.push_back("m");
-  n.parts = std::move(parts);
-  n.in_hi = kIn;
-  n.in_lo = kGnd;
-  n.out_hi = kOut;
-  n.out_lo = kGnd;
-  return n;
-}
-
-Netlist balanced(Pad pad, std::vector<Part> parts, bool has_mid) {
-  Netlist n;
-  n.pad = pad;
-  n.balanced = true;
-  n.nodes = {"in_p", "in_n", "out_p", "out_n"};
-  if (has_mid) n.nodes.insert(n.nodes.end(), {"m_p", "m_n"});
-  n.parts = std::move(parts);
-  n.in_hi = kInP;
-  n.in_lo = kInN;
-  n.out_hi = kOutP;
-  n.out_lo = kOutN;
-  return n;
-}
+constexpr double kInfinite = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The straight connection that stands for the U pad between equal impedances.
-Netlist straight_connection(Pad pad) {
-  Netlist n;
+void straight_connection(Pad pad, Netlist& n) {
   n.pad = pad;
   n.balanced = is_balanced(pad);
   n.no_pad = true;
-  n.nodes =
-      n.balanced ? std::vector<std::string>{"in_p", "in_n"} : std::vector<std::string>{"in", "gnd"};
+  n.ladder = true;  // of no parts
+  if (n.balanced) {
+    n.nodes.assign({"in_p", "in_n"});
+  } else {
+    n.nodes.assign({"in", "gnd"});
+  }
+  n.parts.clear();
   n.in_hi = n.out_hi = 0;
   n.in_lo = n.out_lo = 1;
-  return n;
+}
+
+// Looking into a ladder whose far end is terminated by z: series arms add, shunt arms go in
+// parallel, and a 0-ohm shunt makes it 0. The ladder is walked from the far end back.
+template <typename It>
+double impedance_into(It far_first, It far_last, double z) {
+  for (It e = far_first; e != far_last; ++e) {
+    if (!e->shunt) {
+      z += e->ohms;
+    } else if (e->ohms == 0.0) {
+      z = 0.0;
+    } else {
+      z = z * e->ohms / (z + e->ohms);
+    }
+  }
+  return z;
+}
+
+// A ladder's solution: walked back from the load (1 V across it) or from the first short seen
+// from the input (1 A through it; nothing beyond it carries any) to the input, collecting each
+// part's power; only the ratios matter.
+Solution solve_ladder(const Netlist& n, double source_ohms, double load_ohms) {
+  const std::vector<Part>& parts = n.parts;
+  Solution s;
+  s.presented_zin_ohms = impedance_into(parts.rbegin(), parts.rend(), load_ohms);
+  s.presented_zout_ohms = impedance_into(parts.begin(), parts.end(), source_ohms);
+  std::size_t end = parts.size();
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    if (parts[i].shunt && parts[i].ohms == 0.0) {
+      end = i;
+      s.shorted = true;
+      break;
+    }
+  double v = s.shorted ? 0.0 : 1.0;
+  double i = s.shorted ? 1.0 : 1.0 / load_ohms;
+  const double load_power = s.shorted ? 0.0 : v * i;
+  std::vector<double>& power = s.share;  // each part's power, then its share
+  power.assign(parts.size(), 0.0);
+  for (std::size_t k = end; k-- > 0;) {
+    const Part& e = parts[k];
+    if (e.shunt) {
+      power[k] = v * v / e.ohms;
+      i += v / e.ohms;
+    } else {
+      power[k] = i * i * e.ohms;
+      v += i * e.ohms;
+    }
+  }
+  const double input_power = v * i;
+  if (input_power > 0.0) {
+    for (double& share : s.share) share /= input_power;
+    s.load_share = load_power / input_power;
+  } else {
+    for (double& share : s.share) share = kNaN;
+    s.load_share = kNaN;
+  }
+  s.power_ratio = s.shorted ? kInfinite : input_power / load_power;
+  s.voltage_ratio = s.shorted ? kInfinite : v;              // 1 V across the load
+  s.current_ratio = s.shorted ? kInfinite : i * load_ohms;  // 1 / load_ohms amperes in it
+  return s;
+}
+
+// Node voltages of the netlist with one extra resistor (a termination between t_a and t_b)
+// when 1 A is driven into node p and out of node q. 0-ohm parts merge their nodes; the rest are
+// stamped into the conductance matrix, solved by Gaussian elimination with partial pivoting.
+// Node 0 is the reference.
+// Gauss-Jordan elimination with partial pivoting of count equations, each row count
+// coefficients and the right-hand side: afterwards row i holds only its own coefficient and
+// the right-hand side. A column of zeros (a floating node) is left as it is: its node stays at
+// 0 V. Inlined where count is a constant, its loops unrolled: the same steps either way.
+inline void eliminate(double* g, std::size_t count) {
+  const std::size_t width = count + 1;
+  for (std::size_t col = 0; col < count; ++col) {
+    std::size_t pivot = col;
+    for (std::size_t r = col + 1; r < count; ++r)
+      if (std::fabs(g[r * width + col]) > std::fabs(g[pivot * width + col])) pivot = r;
+    if (pivot != col)
+      for (std::size_t k = 0; k < width; ++k) std::swap(g[col * width + k], g[pivot * width + k]);
+    const double d = g[col * width + col];
+    if (d == 0.0) continue;
+    for (std::size_t r = 0; r < count; ++r) {
+      if (r == col) continue;
+      const double f = g[r * width + col] / d;
+      if (f == 0.0) continue;
+      for (std::size_t k = col; k < width; ++k) g[r * width + k] -= f * g[col * width + k];
+    }
+  }
+}
+
+using NodeVoltages = SmallBuffer<double, kPadNodes>;
+
+void plain_node_voltages(const Netlist& net, int t_a, int t_b, double t_ohms, int p, int q,
+                         NodeVoltages& v) {
+  const std::size_t n = net.nodes.size();
+  // Every resistor, the parts and then the termination.
+  const auto each_resistor = [&](const auto& f) {
+    for (const Part& part : net.parts) f(part.a, part.b, part.ohms);
+    f(t_a, t_b, t_ohms);
+  };
+  NodeGroups groups(n);
+  each_resistor([&](int a, int b, double ohms) {
+    if (ohms == 0.0) groups.join(a, b);  // the lower node stays: 0 stays 0
+  });
+
+  // One unknown for each group other than the reference's.
+  SmallBuffer<int, kPadNodes> unknown(n, -1);
+  std::size_t count = 0;
+  for (std::size_t i = 1; i < n; ++i)
+    if (groups.root(static_cast<int>(i)) == static_cast<int>(i))
+      unknown[i] = static_cast<int>(count++);
+  const std::size_t width = count + 1;  // the right-hand side in the last column
+  SmallBuffer<double, kPadNodes*(kPadNodes + 1)> g(count * width, 0.0);
+  const auto at = [&](int node) { return unknown[static_cast<std::size_t>(node)]; };
+  const auto add = [&](int row_node, int col_node, double value) {
+    const int row = at(row_node), col = at(col_node);
+    if (row >= 0 && col >= 0)
+      g[static_cast<std::size_t>(row) * width + static_cast<std::size_t>(col)] += value;
+  };
+  each_resistor([&](int a, int b, double ohms) {
+    if (ohms == 0.0) return;
+    const int ra = groups.root(a), rb = groups.root(b);
+    const double s = 1.0 / ohms;
+    add(ra, ra, s);
+    add(rb, rb, s);
+    add(ra, rb, -s);
+    add(rb, ra, -s);
+  });
+  const int rp = at(groups.root(p)), rq = at(groups.root(q));
+  if (rp >= 0) g[static_cast<std::size_t>(rp) * width + count] += 1.0;
+  if (rq >= 0) g[static_cast<std::size_t>(rq) * width + count] -= 1.0;
+
+  eliminate(g.data(), count);
+  for (std::size_t i = 0; i < n; ++i) {
+    const int u = at(groups.root(static_cast<int>(i)));
+    if (u < 0) continue;
+    const std::size_t row = static_cast<std::size_t>(u);
+    const double d = g[row * width + row];
+    v[i] = d == 0.0 ? 0.0 : g[row * width + count] / d;
+  }
+}
+
+// The fast path of the node voltages of a netlist of N nodes with no 0-ohm part: the steps of
+// plain_node_voltages for that case, in the same order and so to the same bits (no group is
+// merged, so node i is unknown i - 1), with every size fixed when it is compiled. False, with
+// nothing done, for any other netlist.
+template <std::size_t N>
+bool small_node_voltages(const Netlist& net, int t_a, int t_b, double t_ohms, int p, int q,
+                         NodeVoltages& v) {
+  if (net.nodes.size() != N || t_ohms == 0.0) return false;
+  for (const Part& part : net.parts)
+    if (part.ohms == 0.0) return false;
+  constexpr std::size_t count = N - 1;
+  constexpr std::size_t width = N;  // the right-hand side in the last column
+  std::array<double, count * width> g{};
+  const auto add = [&](int row_node, int col_node, double value) {
+    if (row_node > 0 && col_node > 0)
+      g[static_cast<std::size_t>(row_node - 1) * width + static_cast<std::size_t>(col_node - 1)] +=
+          value;
+  };
+  const auto stamp = [&](int a, int b, double ohms) {
+    const double s = 1.0 / ohms;
+    add(a, a, s);
+    add(b, b, s);
+    add(a, b, -s);
+    add(b, a, -s);
+  };
+  for (const Part& part : net.parts) stamp(part.a, part.b, part.ohms);
+  stamp(t_a, t_b, t_ohms);
+  if (p > 0) g[static_cast<std::size_t>(p - 1) * width + count] += 1.0;
+  if (q > 0) g[static_cast<std::size_t>(q - 1) * width + count] -= 1.0;
+
+  eliminate(g.data(), count);
+  for (std::size_t i = 1; i < N; ++i) {
+    const std::size_t row = i - 1;
+    const double d = g[row * width + row];
+    v[i] = d == 0.0 ? 0.0 : g[row * width + count] / d;
+  }
+  return true;
+}
+
+// The node voltages by the fast path where it applies (the bridged pads: 4 and 6 nodes), else
+// by the plain steps.
+void node_voltages(const Netlist& net, int t_a, int t_b, double t_ohms, int p, int q,
+                   NodeVoltages& v, bool plain) {
+  if (!plain && (small_node_voltages<4>(net, t_a, t_b, t_ohms, p, q, v) ||
+                 small_node_voltages<6>(net, t_a, t_b, t_ohms, p, q, v)))
+    return;
+  plain_node_voltages(net, t_a, t_b, t_ohms, p, q, v);
+}
+
+// Z(out): 1 A into the output with the source's resistance across the input.
+double output_impedance(const Netlist& net, double source_ohms, bool plain) {
+  NodeVoltages w(net.nodes.size(), 0.0);
+  node_voltages(net, net.in_hi, net.in_lo, source_ohms, net.out_hi, net.out_lo, w, plain);
+  return w[static_cast<std::size_t>(net.out_hi)] - w[static_cast<std::size_t>(net.out_lo)];
+}
+
+Solution nodal_solution(const Netlist& net, double source_ohms, double load_ohms, NodalParts parts,
+                        bool plain) {
+  Solution s;
+  // 1 A into the input with the load across the output.
+  NodeVoltages v(net.nodes.size(), 0.0);
+  node_voltages(net, net.out_hi, net.out_lo, load_ohms, net.in_hi, net.in_lo, v, plain);
+  const auto node_v = [&](int node) { return v[static_cast<std::size_t>(node)]; };
+  const double v_in = node_v(net.in_hi) - node_v(net.in_lo);
+  const double v_load = node_v(net.out_hi) - node_v(net.out_lo);
+  s.presented_zin_ohms = v_in;
+  const double input_power = v_in;  // times 1 A
+  const double load_power = v_load * v_load / load_ohms;
+  s.shorted = v_load == 0.0;
+  s.power_ratio = s.shorted ? kInfinite : input_power / load_power;
+  s.voltage_ratio = s.shorted ? kInfinite : v_in / v_load;
+  s.current_ratio = s.shorted ? kInfinite : load_ohms / v_load;
+  if (parts == NodalParts::kAll) {
+    s.share.reserve(net.parts.size());
+    for (const Part& part : net.parts) {
+      const double across = node_v(part.a) - node_v(part.b);
+      const double power = part.ohms == 0.0 ? 0.0 : across * across / part.ohms;
+      s.share.push_back(input_power > 0.0 ? power / input_power : kNaN);
+    }
+  }
+  s.load_share = input_power > 0.0 ? load_power / input_power : kNaN;
+  s.presented_zout_ohms =
+      parts == NodalParts::kInputSide ? kNaN : output_impedance(net, source_ohms, plain);
+  return s;
 }
 
 }  // namespace
 
-NodeGroups::NodeGroups(std::size_t nodes) : parent_(nodes) {
-  std::iota(parent_.begin(), parent_.end(), 0);
+bool is_balanced(Pad pad) {
+  return topology(pad).balanced;
+}
+
+Netlist pad_netlist(const PadValues& values) {
+  Netlist n;
+  pad_netlist(values, n);
+  return n;
+}
+
+void pad_netlist(const PadValues& values, Netlist& n) {
+  if (values.no_pad) return straight_connection(values.pad, n);
+  const Topology& t = topology(values.pad);
+  // Already this pad's netlist: its names and nodes stay, only the values change.
+  if (n.pad == values.pad && !n.no_pad && n.parts.size() == t.parts.size() &&
+      n.nodes.size() == t.nodes.size())
+    return set_pad_values(n, values.ohms);
+  n.pad = values.pad;
+  n.balanced = t.balanced;
+  n.no_pad = false;
+  n.ladder = t.ladder;
+  n.nodes.assign(t.nodes.begin(), t.nodes.end());
+  n.parts.resize(t.parts.size());
+  for (std::size_t k = 0; k < t.parts.size(); ++k) {
+    const PartSpec& spec = t.parts[k];
+    Part& part = n.parts[k];
+    part.name = spec.name;
+    part.a = spec.a;
+    part.b = spec.b;
+    part.ohms = values.ohms[spec.value];
+    part.shunt = spec.shunt;
+  }
+  n.in_hi = t.in_hi;
+  n.in_lo = t.in_lo;
+  n.out_hi = t.out_hi;
+  n.out_lo = t.out_lo;
+}
+
+void set_pad_values(Netlist& n, const std::array<double, 4>& ohms) {
+  const std::span<const PartSpec> specs = topology(n.pad).parts;
+  for (std::size_t k = 0; k < n.parts.size(); ++k) n.parts[k].ohms = ohms[specs[k].value];
+}
+
+NodeGroups::NodeGroups(std::size_t nodes) : parent_(nodes, 0) {
+  std::iota(parent_.data(), parent_.data() + nodes, 0);
 }
 
 int NodeGroups::root(int node) {
@@ -81,73 +327,21 @@ bool NodeGroups::join(int a, int b) {
   return true;
 }
 
-bool is_balanced(Pad pad) {
-  switch (pad) {
-    case Pad::kT:
-    case Pad::kPi:
-    case Pad::kL:
-      return false;
-    case Pad::kBridgedT:
-      return false;
-    case Pad::kH:
-    case Pad::kO:
-    case Pad::kU:
-    case Pad::kBridgedH:
-      return true;
-  }
-  return false;
+Solution solve(const Netlist& netlist, double source_ohms, double load_ohms) {
+  return netlist.ladder ? solve_ladder(netlist, source_ohms, load_ohms)
+                        : solve_nodes(netlist, source_ohms, load_ohms);
 }
 
-Netlist pad_netlist(const PadValues& v) {
-  if (v.no_pad) return straight_connection(v.pad);
-  const double r1 = v.ohms[0], r2 = v.ohms[1], r3 = v.ohms[2], r4 = v.ohms[3];
-  switch (v.pad) {
-    case Pad::kT:
-      return unbalanced(
-          v.pad, {{"R1", kIn, kMid, r1}, {"R3", kMid, kGnd, r3}, {"R2", kMid, kOut, r2}}, true);
-    case Pad::kPi:
-      return unbalanced(
-          v.pad, {{"R1", kIn, kGnd, r1}, {"R3", kIn, kOut, r3}, {"R2", kOut, kGnd, r2}}, false);
-    case Pad::kL:
-      return unbalanced(v.pad, {{"R1", kIn, kOut, r1}, {"R2", kOut, kGnd, r2}}, false);
-    case Pad::kH:
-      return balanced(v.pad,
-                      {{"R1", kInP, kMidP, r1},
-                       {"R1b", kInN, kMidN, r1},
-                       {"R3", kMidP, kMidN, r3},
-                       {"R2", kMidP, kOutP, r2},
-                       {"R2b", kMidN, kOutN, r2}},
-                      true);
-    case Pad::kO:
-      return balanced(v.pad,
-                      {{"R1", kInP, kInN, r1},
-                       {"R3", kInP, kOutP, r3},
-                       {"R3b", kInN, kOutN, r3},
-                       {"R2", kOutP, kOutN, r2}},
-                      false);
-    case Pad::kU:
-      return balanced(v.pad,
-                      {{"R1", kInP, kOutP, r1}, {"R3", kInN, kOutN, r3}, {"R2", kOutP, kOutN, r2}},
-                      false);
-    case Pad::kBridgedT:
-      return unbalanced(v.pad,
-                        {{"R1", kIn, kMid, r1},
-                         {"R4", kIn, kOut, r4},
-                         {"R3", kMid, kGnd, r3},
-                         {"R2", kMid, kOut, r2}},
-                        true);
-    case Pad::kBridgedH:
-      return balanced(v.pad,
-                      {{"R1", kInP, kMidP, r1},
-                       {"R1b", kInN, kMidN, r1},
-                       {"R4", kInP, kOutP, r4},
-                       {"R4b", kInN, kOutN, r4},
-                       {"R3", kMidP, kMidN, r3},
-                       {"R2", kMidP, kOutP, r2},
-                       {"R2b", kMidN, kOutN, r2}},
-                      true);
-  }
-  return {};
+Solution solve_nodes(const Netlist& net, double source_ohms, double load_ohms, NodalParts parts) {
+  return nodal_solution(net, source_ohms, load_ohms, parts, false);
+}
+
+Solution solve_nodes_plain(const Netlist& net, double source_ohms, double load_ohms) {
+  return nodal_solution(net, source_ohms, load_ohms, NodalParts::kAll, true);
+}
+
+double nodal_zout_ohms(const Netlist& net, double source_ohms) {
+  return output_impedance(net, source_ohms, false);
 }
 
 }  // namespace padcalc

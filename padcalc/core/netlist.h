@@ -1,15 +1,45 @@
-// A pad as its physical parts between named nodes: what the simulator file, the tolerance
-// spread and the schematic drawing all work from.
+// The circuit model: a two-port of resistors between named nodes, and its solution between a
+// source and a load. Every pad is one (core/topology.h); the report, the tolerance spread, the
+// pairs, the simulator file and the schematic drawing all work from it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
 
-#include "padcalc/core/circuit.h"
+#include "padcalc/core/pad.h"
 
 namespace padcalc {
+
+// One resistor between two nodes (indexes into Netlist::nodes). A 0-ohm part is a real wire.
+struct Part {
+  std::string name;  // "R1", and "R1b" for the lower-line half of a split series arm
+  int a = 0;
+  int b = 0;
+  double ohms = 0.0;
+  bool shunt = false;  // across the line; otherwise along it
+};
+
+// The nodes and parts of a two-port: a source of Z(in) feeds in_hi and in_lo, a load of Z(out)
+// takes out_hi and out_lo. Unbalanced pads have the ports in, out and gnd (the common line);
+// balanced pads in_p, in_n, out_p and out_n (the upper and lower line of each side). Inner
+// nodes: m (the centre of the T and bridged-T pads), m_p and m_n (that of the H and bridged-H
+// pads, one in each line).
+struct Netlist {
+  Pad pad = Pad::kT;
+  bool balanced = false;
+  bool no_pad = false;  // the U pad between equal impedances: a straight connection, no parts
+  // The parts come in the order a signal meets them, each along or across the line: the
+  // solution walks them from the load back instead of solving the nodes.
+  bool ladder = false;
+  std::vector<std::string> nodes;
+  std::vector<Part> parts;  // from the input side to the output side
+  int in_hi = 0, in_lo = 0, out_hi = 0, out_lo = 0;
+};
+
+bool is_balanced(Pad pad);
 
 // The values a pad is built from (R1 to R3, ohms, as the report gives them, and the bridge R4
 // of a bridged pad).
@@ -19,28 +49,43 @@ struct PadValues {
   bool no_pad = false;  // the U pad between equal impedances: a straight connection
 };
 
-// One resistor between two nodes (indexes into Netlist::nodes). A 0-ohm part is a real wire.
-struct Part {
-  std::string name;  // "R1", and "R1b" for the lower-line half of a split series arm
-  int a = 0;
-  int b = 0;
-  double ohms = 0.0;
+// The netlist of a pad built from the given values. Between equal impedances the U pad has no
+// parts: each input node is the output node of its line.
+Netlist pad_netlist(const PadValues& values);
+// The same into netlist, whose storage it reuses; one that holds that pad's netlist already
+// keeps its names and nodes, and only its values change.
+void pad_netlist(const PadValues& values, Netlist& netlist);
+
+// Numbers kept on the stack up to N of them, on the heap beyond: the nodal solution of a pad
+// allocates nothing, that of a larger netlist all it needs.
+template <typename T, std::size_t N>
+class SmallBuffer {
+ public:
+  SmallBuffer(std::size_t size, T value) : size_(size) {
+    if (size > N) heap_.assign(size, value);
+    std::fill_n(data(), size, value);
+  }
+  SmallBuffer(const SmallBuffer&) = delete;
+  SmallBuffer& operator=(const SmallBuffer&) = delete;
+
+  T* data() { return size_ > N ? heap_.data() : local_.data(); }
+  const T* data() const { return size_ > N ? heap_.data() : local_.data(); }
+  T& operator[](std::size_t i) { return data()[i]; }
+  const T& operator[](std::size_t i) const { return data()[i]; }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::array<T, N> local_;
+  std::vector<T> heap_;
+  std::size_t size_;
 };
 
-// The pad's nodes and parts. Unbalanced pads have the ports in, out and gnd (the common line);
-// balanced pads in_p, in_n, out_p and out_n (the upper and lower line of each side). Inner
-// nodes: m (the centre of the T and bridged-T pads), m_p and m_n (that of the H and bridged-H
-// pads, one in each line).
-struct Netlist {
-  Pad pad = Pad::kT;
-  bool balanced = false;
-  bool no_pad = false;
-  std::vector<std::string> nodes;
-  std::vector<Part> parts;  // from the input side to the output side
-  int in_hi = 0, in_lo = 0, out_hi = 0, out_lo = 0;
-};
+// The nodes of a pad: no pad has more.
+inline constexpr std::size_t kPadNodes = 8;
 
-bool is_balanced(Pad pad);
+// The parts of a pad's netlist given the values of another pad of its kind (R1 to R4); the
+// rest of it stays as it is.
+void set_pad_values(Netlist& netlist, const std::array<double, 4>& ohms);
 
 // Groups of nodes joined by wires (0-ohm parts); each group is known by its lowest node.
 class NodeGroups {
@@ -51,11 +96,43 @@ class NodeGroups {
   bool join(int a, int b);
 
  private:
-  std::vector<int> parent_;
+  SmallBuffer<int, kPadNodes> parent_;
 };
 
-// The netlist of a pad built from the given values. Between equal impedances the U pad has no
-// parts: each input node is the output node of its line.
-Netlist pad_netlist(const PadValues& values);
+// A netlist fed from a source of source_ohms and loaded by load_ohms.
+struct Solution {
+  bool shorted = false;  // no power reaches the load
+  // At the input over at the load: power, voltage and current (inf if shorted).
+  double power_ratio = 1.0;
+  double voltage_ratio = 1.0;
+  double current_ratio = 1.0;
+  double presented_zin_ohms = 0.0;   // at the input, the output loaded by load_ohms
+  double presented_zout_ohms = 0.0;  // at the output, the input terminated by source_ohms
+  double load_share = 1.0;           // the load's share of the input power
+  std::vector<double> share;         // each part's share of the input power, in part order
+};
+
+// The solution of any netlist; a ladder's walked from the load back, the steps the fast path
+// of a pick takes (circuit.h), any other's by nodal analysis. Shares are NaN where the input is
+// a short (no finite input power exists).
+Solution solve(const Netlist& netlist, double source_ohms, double load_ohms);
+
+// What a nodal solution works out.
+enum class NodalParts {
+  kAll,        // every figure and the shares
+  kFigures,    // every figure, no shares: for comparing many candidate values
+  kInputSide,  // the ratios and Z(in) alone, Z(out) NaN: one elimination of the two
+};
+
+// The nodal analysis of any netlist: the node voltages for 1 A driven into each port in turn,
+// the other port terminated. A 0-ohm part joins its two nodes; a short across the line leaves
+// the load with a remainder of rounding rather than 0 V (see tolerance.h). Netlists of 4 and 6
+// nodes without a 0-ohm part (the bridged pads) take a fast path of the same steps.
+Solution solve_nodes(const Netlist& netlist, double source_ohms, double load_ohms,
+                     NodalParts parts = NodalParts::kAll);
+// Z(out) alone, as solve_nodes gives it.
+double nodal_zout_ohms(const Netlist& netlist, double source_ohms);
+// solve_nodes by its plain steps alone, which the fast path must equal to the bit.
+Solution solve_nodes_plain(const Netlist& netlist, double source_ohms, double load_ohms);
 
 }  // namespace padcalc

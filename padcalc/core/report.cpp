@@ -12,9 +12,13 @@
 
 #include "engine/pad_design.h"
 #include "engine/pads.h"
+#include "padcalc/core/bridged.h"
+#include "padcalc/core/circuit.h"
+#include "padcalc/core/figures.h"
 #include "padcalc/core/netlist.h"
 #include "padcalc/core/series.h"
 #include "padcalc/core/tolerance.h"
+#include "padcalc/core/topology.h"
 
 namespace padcalc {
 
@@ -47,23 +51,20 @@ double typed_min_loss(const Request& r, const PadDesign& d) {
   return r.type == PadType::kVoltCurrent ? d.lmin : typed_loss_of(r, d.lmin);
 }
 
-// (actual - target) in per cent of target.
-double percent_error(double actual, double target) {
-  return (actual - target) / target * 100.0;
-}
-
-// A pad made new for the next report, the storage of its network kept: a batch makes one
-// report after another, each with a network for every pad.
+// A pad made new for the next report, the storage of its netlist and notes kept: a batch
+// makes one report after another, each with a netlist for every pad.
 void renew(PadReport& p) {
-  std::vector<Resistor> network = std::move(p.network);
-  network.clear();
+  Netlist netlist = std::move(p.netlist);  // parts and all: the next pad here is often the same
+  std::vector<Note> notes = std::move(p.notes);
+  notes.clear();
   std::destroy_at(&p);
   std::construct_at(&p);
-  p.network = std::move(network);
+  p.netlist = std::move(netlist);
+  p.notes = std::move(notes);
 }
 
 // The figures of a pad that is not built: none.
-constexpr BuiltFigures kNotBuilt{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
+constexpr Figures kNotBuilt{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
 
 // Why the exact values cannot be built, one note per resistor added to notes; none if they can.
 void add_unbuildable_values(const PadReport& p, std::vector<Note>& notes) {
@@ -92,6 +93,8 @@ bool set_aside_if_unbuildable(const Request& r, PadReport& p) {
   add_unbuildable_values(p, p.notes);
   if (p.notes.empty()) return false;
   p.status = PadStatus::kNotBuildable;
+  p.netlist.nodes.clear();
+  p.netlist.parts.clear();
   p.standard_ohms = {kNaN, kNaN, kNaN};
   p.built = kNotBuilt;
   if (r.level_dbm) {
@@ -107,61 +110,69 @@ double rounded(const Request& r, double ohms) {
                                           : nearest_in_series(ohms, r.series);
 }
 
-// The figures of a pad that behaves as b; with type_only just the loss in the terms of the
-// type, its error and the impedances (enough to compare candidates, and a third of the
-// logarithms). The figures it gives are the same either way.
-BuiltFigures figures_of(const Request& r, const Behaviour& b, double target_loss_db,
-                        bool type_only) {
-  BuiltFigures f;
-  const bool power = !type_only || r.type == PadType::kPower || r.type == PadType::kVoltCurrent;
-  f.power_loss_db = power ? 10.0 * std::log10(b.power_ratio) : kNaN;
-  f.voltage_loss_db =
-      !type_only || r.type == PadType::kVoltage ? 20.0 * std::log10(b.voltage_ratio) : kNaN;
-  f.current_loss_db =
-      !type_only || r.type == PadType::kCurrent ? 20.0 * std::log10(b.current_ratio) : kNaN;
-  switch (r.type) {
-    case PadType::kPower:
-      f.loss_db = f.power_loss_db;
-      break;
-    case PadType::kVoltage:
-      f.loss_db = f.voltage_loss_db;
-      break;
-    case PadType::kCurrent:
-      f.loss_db = f.current_loss_db;
-      break;
-    case PadType::kVoltCurrent:
-      f.loss_db = 2.0 * f.power_loss_db;
-      break;
-  }
-  f.loss_error_db = f.loss_db - target_loss_db;
-  f.presented_zin_ohms = b.presented_zin_ohms;
-  f.presented_zin_error_pct = percent_error(b.presented_zin_ohms, r.zin_ohms);
-  f.presented_zout_ohms = b.presented_zout_ohms;
-  f.presented_zout_error_pct = percent_error(b.presented_zout_ohms, r.zout_ohms);
-  return f;
+// How a candidate of --pick best misses, to compare it with the others: first the figure
+// that misses most (as miss_ratio gives it), on a tie the next, then the last, each as its
+// |error| over its tolerance. The less the better, in that order.
+struct PickScore {
+  std::array<double, 3> misses{};  // largest first; the L pad's third 0
+};
+
+// The score of a pad with the given figures. A figure that is not a number (a shorted pad's)
+// misses without bound.
+PickScore pick_score(const Request& r, Pad pad, const Figures& b) {
+  const auto miss = [](double m) { return std::isnan(m) ? kInfinity : m; };
+  const double loss = miss(std::fabs(b.loss_error_db) / r.loss_tolerance_db);
+  const double zin = miss(std::fabs(b.presented_zin_error_pct) / r.z_tolerance_pct);
+  const double zout =
+      pad == Pad::kL ? 0.0 : miss(std::fabs(b.presented_zout_error_pct) / r.z_tolerance_pct);
+  // Ordered by minima and maxima, without branches: the candidates' order is anyone's guess.
+  return {{std::max(loss, std::max(zin, zout)),
+           std::max(std::min(loss, zin), std::min(std::max(loss, zin), zout)),
+           std::min(loss, std::min(zin, zout))}};
 }
 
-// How far the pad built from the values misses, as miss_ratio of its figures.
-// A candidate whose impedances alone miss by bound or more cannot do better: its loss is not
-// worked out (nor its Z(out) once its Z(in) misses so), and a miss of bound or more comes back.
-double pick_miss(const Request& r, Pad pad, const std::array<double, 3>& ohms, double target,
-                 double bound) {
+// How far the values lie from the exact ones: the sum of each one's |standard - exact| / exact.
+template <std::size_t N>
+double distance(const std::array<double, N>& values, const std::array<double, N>& exact) {
+  double sum = 0.0;
+  for (std::size_t k = 0; k < N; ++k)
+    if (exact[k] > 0.0) sum += std::fabs(values[k] - exact[k]) / exact[k];
+  return sum;
+}
+
+// Whether a candidate ranks before the best so far: by their scores, then, on equal scores,
+// by the nearness of their values to the exact ones.
+template <std::size_t N>
+bool ranks_before(const PickScore& score, const std::array<double, N>& values,
+                  const PickScore& best, const std::array<double, N>& best_values,
+                  const std::array<double, N>& exact) {
+  if (score.misses[0] != best.misses[0]) return score.misses[0] < best.misses[0];
+  if (score.misses != best.misses) return score.misses < best.misses;
+  return distance(values, exact) < distance(best_values, exact);
+}
+
+// The score of the pad built from the values, or, when its impedances alone miss by more
+// than the best score's largest miss, just that: it cannot do better, and its loss is not
+// worked out (nor its Z(out) once its Z(in) misses so).
+PickScore pick_candidate(const Request& r, Pad pad, const std::array<double, 3>& ohms,
+                         double target, double bound) {
   const bool equal_impedances = !(r.zout_ohms < r.zin_ohms);
   const double zin_ohms = presented_zin_ohms(pad, ohms, equal_impedances, r.zout_ohms);
-  double z_miss = std::fabs(percent_error(zin_ohms, r.zin_ohms)) / r.z_tolerance_pct;
-  if (z_miss >= bound) return z_miss;
+  PickScore worse;
+  worse.misses[0] = std::fabs(percent_error(zin_ohms, r.zin_ohms)) / r.z_tolerance_pct;
+  if (worse.misses[0] > bound) return worse;
   if (pad != Pad::kL) {
     const double zout_ohms = presented_zout_ohms(pad, ohms, equal_impedances, r.zin_ohms);
-    z_miss = std::max(z_miss, std::fabs(percent_error(zout_ohms, r.zout_ohms)) / r.z_tolerance_pct);
+    worse.misses[0] = std::fabs(percent_error(zout_ohms, r.zout_ohms)) / r.z_tolerance_pct;
+    if (worse.misses[0] > bound) return worse;
   }
-  if (z_miss >= bound) return z_miss;
-  const Behaviour b = analyse_ratios(pad, ohms, equal_impedances, r.zin_ohms, r.zout_ohms);
-  return miss_ratio(r, pad, figures_of(r, b, target, true));
+  const Solution s = ladder_ratios(pad, ohms, equal_impedances, r.zin_ohms, r.zout_ohms);
+  return pick_score(r, pad, figures_of(r, s, target, true));
 }
 
 // The pad's standard values and their figures: of each value's two series neighbours the
-// combination whose pad misses least; the nearest values unless another combination misses
-// strictly less. The nearest are measured in full first: most often they are the pick.
+// combination with the best score; the nearest values unless another combination scores
+// strictly better. The nearest are measured in full first: most often they are the pick.
 void pick_best(const Request& r, PadReport& p) {
   std::array<Neighbours, 3> n{};
   for (std::size_t k = 0; k < 3; ++k) n[k] = series_neighbours(p.exact_ohms[k], r.series);
@@ -170,9 +181,9 @@ void pick_best(const Request& r, PadReport& p) {
     nearest[k] = r.rounding == Rounding::kNearest ? nearer_neighbour(n[k], p.exact_ohms[k])
                                                   : rounded(r, p.exact_ohms[k]);
   p.standard_ohms = nearest;
-  p.built = measure(r, p.pad, nearest, p.target_loss_db);
-  double best_miss = miss_ratio(r, p.pad, p.built);  // as pick_miss gives it
-  bool other = false;                                // another combination misses less
+  p.built = ladder_figures(r, p.pad, nearest, p.target_loss_db);
+  PickScore best = pick_score(r, p.pad, p.built);
+  bool other = false;  // another combination scores better
   // Each value's choices: its lower neighbour, and the upper one unless it is the same value.
   std::array<unsigned, 3> choices{};
   for (std::size_t k = 0; k < 3; ++k) choices[k] = n[k].upper == n[k].lower ? 1u : 2u;
@@ -184,25 +195,35 @@ void pick_best(const Request& r, PadReport& p) {
                                               u2 ? n[1].upper : n[1].lower,
                                               u3 ? n[2].upper : n[2].lower};
         if (values == nearest) continue;  // measured first
-        const double miss = pick_miss(r, p.pad, values, p.target_loss_db, best_miss);
-        if (miss < best_miss) {
-          best_miss = miss;
+        const PickScore score = pick_candidate(r, p.pad, values, p.target_loss_db, best.misses[0]);
+        if (ranks_before(score, values, best, p.standard_ohms, p.exact_ohms)) {
+          best = score;
           p.standard_ohms = values;
           other = true;
         }
       }
-  if (other) p.built = measure(r, p.pad, p.standard_ohms, p.target_loss_db);
+  if (other) p.built = ladder_figures(r, p.pad, p.standard_ohms, p.target_loss_db);
 }
 
 // The notes of a built pad: parts rounded to 0 ohms, a short at the input, the figure that
 // misses; and its status.
 void judge(const Request& r, PadReport& p) {
-  for (const Resistor& part : p.network) {
+  const std::vector<Part>& parts = p.netlist.parts;
+  for (std::size_t k = 0; k < parts.size(); ++k) {
     // A split arm's twin in the lower line says nothing new.
-    if (part.ohms != 0.0 || std::string_view(part.name).ends_with('b')) continue;
-    p.notes.push_back({NoteKind::kRoundsToZero, part.name, part.shunt, 0.0, 0.0});
+    if (parts[k].ohms != 0.0 || parts[k].name.ends_with('b')) continue;
+    // The name from the pad's table, which outlives the netlist.
+    const char* name = topology(p.pad).parts[k].name;
+    // A bridged pad's shunt joins the arms' middle to the common line (BH: the two middles):
+    // while neither arm is a wire there is no short, the bridge still reaches the load.
+    if (parts[k].shunt && is_bridged(p.pad) && p.standard_ohms[0] != 0.0 &&
+        p.standard_ohms[1] != 0.0) {
+      p.notes.push_back({NoteKind::kBridgeCarries, name, true, 0.0, 0.0, p.pad == Pad::kBridgedH});
+      continue;
+    }
+    p.notes.push_back({NoteKind::kRoundsToZero, name, parts[k].shunt, 0.0, 0.0});
   }
-  const BuiltFigures& b = p.built;
+  const Figures& b = p.built;
   if (b.presented_zin_ohms == 0.0) p.notes.push_back({NoteKind::kInputShort});
   if (std::isinf(b.power_loss_db)) {
     p.status = PadStatus::kShorted;
@@ -235,12 +256,7 @@ void cover(Range& r, double nominal) {
 // The spread of a built pad with a tolerance; nothing without one or for a pad not built.
 std::optional<PadSpread> spread_of(const Request& r, const PadReport& p) {
   if (!r.tolerance_pct || p.status == PadStatus::kNotBuildable) return std::nullopt;
-  PadValues values;
-  values.pad = p.pad;
-  values.ohms = {p.standard_ohms[0], p.standard_ohms[1], p.standard_ohms[2],
-                 is_bridged(p.pad) ? p.r4_standard_ohms : 0.0};
-  values.no_pad = p.status == PadStatus::kNoPad;
-  PadSpread s = tolerance_spread(pad_netlist(values), r.zin_ohms, r.zout_ohms, *r.tolerance_pct);
+  PadSpread s = tolerance_spread(p.netlist, r.zin_ohms, r.zout_ohms, *r.tolerance_pct);
   cover(s.power_loss_db, p.built.power_loss_db);
   cover(s.voltage_loss_db, p.built.voltage_loss_db);
   cover(s.current_loss_db, p.built.current_loss_db);
@@ -252,17 +268,21 @@ std::optional<PadSpread> spread_of(const Request& r, const PadReport& p) {
 // The power in the input, the load and every resistor at the request's level.
 void dissipation(const Request& r, PadReport& p) {
   if (!r.level_dbm) return;
-  const Behaviour b = is_bridged(p.pad) ? analyse_nodes(p.nodes, r.zin_ohms, r.zout_ohms)
-                                        : analyse(p.network, r.zin_ohms, r.zout_ohms);
+  const Solution b = solve(p.netlist, r.zin_ohms, r.zout_ohms);
   p.input_mw = std::pow(10.0, *r.level_dbm / 10.0);
   p.load_mw = p.input_mw * b.load_share;
   for (double share : b.share) p.resistor_mw.push_back(p.input_mw * share);
 }
 
+// The figures of a pad from the nodal solution of its netlist, the loss measured against the
+// request's.
+Figures nodal_figures_of(const Request& r, const Netlist& net) {
+  return figures_of(r, solve_nodes(net, r.zin_ohms, r.zout_ohms, NodalParts::kFigures), r.loss_db);
+}
+
 // The figures of a bridged pad built from R1 to R4.
-BuiltFigures bridged_figures(const Request& r, Pad pad, const std::array<double, 4>& ohms) {
-  return figures_from(r, analyse_nodes(bridged_network(pad, ohms), r.zin_ohms, r.zout_ohms),
-                      r.loss_db);
+Figures bridged_figures(const Request& r, Pad pad, const std::array<double, 4>& ohms) {
+  return nodal_figures_of(r, pad_netlist({pad, ohms}));
 }
 
 // ---- pairs of series values
@@ -286,36 +306,116 @@ void add_pairs(const Request& r, PadReport& p) {
   p.worst_pair_error_pct = worst;
   p.combined = is_bridged(p.pad)
                    ? bridged_figures(r, p.pad, values)
-                   : measure(r, p.pad, {values[0], values[1], values[2]}, p.target_loss_db);
+                   : ladder_figures(r, p.pad, {values[0], values[1], values[2]}, p.target_loss_db);
 }
 
 // ---- the bridged pads
 
 // A bridged pad's series values: rounded, or of each value's two neighbours the combination
-// whose pad misses least.
-std::array<double, 4> bridged_values(const Request& r, Pad pad,
-                                     const std::array<double, 4>& exact) {
+// with the best score (as for the ladder pads), the rounded values unless another scores
+// strictly better. Each
+// candidate is estimated first (bridged.h); one whose estimate misses by a margin more than
+// the least estimate cannot be the pick, and is not solved. The others are solved, on one
+// netlist with only its values changed, in the order of the plain search over them all.
+struct BridgedPick {
+  std::array<double, 4> values;
+  std::optional<Solution> solution;  // of the netlist of those values, where the pick solved it
+};
+BridgedPick bridged_values(const Request& r, Pad pad, const std::array<double, 4>& exact,
+                           Netlist& net) {
   std::array<double, 4> values{};
-  for (std::size_t k = 0; k < 4; ++k) values[k] = rounded(r, exact[k]);
-  if (r.pick != Pick::kBest) return values;
-  double best_miss = miss_ratio(r, pad, bridged_figures(r, pad, values));
+  if (r.pick != Pick::kBest) {
+    for (std::size_t k = 0; k < 4; ++k) values[k] = rounded(r, exact[k]);
+    return {values, std::nullopt};
+  }
+
+  // The candidates: the rounded values, then every combination of neighbours once (where a
+  // value's neighbours are one value, only its lower one); and the conductances of each, by
+  // position, for their estimates. R1 and R2 are one exact value: their neighbours are one.
   std::array<Neighbours, 4> n{};
-  for (std::size_t k = 0; k < 4; ++k) n[k] = series_neighbours(exact[k], r.series);
-  std::array<double, 4> best = values;
+  for (std::size_t k = 0; k < 4; ++k)
+    n[k] = k == 1 && exact[1] == exact[0] ? n[0] : series_neighbours(exact[k], r.series);
+  for (std::size_t k = 0; k < 4; ++k)
+    values[k] =
+        r.rounding == Rounding::kNearest ? nearer_neighbour(n[k], exact[k]) : rounded(r, exact[k]);
+  unsigned same = 0;
+  for (std::size_t k = 0; k < 4; ++k)
+    if (n[k].upper == n[k].lower) same |= 1u << k;
+  constexpr std::size_t kMost = 17;
+  std::array<std::array<double, 4>, kMost> candidates;  // the first count of them
+  std::array<std::array<double, kMost>, 4> g;           // g[k][i]: candidate i's R(k + 1)'s
+  std::size_t count = 0;
+  candidates[count] = values;
+  for (std::size_t k = 0; k < 4; ++k) g[k][count] = BridgedEstimate::conductance(pad, k, values[k]);
+  ++count;
+  std::array<std::array<double, 2>, 4> neighbour_g{};  // of each value's lower and upper one
+  for (std::size_t k = 0; k < 4; ++k)
+    neighbour_g[k] = {BridgedEstimate::conductance(pad, k, n[k].lower),
+                      BridgedEstimate::conductance(pad, k, n[k].upper)};
   for (unsigned mask = 0; mask < 16; ++mask) {
-    for (std::size_t k = 0; k < 4; ++k) values[k] = (mask >> k) & 1u ? n[k].upper : n[k].lower;
-    const double miss = miss_ratio(r, pad, bridged_figures(r, pad, values));
-    if (miss < best_miss) {
-      best_miss = miss;
-      best = values;
+    if ((mask & same) != 0) continue;
+    std::array<double, 4>& c = candidates[count];
+    for (std::size_t k = 0; k < 4; ++k) {
+      const unsigned upper = (mask >> k) & 1u;
+      c[k] = upper ? n[k].upper : n[k].lower;
+      g[k][count] = neighbour_g[k][upper];
+    }
+    if (c != values) ++count;  // the rounded values come first
+  }
+
+  // The estimates, and the bound above which none can be the pick. A miss is the largest of
+  // three figures over their tolerances, each estimated within kBridgedEstimateError of itself
+  // and of 1; the margin is far wider. First every candidate's Z(in) at once, then in turn,
+  // while the bound falls, the rest of those whose Z(in) alone does not miss by more than it.
+  std::array<double, kMost> estimate;  // the first count of them
+  const double z_miss_per_ohm = 100.0 / (r.zin_ohms * r.z_tolerance_pct);  // Z(in) = Z(out)
+  const double g_load = 1.0 / r.zout_ohms;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double zin = BridgedEstimate::zin_ohms(g[0][i], g[1][i], g[2][i], g[3][i], g_load);
+    estimate[i] = std::fabs(zin - r.zin_ohms) * z_miss_per_ohm;
+  }
+  double bound = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::array<double, 4>& c = candidates[i];
+    if (!(c[0] > 0.0 && c[1] > 0.0 && c[2] > 0.0 && c[3] > 0.0)) {
+      estimate[i] = kNaN;  // a value of 0: no estimate, always solved
+      continue;
+    }
+    if (estimate[i] > bound) continue;
+    const BridgedEstimate e({g[0][i], g[1][i], g[2][i], g[3][i]}, r.zin_ohms, r.zout_ohms);
+    estimate[i] =
+        std::max(estimate[i], std::fabs(e.presented_zout_ohms() - r.zout_ohms) * z_miss_per_ohm);
+    if (estimate[i] > bound) continue;
+    estimate[i] = miss_ratio(r, pad, figures_of(r, e.solution(), r.loss_db, true));
+    bound = std::min(bound, estimate[i] * (1.0 + 1e-6) + 1e-6);
+  }
+
+  pad_netlist({pad, values}, net);
+  // The score of each candidate left; one that misses by more than the best score's largest
+  // miss on its loss and Z(in) alone cannot do better, and its Z(out) is not worked out.
+  PickScore best_score;
+  best_score.misses.fill(std::numeric_limits<double>::infinity());
+  BridgedPick best{values, std::nullopt};
+  for (std::size_t i = 0; i < count; ++i) {
+    if (estimate[i] > bound) continue;  // never with NaN
+    set_pad_values(net, candidates[i]);
+    Solution s = solve_nodes(net, r.zin_ohms, r.zout_ohms, NodalParts::kInputSide);
+    Figures f = figures_of(r, s, r.loss_db, true);
+    if (miss_ratio(r, pad, f) > best_score.misses[0]) continue;  // Z(out) NaN: left out
+    s.presented_zout_ohms = nodal_zout_ohms(net, r.zin_ohms);
+    f.presented_zout_ohms = s.presented_zout_ohms;
+    f.presented_zout_error_pct = percent_error(f.presented_zout_ohms, r.zout_ohms);
+    const PickScore score = pick_score(r, pad, f);
+    if (ranks_before(score, candidates[i], best_score, best.values, exact)) {
+      best_score = score;
+      best = {candidates[i], s};
     }
   }
   return best;
 }
 
 // A bridged pad between the request's equal impedances, reported like the other pads.
-PadReport bridged_report(const Request& r, Pad pad) {
-  PadReport p;
+void bridged_report(const Request& r, Pad pad, PadReport& p) {
   p.pad = pad;
   p.target_loss_db = r.loss_db;
   // Between equal impedances power, voltage and current losses are one: the voltage ratio is
@@ -324,18 +424,19 @@ PadReport bridged_report(const Request& r, Pad pad) {
       bridged_exact(pad, r.zin_ohms, std::pow(10.0, power_loss_of(r, r.loss_db) / 20.0));
   p.exact_ohms = {exact[0], exact[1], exact[2]};
   p.r4_exact_ohms = exact[3];
-  if (set_aside_if_unbuildable(r, p)) return p;
-  const std::array<double, 4> values = bridged_values(r, pad, exact);
+  if (set_aside_if_unbuildable(r, p)) return;
+  const BridgedPick pick = bridged_values(r, pad, exact, p.netlist);
+  const std::array<double, 4>& values = pick.values;
   p.standard_ohms = {values[0], values[1], values[2]};
   p.r4_standard_ohms = values[3];
-  p.nodes = bridged_network(pad, values);
-  p.network = node_resistors(p.nodes);
-  p.built = bridged_figures(r, pad, values);
+  pad_netlist({pad, values}, p.netlist);
+  // The pick's solution is the one solve_nodes gives: the same steps.
+  p.built =
+      pick.solution ? figures_of(r, *pick.solution, r.loss_db) : nodal_figures_of(r, p.netlist);
   judge(r, p);
   dissipation(r, p);
   p.spread = spread_of(r, p);
   add_pairs(r, p);
-  return p;
 }
 
 }  // namespace
@@ -391,19 +492,29 @@ DesignDecision decide(const Request& request) {
   return decision;
 }
 
-BuiltFigures measure(const Request& r, Pad pad, const std::array<double, 3>& ohms,
-                     double target_loss_db) {
+Figures ladder_figures(const Request& r, Pad pad, const std::array<double, 3>& ohms,
+                       double target_loss_db) {
   const bool equal_impedances = !(r.zout_ohms < r.zin_ohms);  // as the engine decides the U pad
-  // The ratios and impedances alone: the figures need no power shares and no network.
-  return figures_from(r, analyse_ratios(pad, ohms, equal_impedances, r.zin_ohms, r.zout_ohms),
-                      target_loss_db);
+  // The ratios and impedances alone: the figures need no power shares and no netlist.
+  return figures_of(r, ladder_ratios(pad, ohms, equal_impedances, r.zin_ohms, r.zout_ohms),
+                    target_loss_db);
 }
 
-BuiltFigures figures_from(const Request& r, const Behaviour& b, double target_loss_db) {
-  return figures_of(r, b, target_loss_db, false);
+TwoPortMeasure two_port_of(const Request& r, const Figures& built) {
+  return {r.zin_ohms, r.zout_ohms, built.presented_zin_ohms, built.presented_zout_ohms,
+          std::pow(10.0, built.voltage_loss_db / 20.0)};
 }
 
-double miss_ratio(const Request& r, Pad pad, const BuiltFigures& b) {
+RfFigures exact_rf_figures(const Request& r, const PadReport& p) {
+  const Figures exact =
+      is_bridged(p.pad)
+          ? bridged_figures(r, p.pad,
+                            {p.exact_ohms[0], p.exact_ohms[1], p.exact_ohms[2], p.r4_exact_ohms})
+          : ladder_figures(r, p.pad, p.exact_ohms, p.target_loss_db);
+  return rf_figures(two_port_of(r, exact));
+}
+
+double miss_ratio(const Request& r, Pad pad, const Figures& b) {
   double miss = std::fabs(b.loss_error_db) / r.loss_tolerance_db;
   miss = std::max(miss, std::fabs(b.presented_zin_error_pct) / r.z_tolerance_pct);
   if (pad != Pad::kL)
@@ -446,8 +557,9 @@ void make_report(const Request& request, Report& rep) {
     if (p.pad == Pad::kU && equal_impedances) {
       p.status = PadStatus::kNoPad;
       p.standard_ohms = {0.0, 0.0, 0.0};
-      p.built = measure(request, p.pad, p.standard_ohms, p.target_loss_db);
+      p.built = ladder_figures(request, p.pad, p.standard_ohms, p.target_loss_db);
       p.notes.push_back({NoteKind::kNoUPad});
+      pad_netlist({p.pad, {}, true}, p.netlist);
       dissipation(request, p);
       p.spread = spread_of(request, p);
       add_pairs(request, p);
@@ -458,9 +570,10 @@ void make_report(const Request& request, Report& rep) {
       pick_best(request, p);
     } else {
       for (std::size_t k = 0; k < 3; ++k) p.standard_ohms[k] = rounded(request, p.exact_ohms[k]);
-      p.built = measure(request, p.pad, p.standard_ohms, p.target_loss_db);
+      p.built = ladder_figures(request, p.pad, p.standard_ohms, p.target_loss_db);
     }
-    pad_network(p.pad, p.standard_ohms, equal_impedances, p.network);
+    const std::array<double, 3>& s = p.standard_ohms;
+    pad_netlist({p.pad, {s[0], s[1], s[2], 0.0}}, p.netlist);
     judge(request, p);
     dissipation(request, p);
     p.spread = spread_of(request, p);
@@ -468,8 +581,9 @@ void make_report(const Request& request, Report& rep) {
   }
   if (bridged_pads_possible(request.zin_ohms, request.zout_ohms))
     for (Pad pad : kBridgedPads)
-      if (wants_pad(request, pad)) next_pad() = bridged_report(request, pad);
+      if (wants_pad(request, pad)) bridged_report(request, pad, next_pad());
   pads.erase(pads.begin() + static_cast<std::ptrdiff_t>(used), pads.end());
+  for (PadReport& p : pads) p.rf = rf_figures(two_port_of(request, p.built));
   rep.pads = std::move(pads);
   if (request.combine)
     for (const PadReport& p : rep.pads)

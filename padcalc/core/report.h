@@ -9,10 +9,12 @@
 #include <optional>
 #include <vector>
 
-#include "padcalc/core/bridged.h"
-#include "padcalc/core/circuit.h"
 #include "padcalc/core/combine.h"
+#include "padcalc/core/figures.h"
+#include "padcalc/core/netlist.h"
+#include "padcalc/core/pad.h"
 #include "padcalc/core/request.h"
+#include "padcalc/core/rf.h"
 #include "padcalc/core/tolerance.h"
 
 namespace padcalc {
@@ -49,6 +51,9 @@ enum class NoteKind {
   kNegative,       // part would be value ohms, below 0
   kTooLarge,       // part would be value ohms, above kMaxResistorOhms
   kRoundsToZero,   // part rounds to 0 ohms in the series: a wire, or with shunt a short
+  kBridgeCarries,  // a bridged pad's shunt part rounds to 0 ohms, neither arm: the arms then
+                   // lie across the line and the bridge alone carries the signal, a PI (BT)
+                   // or O (BH) pad
   kInputShort,     // the input is a short: no level can be fed
   kLossOff,        // the loss misses by error dB, beyond the loss tolerance
   kZinOff,         // Z(in) is value ohms, error % off Z(in), beyond the impedance tolerance
@@ -62,20 +67,7 @@ struct Note {
   bool shunt = false;     // with kRoundsToZero: the part lies across the line
   double value = 0.0;     // the part's value or the impedance, in ohms
   double error = 0.0;     // the loss error in dB, or the impedance's error in per cent
-};
-
-// How the pad built from the standard values behaves between a source of Z(in) and a load
-// of Z(out). NaN throughout for a pad that is not built; losses inf for a shorted one.
-struct BuiltFigures {
-  double power_loss_db = 0.0;       // 10 log10(P(in) / P(load))
-  double voltage_loss_db = 0.0;     // 20 log10(V(in) / V(load))
-  double current_loss_db = 0.0;     // 20 log10(I(in) / I(load))
-  double loss_db = 0.0;             // in the terms of the type
-  double loss_error_db = 0.0;       // loss_db less the target
-  double presented_zin_ohms = 0.0;  // at the input, loaded by Z(out)
-  double presented_zin_error_pct = 0.0;
-  double presented_zout_ohms = 0.0;  // at the output, fed from Z(in)
-  double presented_zout_error_pct = 0.0;
+  bool balanced = false;  // with kBridgeCarries: the pad is the bridged-H
 };
 
 struct PadReport {
@@ -86,25 +78,25 @@ struct PadReport {
   std::vector<Note> notes;      // why the status is not ok
   bool matches_output = true;   // false for the L pad: its Z(out) is not a target
   double target_loss_db = 0.0;  // the request's loss; the minimum pad loss for U
-  BuiltFigures built;
-  // The built network, and with a level the power into the input, into the load and in each
-  // resistor of the network, in mW (NaN where the input is a short).
-  std::vector<Resistor> network;
+  Figures built;
+  RfFigures rf;  // of the built pad, port 1 referenced to Z(in), port 2 to Z(out)
+  // The built pad's netlist (a straight connection for the U pad between equal impedances; no
+  // parts for a pad not built), and with a level the power into the input, into the load and
+  // in each part of the netlist, in mW (NaN where the input is a short).
+  Netlist netlist;
   double input_mw = 0.0;
   double load_mw = 0.0;
   std::vector<double> resistor_mw;
   // With a tolerance: the range of each figure with every resistor anywhere within it.
   std::optional<PadSpread> spread;
-  // A bridged pad's R4, the bridge, and its circuit as nodes, the form a netlist is written
-  // from (for the bridged pads network holds the same resistors, for their names and powers).
+  // A bridged pad's R4, the bridge.
   double r4_exact_ohms = std::numeric_limits<double>::quiet_NaN();
   double r4_standard_ohms = std::numeric_limits<double>::quiet_NaN();
-  NodeNetwork nodes;
   // With --combine: the pair nearest each exact value, R1 to R4 (all zeros where the pad has
   // no such resistor), the figures of the pad built from the pairs, and the largest |error|
   // of its pairs in per cent (NaN for a pad without pairs).
   std::vector<ResistorPair> pairs;
-  BuiltFigures combined;
+  Figures combined;
   double worst_pair_error_pct = std::numeric_limits<double>::quiet_NaN();
 };
 
@@ -126,15 +118,18 @@ Report make_report(const Request& request);
 // The same into rep, whose storage it reuses: a batch makes one report after another.
 void make_report(const Request& request, Report& rep);
 
-// The figures of a pad built from the given values, measured against the request.
-BuiltFigures measure(const Request& request, Pad pad, const std::array<double, 3>& ohms,
-                     double target_loss_db);
+// The figures of a ladder pad built from the given values, measured against the request: the
+// fast path of its solution (circuit.h).
+Figures ladder_figures(const Request& request, Pad pad, const std::array<double, 3>& ohms,
+                       double target_loss_db);
 
-// The figures of a pad whose network behaves as b, measured against the request.
-BuiltFigures figures_from(const Request& request, const Behaviour& b, double target_loss_db);
+// What the RF figures of a pad built so between the request's impedances come from.
+TwoPortMeasure two_port_of(const Request& request, const Figures& built);
+// The RF figures of the pad built from its exact values instead.
+RfFigures exact_rf_figures(const Request& request, const PadReport& pad);
 
 // How far a built pad misses: the largest of |loss error| over the loss tolerance and each
 // matched impedance's |error| over the impedance tolerance (1 is just within); inf if shorted.
-double miss_ratio(const Request& request, Pad pad, const BuiltFigures& built);
+double miss_ratio(const Request& request, Pad pad, const Figures& built);
 
 }  // namespace padcalc

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -52,24 +53,11 @@ constexpr SeriesTable kTables[] = {
     {"E48", kE48, 3}, {"E96", kE96, 3}, {"E192", kE192, 3},
 };
 
-// 10^n as an exact double, for n from 0 to 22 (beyond, the nearest double to it).
-double power_of_ten(int n) {
-  // Every power up to 10^22 is exact in a double: a table, as the rounding of a batch asks
-  // for millions of them.
-  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  if (n >= 0 && n < static_cast<int>(std::size(kPowers))) return kPowers[n];
-  double p = 1.0;
-  for (int i = 0; i < n; ++i) p *= 10.0;
-  return p;
-}
-
-// The correctly rounded double of mantissa x 10^exponent (exactly, while it is below 2^53).
-double decimal_value(int mantissa, int exponent) {
-  if (exponent >= 0) return mantissa * power_of_ten(exponent);
-  return mantissa / power_of_ten(-exponent);
-}
+// 10^0 to 10^22: every one exact in a double, none above.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kLargestExactPower = 22;
 
 // The double nearest to x written with the given number of significant digits.
 double round_to_digits(double x, int digits) {
@@ -82,6 +70,20 @@ double round_to_digits(double x, int digits) {
 constexpr int kLowestDecade = -2;
 
 }  // namespace
+
+double decimal_value(int mantissa, int exponent) {
+  // Both factors exact: one rounding, to the nearest. A batch asks for millions of these.
+  if (exponent >= 0 && exponent <= kLargestExactPower)
+    return mantissa * kExactPowersOfTen[exponent];
+  if (exponent < 0 && -exponent <= kLargestExactPower)
+    return mantissa / kExactPowersOfTen[-exponent];
+  // Beyond, no power of ten is a double: the decimal read as one, correctly rounded.
+  char text[32];
+  const int length = std::snprintf(text, sizeof text, "%de%d", mantissa, exponent);
+  double value = 0.0;
+  std::from_chars(text, text + length, value);
+  return value;
+}
 
 const SeriesTable& series_table(Series s) {
   return kTables[static_cast<int>(s)];
@@ -109,7 +111,7 @@ namespace {
   };
   // A first guess of the decade without a logarithm; the loops below settle it exactly.
   int decade = kLowestDecade;
-  while (decade < 12 && r >= power_of_ten(decade + 3) / 100.0) ++decade;
+  while (decade < 12 && r >= kExactPowersOfTen[decade + 3] / 100.0) ++decade;
   while (decade > kLowestDecade && r < value(decade, 0)) --decade;
   while (r >= value(decade, count)) ++decade;
   if (r < value(kLowestDecade, 0)) return {0.0, value(kLowestDecade, 0)};
@@ -187,20 +189,37 @@ SeriesLookup series_lookup(Series s) {
   return l;
 }
 
-// The lookups of the series, each made when it is first asked for.
-std::array<std::optional<SeriesLookup>, std::size(kTables)> lookups;
+// The lookup of a series, made when it is first asked for (a program that rounds to one
+// series makes no other).
+template <Series S>
+const SeriesLookup& lookup_of() {
+  static const SeriesLookup kLookup = series_lookup(S);
+  return kLookup;
+}
 
-// The lookup of a series, made now; kept out of series_neighbours, as neighbours_by_decade is.
-[[gnu::noinline]] const SeriesLookup& make_lookup(Series s) {
-  return lookups[static_cast<std::size_t>(s)].emplace(series_lookup(s));
+const SeriesLookup& lookup_of(Series s) {
+  switch (s) {
+    case Series::kE6:
+      return lookup_of<Series::kE6>();
+    case Series::kE12:
+      return lookup_of<Series::kE12>();
+    case Series::kE24:
+      return lookup_of<Series::kE24>();
+    case Series::kE48:
+      return lookup_of<Series::kE48>();
+    case Series::kE96:
+      return lookup_of<Series::kE96>();
+    case Series::kE192:
+      break;
+  }
+  return lookup_of<Series::kE192>();
 }
 
 }  // namespace
 
 Neighbours series_neighbours(double r, Series s) {
   if (!std::isfinite(r) || !(r > 0.0)) return {r, r};
-  const std::optional<SeriesLookup>& made = lookups[static_cast<std::size_t>(s)];
-  const SeriesLookup& l = made ? *made : make_lookup(s);
+  const SeriesLookup& l = lookup_of(s);
   const std::vector<double>& values = l.values;
   if (!(r >= values.front() && r < values.back())) [[unlikely]]
     return neighbours_by_decade(r, s);
@@ -215,8 +234,26 @@ double nearest_in_series(double r, Series s) {
   return nearer_neighbour(series_neighbours(r, s), r);
 }
 
+namespace {
+
+// The double nearest to the decimal midpoint of two series values. The midpoint of two
+// values of at most three significant digits has at most four (976.5 between 953 and 1000),
+// so the sum's few ulps of error vanish when it is rounded to four digits.
+double decimal_midpoint(const Neighbours& n) {
+  return round_to_digits((n.lower + n.upper) / 2.0, 4);
+}
+
+}  // namespace
+
 double nearer_neighbour(const Neighbours& n, double r) {
-  return n.upper - r >= r - n.lower ? n.lower : n.upper;  // a tie goes down
+  const double above = n.upper - r;
+  const double below = r - n.lower;
+  // Far from a tie the differences decide; near one they carry the binary error of r and
+  // of the neighbours (2.1 lies a little nearer 2.15 than 2.05 in doubles), so r is compared
+  // with the decimal midpoint, which a tie reaches exactly.
+  if (std::fabs(above - below) > 1e-9 * n.upper || n.lower == n.upper)
+    return above >= below ? n.lower : n.upper;
+  return r <= decimal_midpoint(n) ? n.lower : n.upper;  // a tie goes down
 }
 
 double veldran_e24_value(double r) {

@@ -36,10 +36,15 @@ struct Neighbours {
 };
 Neighbours series_neighbours(double r, Series s);
 
-// The neighbour nearer to r, the lower one on a tie.
+// The neighbour nearer to r, the lower one on a tie; a tie in decimal, as the values are
+// written (2.1 between 2.05 and 2.15).
 double nearest_in_series(double r, Series s);
 // The same from neighbours already found.
 double nearer_neighbour(const Neighbours& n, double r);
+
+// The double nearest to mantissa x 10^exponent, for any exponent: the decimal a series value
+// stands for.
+double decimal_value(int mantissa, int exponent);
 
 // The interactive program's own E24 rounding of r (values below 1 ohm become 0 or 1, a value
 // above 9.1 in a decade goes up to the next decade), brought to the decimal series value.

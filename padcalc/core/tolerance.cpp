@@ -7,8 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "padcalc/core/bridged.h"
-#include "padcalc/core/circuit.h"
+#include "padcalc/core/figures.h"
 #include "padcalc/core/netlist.h"
 #include "padcalc/core/request.h"
 
@@ -52,18 +51,6 @@ bool load_reachable(const Netlist& pad) {
   return path_through(links, groups.root(pad.in_hi), groups.root(pad.in_lo), load, false, visited);
 }
 
-// The pad as the node network that the nodal analysis takes (names point into the pad).
-NodeNetwork node_network(const Netlist& pad) {
-  NodeNetwork net;
-  net.nodes = static_cast<int>(pad.nodes.size());
-  net.in_hi = pad.in_hi;
-  net.in_lo = pad.in_lo;
-  net.out_hi = pad.out_hi;
-  net.out_lo = pad.out_lo;
-  for (const Part& p : pad.parts) net.resistors.push_back({p.name.c_str(), p.a, p.b, p.ohms});
-  return net;
-}
-
 void widen(Range& r, double v, bool first) {
   if (first) {
     r.min = r.max = v;
@@ -75,18 +62,9 @@ void widen(Range& r, double v, bool first) {
 
 }  // namespace
 
-PadFigures measure_pad(const Netlist& pad, double z_source_ohms, double z_load_ohms) {
-  const Behaviour b = analyse_nodes(node_network(pad), z_source_ohms, z_load_ohms);
-  PadFigures f;
-  f.zin_ohms = b.presented_zin_ohms;
-  f.zout_ohms = b.presented_zout_ohms;
-  if (load_reachable(pad) && !b.shorted) {
-    f.power_loss_db = 10.0 * std::log10(b.power_ratio);
-    f.voltage_loss_db = 20.0 * std::log10(b.voltage_ratio);
-    f.current_loss_db = 20.0 * std::log10(b.current_ratio);
-  } else {
-    f.power_loss_db = f.voltage_loss_db = f.current_loss_db = kInf;
-  }
+Figures nodal_figures(const Netlist& pad, double z_source_ohms, double z_load_ohms) {
+  Figures f = plain_figures(solve_nodes(pad, z_source_ohms, z_load_ohms));
+  if (!load_reachable(pad)) f.power_loss_db = f.voltage_loss_db = f.current_loss_db = kInf;
   return f;
 }
 
@@ -105,13 +83,13 @@ PadSpread tolerance_spread(const Netlist& pad, double z_source_ohms, double z_lo
       const std::size_t k = varied[j];
       corner.parts[k].ohms = pad.parts[k].ohms * ((mask >> j) & 1UL ? high : low);
     }
-    const PadFigures f = measure_pad(corner, z_source_ohms, z_load_ohms);
+    const Figures f = nodal_figures(corner, z_source_ohms, z_load_ohms);
     const bool first = mask == 0;
     widen(s.power_loss_db, f.power_loss_db, first);
     widen(s.voltage_loss_db, f.voltage_loss_db, first);
     widen(s.current_loss_db, f.current_loss_db, first);
-    widen(s.zin_ohms, f.zin_ohms, first);
-    widen(s.zout_ohms, f.zout_ohms, first);
+    widen(s.zin_ohms, f.presented_zin_ohms, first);
+    widen(s.zout_ohms, f.presented_zout_ohms, first);
   }
   s.corners = static_cast<int>(corners);
   return s;

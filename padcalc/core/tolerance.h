@@ -2,22 +2,16 @@
 // and their spread when every resistor may lie anywhere within a tolerance.
 #pragma once
 
+#include "padcalc/core/figures.h"
 #include "padcalc/core/netlist.h"
 #include "padcalc/core/request.h"
 
 namespace padcalc {
 
-// A pad between a source of z_source and a load of z_load. The losses are infinite when no
-// power reaches the load (a short across the line).
-struct PadFigures {
-  double power_loss_db = 0.0;    // 10 log10(power into the input / power in the load)
-  double voltage_loss_db = 0.0;  // 20 log10(voltage at the input / voltage across the load)
-  double current_loss_db = 0.0;  // 20 log10(current into the input / current in the load)
-  double zin_ohms = 0.0;         // at the input, the output loaded by z_load
-  double zout_ohms = 0.0;        // at the output, the input terminated by z_source
-};
-
-PadFigures measure_pad(const Netlist& pad, double z_source_ohms, double z_load_ohms);
+// The figures of a netlist between a source of z_source and a load of z_load, from its nodal
+// solution: the losses infinite when no current driven into the input can reach the load (a
+// short across the line), where the solution would leave a remainder of rounding.
+Figures nodal_figures(const Netlist& pad, double z_source_ohms, double z_load_ohms);
 
 struct Range {
   double min = 0.0;

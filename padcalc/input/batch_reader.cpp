@@ -1,9 +1,12 @@
 #include "padcalc/input/batch_reader.h"
 
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "padcalc/core/ascii.h"
+#include "padcalc/output/block_writer.h"
 #include "padcalc/output/text.h"
 
 namespace padcalc {
@@ -32,6 +36,16 @@ std::string_view trim(std::string_view s) {
 
 }  // namespace
 
+LineReader::LineReader(int fd) : fd_(fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  const off_t offset = ::lseek(fd, 0, SEEK_CUR);
+  if (offset < 0) return;
+  regular_file_ = true;
+  start_bytes_ = static_cast<std::uint64_t>(st.st_size);
+  offset_bytes_ = static_cast<std::uint64_t>(offset);
+}
+
 bool LineReader::fill() {
   pos_ = 0;
   end_ = 0;
@@ -39,25 +53,47 @@ bool LineReader::fill() {
     const ssize_t n = ::read(fd_, block_.data(), block_.size());
     if (n > 0) {
       end_ = static_cast<std::size_t>(n);
+      offset_bytes_ += end_;
       return true;
     }
     if (n == 0) {
       eof_ = true;
+      shrank_ = regular_file_ && offset_bytes_ < start_bytes_;
       return false;
     }
-    if (errno != EINTR) {
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      wait_until_ready(fd_, POLLIN);
+    } else if (errno != EINTR) {
       error_ = errno;
       return false;
     }
   }
 }
 
+bool LineReader::skip_to_line_end() {
+  for (;;) {
+    if (pos_ == end_ && (eof_ || error_ != 0 || !fill())) return false;
+    const char* first = block_.data() + pos_;
+    const void* lf = std::memchr(first, '\n', end_ - pos_);
+    if (lf != nullptr) {
+      pos_ += static_cast<std::size_t>(static_cast<const char*>(lf) - first) + 1;
+      return true;
+    }
+    pos_ = end_;
+  }
+}
+
 LineReader::Result LineReader::next(std::string_view& line) {
   line_.clear();
-  bool too_long = false, any = false;
+  if (skipping_) {
+    skipping_ = false;
+    skip_to_line_end();  // an error or the end shows below
+  }
+  bool any = false;
   for (;;) {
     if (pos_ == end_ && (eof_ || error_ != 0 || !fill())) {
       if (error_ != 0) return Result::kError;
+      if (shrank_) return Result::kShrank;
       if (!any) return Result::kEnd;
       break;  // the last line, without a line end
     }
@@ -67,22 +103,23 @@ LineReader::Result LineReader::next(std::string_view& line) {
     const std::size_t take = lf == nullptr
                                  ? end_ - pos_
                                  : static_cast<std::size_t>(static_cast<const char*>(lf) - first);
-    if (!too_long) {
-      if (line_.size() + take > kMaxLineBytes) {
-        too_long = true;
-        line_.clear();
-      } else {
-        line_.append(first, take);
-      }
-    }
     pos_ += take;
+    if (line_.size() + take > kMaxLineBytes) {
+      ++line_number_;
+      if (lf != nullptr) {
+        ++pos_;
+      } else {
+        skipping_ = true;
+      }
+      return Result::kTooLong;
+    }
+    line_.append(first, take);
     if (lf != nullptr) {
       ++pos_;
       break;
     }
   }
   ++line_number_;
-  if (too_long) return Result::kTooLong;
   if (!line_.empty() && line_.back() == '\r') line_.pop_back();
   line = line_;
   return Result::kLine;
@@ -141,7 +178,7 @@ bool split_csv_line(std::string_view line, std::vector<std::string>& fields, std
 }
 
 std::optional<BatchHeader> parse_batch_header(const std::vector<std::string>& fields,
-                                              std::string& error) {
+                                              std::string& error, const BatchDefaults& defaults) {
   BatchHeader h;
   h.field.fill(-1);
   h.fields = fields.size();
@@ -150,7 +187,7 @@ std::optional<BatchHeader> parse_batch_header(const std::vector<std::string>& fi
     std::size_t c = 0;
     while (c < kBatchColumns && name != kColumnNames[c]) ++c;
     if (c == kBatchColumns) {
-      error = "unknown column \"" + printable(fields[f]) +
+      error = "unknown column \"" + printable(escaped(fields[f])) +
               "\" (the columns are zin, zout, loss, type, series and level)";
       return std::nullopt;
     }
@@ -161,8 +198,9 @@ std::optional<BatchHeader> parse_batch_header(const std::vector<std::string>& fi
     h.field[c] = static_cast<int>(f);
   }
   for (std::size_t c = 0; c < 3; ++c)
-    if (h.field[c] < 0) {
-      error = std::string("the column ") + kColumnNames[c] + " is required";
+    if (h.field[c] < 0 && !defaults[c]) {
+      error = std::string("the column ") + kColumnNames[c] + " is required, or --" +
+              kColumnNames[c] + " for every row";
       return std::nullopt;
     }
   return h;

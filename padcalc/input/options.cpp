@@ -1,11 +1,14 @@
 #include "padcalc/input/options.h"
 
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,7 +20,9 @@
 #include "padcalc/core/ascii.h"
 #include "padcalc/core/request.h"
 #include "padcalc/core/series.h"
+#include "padcalc/core/stepped.h"
 #include "padcalc/input/number_arg.h"
+#include "padcalc/input/stepped_options.h"
 #include "padcalc/output/numbers.h"
 #include "padcalc/output/text.h"
 
@@ -39,7 +44,8 @@ constexpr std::array<std::string_view, 2> kRoundingNames = {rounding_name(Roundi
                                                             rounding_name(Rounding::kVeldran)};
 constexpr std::array<std::string_view, 2> kPickNames = {pick_name(Pick::kNearest),
                                                         pick_name(Pick::kBest)};
-constexpr std::array<std::string_view, 5> kFormatNames = {"text", "csv", "json", "spice", "svg"};
+constexpr std::array<std::string_view, 6> kFormatNames = {"text",  "csv", "json",
+                                                          "spice", "svg", "touchstone"};
 constexpr std::array<std::string_view, 2> kValuesNames = {"standard", "exact"};
 
 // The member of the invocation, or of its request or its output choice, that Member names.
@@ -149,11 +155,44 @@ std::string store_pads(Invocation& v, std::string_view text) {
   return {};
 }
 
+// "1000", "1e6,2e6", "1e6:1e7:1e6": ascending frequencies from 0 Hz up.
+std::string store_frequencies(Invocation& v, std::string_view text) {
+  std::string error;
+  const std::optional<ValueList> list = parse_value_list(text, error);
+  if (!list) return error;
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    const double hz = (*list)[i];
+    if (!(hz >= 0.0 && std::isfinite(hz)))
+      return "takes frequencies from 0 Hz up, not " + plain_number(hz);
+    if (i > 0 && !(hz > (*list)[i - 1])) return "takes frequencies in ascending order";
+  }
+  v.output.frequencies_text = text;
+  return {};
+}
+
 std::string store_batch_file(Invocation& v, std::string_view text) {
   if (text.empty()) return "needs a file name, or - for standard input";
   v.batch_file = text;
   return {};
 }
+
+// A count of --max-designs or --max-errors: a whole number from 1 to kMaxSweepPoints.
+std::string store_count(std::uint64_t& count, std::string_view text) {
+  double value = 0.0;
+  if (parse_number(text, value) != NumberText::kNumber || !(value >= 1.0) ||
+      value > static_cast<double>(kMaxSweepPoints) || value != std::floor(value))
+    return "must be a whole number from 1 to " + std::to_string(kMaxSweepPoints);
+  count = static_cast<std::uint64_t>(value);
+  return {};
+}
+
+// The options of the stepped attenuators are read by their own parser (stepped_options.h);
+// the table only names them, for the help, the collection and the checks.
+std::string ignore_text(Invocation&, std::string_view) {
+  return {};
+}
+void ignore_number(Invocation&, double) {}
+void ignore_flag(Invocation&) {}
 
 // --help and --version are flags that parse_args answers before anything else.
 const OptionSpec kOptions[] = {
@@ -198,7 +237,8 @@ const OptionSpec kOptions[] = {
         "resistor, in mW")),
     choice_option("--format", "NAME", kFormatNames, store_choice<&OutputChoice::format>,
                   "text (default), csv (one row per pad), json, spice\n"
-                  "(a SPICE netlist of the pads) or svg (their schematics)"),
+                  "(a SPICE netlist of the pads), svg (their schematics)\n"
+                  "or touchstone (one pad's S-parameters, with --pad)"),
     text_option("--pad", "LIST", store_pads,
                 "only these pads, commas between: T, PI, L, H, O, U,\n"
                 "BT, BH (bridged-T, bridged-H: equal impedances only)"),
@@ -211,6 +251,19 @@ const OptionSpec kOptions[] = {
                 "designs from a CSV file ('-': standard input) whose\n"
                 "header names its columns: zin, zout, loss, and type,\n"
                 "series, level if wanted; options give the defaults"),
+    text_option(
+        "--max-errors", "N",
+        [](Invocation& v, std::string_view text) {
+          return store_count(v.limits.max_bad_rows, text);
+        },
+        "a batch stops at its Nth bad row (default 100)"),
+    text_option(
+        "--max-designs", "N",
+        [](Invocation& v, std::string_view text) {
+          return store_count(v.limits.max_designs, text);
+        },
+        "a sweep of more designs is refused (default\n"
+        "1000000000)"),
     flag_option(
         "--no-header", [](Invocation& v) { v.output.csv_header = false; },
         "csv without its header row"),
@@ -220,12 +273,39 @@ const OptionSpec kOptions[] = {
         "adds the spread of each built pad's loss and impedances\n"
         "with every resistor anywhere within +-PCT, 0 to 50 %"),
     choice_option("--values", "WHICH", kValuesNames, store_choice<&OutputChoice::values>,
-                  "the values of the spice and svg files: standard (the\n"
-                  "built pad's, default) or exact"),
+                  "the values of the spice, svg and touchstone files:\n"
+                  "standard (the built pad's, default) or exact"),
+    text_option("--freq", "LIST", store_frequencies,
+                "with --format touchstone: the frequencies, in hertz,\n"
+                "a list or a range START:STOP:STEP (default 1000)"),
     flag_option(
         "--spice-bench", [](Invocation& v) { v.output.spice_bench = true; },
         "with --format spice: a test bench around each pad, ready\n"
         "to run in ngspice -b"),
+    text_option("--stepped", "KIND", ignore_text,
+                "a stepped attenuator instead of pads: series, ladder or\n"
+                "shunt (a volume control), or switched (see below)"),
+    number_option("--total", "OHMS", false, kMinControlOhms, kMaxControlOhms, "ohms", ignore_number,
+                  "a control's string, its ladder's input or its series\n"
+                  "resistor, 1 to 10000000 ohms"),
+    number_option("--positions", "N", false, 2.0, static_cast<double>(kMaxPositions), "positions",
+                  ignore_number, "a control's positions, 2 to 100, with --step"),
+    number_option("--step", "DB", false, 0.0, kMaxControlDepthDb, "dB", ignore_number,
+                  "the dB between a control's positions"),
+    text_option("--steps", "LIST", ignore_text,
+                "or each position's dB below the first, from the second\n"
+                "on (2,4,6,10,20 or 2:40:2)"),
+    flag_option("--mute", ignore_flag, "a control's last position to ground"),
+    number_option("--load", "OHMS", false, kMinControlOhms, kMaxControlOhms, "ohms", ignore_number,
+                  "the load across a control's wiper (none by default)"),
+    number_option("--source", "OHMS", false, 0.0, kMaxControlOhms, "ohms", ignore_number,
+                  "the source's resistance behind a control (default 0)"),
+    text_option("--sections", "LIST", ignore_text,
+                "a switched attenuator's sections, dB each, 0.5 to 60"),
+    number_option("--position", "N", false, 1.0,
+                  static_cast<double>(std::size_t{1} << kMaxSections), "positions", ignore_number,
+                  "the position or setting the spice file switches to\n"
+                  "(default 1)"),
     flag_option("--help", "-h", "show this text and exit"),
     flag_option("--version", "-V", "show the version and exit"),
 };
@@ -250,11 +330,12 @@ bool is_flag(const OptionSpec& o) {
   return o.set_number == nullptr && o.set_choice == nullptr && o.set_text == nullptr;
 }
 
-// "E6, E12, E24, E48, E96 or E192".
-std::string choice_list(std::span<const std::string_view> choices) {
+// "E6, E12, E24, E48, E96 or E192"; with last_joint " and ", "--zin, --zout and --loss".
+std::string choice_list(std::span<const std::string_view> choices,
+                        std::string_view last_joint = " or ") {
   std::string text;
   for (std::size_t i = 0; i < choices.size(); ++i) {
-    if (i > 0) text += i + 1 == choices.size() ? " or " : ", ";
+    if (i > 0) text += i + 1 == choices.size() ? last_joint : ", ";
     text += choices[i];
   }
   return text;
@@ -333,11 +414,19 @@ std::string store(const OptionSpec& o, std::string_view text, Invocation& r) {
   return {};
 }
 
+constexpr unsigned kBridged =
+    1u << static_cast<unsigned>(Pad::kBridgedT) | 1u << static_cast<unsigned>(Pad::kBridgedH);
+
+// One design of many between unequal impedances keeps the other pads that --pad names beside
+// the bridged ones, which exist between equal impedances only.
+void keep_other_pads(Request& r) {
+  if (r.zin_ohms != r.zout_ohms && (r.pad_mask & kBridged) != 0 && (r.pad_mask & ~kBridged) != 0)
+    r.pad_mask &= ~kBridged;
+}
+
 // The checks between options; empty means the request is consistent.
 std::string check_together(const Given& given, Request& r) {
   if (r.zin_ohms < r.zout_ohms) return "--zin must not be below --zout (Z(in) >= Z(out))";
-  constexpr unsigned kBridged =
-      1u << static_cast<unsigned>(Pad::kBridgedT) | 1u << static_cast<unsigned>(Pad::kBridgedH);
   if ((r.pad_mask & kBridged) != 0 && r.zin_ohms != r.zout_ohms)
     return "--pad BT and BH, the bridged pads, exist between equal impedances only, not from " +
            plain_number(r.zin_ohms) + " to " + ohms_text(r.zout_ohms);
@@ -357,11 +446,18 @@ std::string check_format_options(const Given& given, const Invocation& v) {
   const auto is_given = [&](std::string_view name) {
     return given[static_cast<std::size_t>(find_option(name) - kOptions)].has_value();
   };
-  const bool file = r.format == Format::kSpice || r.format == Format::kSvg;
+  const bool file =
+      r.format == Format::kSpice || r.format == Format::kSvg || r.format == Format::kTouchstone;
   if (r.spice_bench && r.format != Format::kSpice) return "--spice-bench needs --format spice";
+  if (!r.frequencies_text.empty() && r.format != Format::kTouchstone)
+    return "--freq needs --format touchstone";
+  if (r.format == Format::kTouchstone && std::popcount(v.request.pad_mask) != 1)
+    return "--format touchstone writes one pad: name it with --pad (T, PI, L, H, O, U, BT or BH)";
+  if (!r.csv_header && r.format != Format::kCsv)
+    return "--no-header goes with --format csv, not " + std::string(format_name(r.format));
   // Every row of a batch asks: the position is looked up once.
   static const std::size_t kValuesSlot = option_index("--values");
-  if (given[kValuesSlot] && !file) return "--values needs --format spice or svg";
+  if (given[kValuesSlot] && !file) return "--values needs --format spice, svg or touchstone";
   for (std::string_view name : {"--tolerance", "--level", "--combine"})
     if (file && is_given(name))
       return std::string(name) + " goes with --format text, csv or json, not " +
@@ -369,9 +465,10 @@ std::string check_format_options(const Given& given, const Invocation& v) {
   return {};
 }
 
-// A spice or svg file holds one design: refused for a run of many (what: "--batch").
+// A spice, svg or touchstone file holds one design: refused for a run of many (what: "--batch").
 std::string one_design_format(const OutputChoice& r, const char* what) {
-  if (r.format != Format::kSpice && r.format != Format::kSvg) return {};
+  if (r.format != Format::kSpice && r.format != Format::kSvg && r.format != Format::kTouchstone)
+    return {};
   return "--format " + std::string(format_name(r.format)) + " writes one design, not " + what;
 }
 
@@ -383,6 +480,14 @@ bool asks_for(const std::vector<std::string_view>& args, std::string_view name) 
     if (find_option(arg) == flag) return true;
   }
   return false;
+}
+
+// A command line without arguments: what it needs, and where to read about it.
+std::string first_steps() {
+  std::vector<std::string_view> required;
+  for (const OptionSpec& o : kOptions)
+    if (o.required) required.push_back(o.name);
+  return choice_list(required, " and ") + " are required; try padcalc --help";
 }
 
 // The first required option missing from given; empty if none is.
@@ -420,6 +525,7 @@ ParsedArgs batch_args(const Given& given) {
   }
   if (std::string error = one_design_format(p.output, "--batch"); !error.empty())
     return fail(error);
+  if (std::string error = check_format_options(given, p); !error.empty()) return fail(error);
   p.action = Action::kRun;
   p.mode = ParsedArgs::Mode::kBatch;
   p.given = given;
@@ -470,6 +576,15 @@ std::string_view format_name(Format format) {
   return kFormatNames[static_cast<std::size_t>(format)];
 }
 
+std::vector<double> frequencies_hz(const OutputChoice& output) {
+  if (output.frequencies_text.empty()) return {1000.0};
+  std::string error;
+  const ValueList list = *parse_value_list(output.frequencies_text, error);  // checked when given
+  std::vector<double> hz(list.size());
+  for (std::size_t i = 0; i < hz.size(); ++i) hz[i] = list[i];
+  return hz;
+}
+
 ParsedArgs parse_args(const std::vector<std::string_view>& args) {
   ParsedArgs p;
   if (asks_for(args, "--help")) {
@@ -480,8 +595,18 @@ ParsedArgs parse_args(const std::vector<std::string_view>& args) {
     p.action = Action::kVersion;
     return p;
   }
+  if (args.empty()) return fail(first_steps());
   Given given(std::size(kOptions));
   if (std::string error = collect(args, given); !error.empty()) return fail(error);
+  if (given[option_index("--stepped")]) {
+    auto stepped = std::make_shared<SteppedArgs>();
+    if (std::string error = stepped_args(given, *stepped); !error.empty()) return fail(error);
+    p.stepped = std::move(stepped);
+    p.action = Action::kRun;
+    p.mode = ParsedArgs::Mode::kStepped;
+    return p;
+  }
+  if (std::string error = stray_stepped_option(given); !error.empty()) return fail(error);
   if (given[option_index("--batch")]) return batch_args(given);
   for (std::string_view name : kSweepOptions)
     if (const auto& text = given[option_index(name)]; text && is_value_list(*text))
@@ -499,11 +624,17 @@ std::string row_request(const GivenOptions& given, std::span<const std::size_t> 
   if (std::string error = missing_option(given); !error.empty()) return error;
   for (std::size_t slot : row_slots)
     if (std::string error = store(kOptions[slot], *given[slot], r); !error.empty()) return error;
+  keep_other_pads(r.request);
   if (std::string error = check_together(given, r.request); !error.empty()) return error;
   return check_format_options(given, r);
 }
 
+std::string store_option(std::size_t slot, std::string_view text, Invocation& r) {
+  return store(kOptions[slot], text, r);
+}
+
 std::string check_point(const GivenOptions& given, Request& r) {
+  keep_other_pads(r);
   return check_together(given, r);
 }
 
@@ -540,7 +671,14 @@ std::string usage_text() {
       "is a handbook table. A batch or a sweep writes csv rows after the design's\n"
       "inputs and json as one line per design; a row or point that cannot be designed\n"
       "is reported on standard error with its reason, and the run goes on.\n"
-      "Exit status: 0 on success, 2 for a bad command line or a value out of its range,\n"
+      "--stepped designs a stepped attenuator. series, ladder and shunt are volume\n"
+      "controls of --total ohms with --positions and --step, or --steps, and --mute,\n"
+      "--load, --source if wanted (1 ohm to 10 megohms; the source from 0); switched\n"
+      "is a cascade of --pad T, PI or BT sections of the losses of --sections between\n"
+      "--zin and an equal --zout. --series, --pick, --tolerance and --format as for\n"
+      "pads; --position sets the switch of the spice file.\n"
+      "Exit status: 0 on success, 2 for a bad command line or a value out of its range\n"
+      "(or a ladder that cannot reach a position into its load),\n"
       "3 when no pad can be designed (the loss not above the minimum pad loss; in a\n"
       "batch or a sweep: when some designs failed), 1 if the output cannot be written.\n";
   return text;

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,9 +15,9 @@
 
 namespace padcalc {
 
-enum class Format { kText, kCsv, kJson, kSpice, kSvg };
+enum class Format { kText, kCsv, kJson, kSpice, kSvg, kTouchstone };
 
-// Which values the spice and svg files give the pads.
+// Which values the spice, svg and touchstone files give the pads.
 enum class Values {
   kStandard,  // the series values the pad is built from
   kExact,     // the exact values of the formulas
@@ -27,6 +29,14 @@ struct OutputChoice {
   Values values = Values::kStandard;
   bool spice_bench = false;  // a test bench around each pad in the spice file
   bool csv_header = true;    // with a batch or a sweep: one header row for the run
+  // --freq: the frequencies of a Touchstone file, in hertz (empty: 1000 Hz)
+  std::string_view frequencies_text;
+};
+
+// How far a run of many designs may go.
+struct RunLimits {
+  std::uint64_t max_designs = 1'000'000'000;  // in a sweep, or it is refused
+  std::uint64_t max_bad_rows = 100;           // of a batch: it stops at the last of them
 };
 
 // What a command line asks for: the designs, how they are written and, with --batch, where
@@ -35,6 +45,7 @@ struct Invocation {
   Request request;
   OutputChoice output;
   std::string_view batch_file;  // designs read from this CSV file ("-": standard input)
+  RunLimits limits;
 };
 
 // One option of the command line. A number option has set_number and its closed range; a
@@ -61,8 +72,11 @@ struct OptionSpec {
 // Every option, in the order of the help text and of the checks.
 std::span<const OptionSpec> option_table();
 
-// "text", "csv", "json", "spice", "svg".
+// "text", "csv", "json", "spice", "svg", "touchstone".
 std::string_view format_name(Format format);
+
+// The frequencies of --freq, in hertz: 1000 without it.
+std::vector<double> frequencies_hz(const OutputChoice& output);
 
 // The options' values as given on the command line, by position in the option table.
 using GivenOptions = std::vector<std::optional<std::string_view>>;
@@ -74,16 +88,20 @@ std::size_t option_index(std::string_view name);
 inline constexpr std::string_view kSweepOptions[kSweepAxes] = {"--zin", "--zout", "--loss",
                                                                "--level"};
 
+struct SteppedArgs;  // stepped_options.h
+
 struct ParsedArgs : Invocation {
   enum class Action { kRun, kHelp, kVersion, kError };
-  // One design, designs read from a file, or a sweep over lists of values.
-  enum class Mode { kSingle, kBatch, kSweep };
+  // One design, designs read from a file, a sweep over lists of values, or a stepped
+  // attenuator.
+  enum class Mode { kSingle, kBatch, kSweep, kStepped };
   Action action = Action::kError;
   Mode mode = Mode::kSingle;
   // Invocation::request: with kSweep, for the sweep's first point.
-  std::string error;                        // one line, "padcalc: ...", with kError
-  GivenOptions given;                       // with kBatch: the defaults of every row
-  std::array<ValueList, kSweepAxes> sweep;  // with kSweep: the values of each axis
+  std::string error;                           // one line, "padcalc: ...", with kError
+  GivenOptions given;                          // with kBatch: the defaults of every row
+  std::array<ValueList, kSweepAxes> sweep;     // with kSweep: the values of each axis
+  std::shared_ptr<const SteppedArgs> stepped;  // with kStepped
 };
 
 // The request of a batch row, checked as parse_args checks the options of one design (the
@@ -91,11 +109,17 @@ struct ParsedArgs : Invocation {
 // it from nothing: r holds the request of the options common to every row (as a kBatch
 // ParsedArgs has it), given the row's options over the defaults, and row_slots (ascending) the
 // positions of the options the row itself gives: only those are stored into r. Empty on
-// success, else the reason, as the command line words it without "padcalc: ".
+// success, else the reason, as the command line words it without "padcalc: ". Between unequal
+// impedances the bridged pads leave r's pad mask where --pad names other pads too.
 std::string row_request(const GivenOptions& given, std::span<const std::size_t> row_slots,
                         Invocation& r);
 
-// The checks between the values of one point of a sweep; empty means consistent.
+// Converts and stores the option at slot of the table into r, as the command line does;
+// empty on success, else the reason.
+std::string store_option(std::size_t slot, std::string_view text, Invocation& r);
+
+// The checks between the values of one point of a sweep; empty means consistent. The bridged
+// pads leave r's pad mask as they do in row_request.
 std::string check_point(const GivenOptions& given, Request& r);
 
 // The arguments after the program name, parsed and checked; -h or --help anywhere before

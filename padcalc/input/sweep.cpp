@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "padcalc/input/number_arg.h"
+#include "padcalc/output/text.h"
 
 namespace padcalc {
 
@@ -50,7 +51,7 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
 }
 
 std::string quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  return "\"" + escaped(text) + "\"";
 }
 
 }  // namespace
@@ -109,9 +110,13 @@ std::optional<ValueList> parse_value_list(std::string_view text, std::string& er
     list.list_ = {start, stop};  // out of every option's range
     return list;
   }
+  if (std::isinf(step)) {
+    error = "range " + escaped(text) + " has an infinite step";
+    return std::nullopt;
+  }
   const double steps = (stop - start) / step;
   if (step == 0.0 || !(steps > -1e-9)) {
-    error = "range " + std::string(text) + " never reaches its stop from its start";
+    error = "range " + escaped(text) + " never reaches its stop from its start";
     return std::nullopt;
   }
   if (!(steps < static_cast<double>(kMaxListValues))) {

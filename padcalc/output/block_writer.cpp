@@ -1,5 +1,6 @@
 #include "padcalc/output/block_writer.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +9,12 @@
 #include <string>
 
 namespace padcalc {
+
+void wait_until_ready(int fd, short events) {
+  pollfd p{fd, events, 0};
+  while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+  }
+}
 
 bool BlockWriter::flush() {
   if (sink_ != nullptr) {
@@ -19,7 +26,11 @@ bool BlockWriter::flush() {
   while (error_ == 0 && done_bytes < buffer_.size()) {
     const ssize_t n = ::write(fd_, buffer_.data() + done_bytes, buffer_.size() - done_bytes);
     if (n < 0) {
-      if (errno != EINTR) error_ = errno;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        wait_until_ready(fd_, POLLOUT);
+      } else if (errno != EINTR) {
+        error_ = errno;
+      }
     } else {
       done_bytes += static_cast<std::size_t>(n);
     }

@@ -7,8 +7,12 @@
 
 namespace padcalc {
 
-// Writes to a file descriptor in blocks of kBlockBytes; after the first failure it writes
-// nothing more and keeps the reason.
+// Waits until a file descriptor set non-blocking (by whichever program shares it) is ready for
+// the poll events given (POLLIN, POLLOUT), where a read or write gave EAGAIN.
+void wait_until_ready(int fd, short events);
+
+// Writes to a file descriptor in blocks of kBlockBytes, waiting while a non-blocking one is
+// full; after the first failure it writes nothing more and keeps the reason.
 class BlockWriter {
  public:
   static constexpr std::size_t kBlockBytes = 1 << 16;

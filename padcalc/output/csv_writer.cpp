@@ -102,7 +102,6 @@ std::string csv_header(const CsvLayout& layout) {
     out += ",input_mw,load_mw";
     for (const char* name : kResistorNames) out += "," + lower(name) + "_mw";
   }
-  out += ",note";
   if (layout.bridged) {
     out += ",r4_exact_ohms,r4_std_ohms";
     if (layout.level)
@@ -116,7 +115,7 @@ std::string csv_header(const CsvLayout& layout) {
   }
   if (layout.spread)
     for (const PadField& f : spread_fields()) out += std::string(",") + f.name;
-  return out;
+  return out + ",note";
 }
 
 void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_view prefix,
@@ -125,9 +124,10 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
   RowBuffer row(out);
   // The power in the named resistor; empty without a level or where the pad has none.
   const auto power = [&](const PadReport& p, std::string_view name) {
+    const std::vector<Part>& parts = p.netlist.parts;
     if (level)
-      for (std::size_t k = 0; k < p.network.size() && k < p.resistor_mw.size(); ++k)
-        if (p.network[k].name == name) return row.number(p.resistor_mw[k]);
+      for (std::size_t k = 0; k < parts.size() && k < p.resistor_mw.size(); ++k)
+        if (parts[k].name == name) return row.number(p.resistor_mw[k]);
     row.text(',');
   };
   // The same on every row.
@@ -154,8 +154,6 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
       }
       for (const char* name : kResistorNames) power(p, name);
     }
-    row.text(',');
-    if (!p.notes.empty()) row.text(csv_text(joined(rep.request, p)));
     if (layout.bridged) {
       if (is_bridged(p.pad)) {
         row.number(p.r4_exact_ohms);
@@ -190,6 +188,8 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
     }
     if (layout.spread)
       for (const PadField& f : spread_fields()) row.number(f.value(p));
+    row.text(',');
+    if (!p.notes.empty()) row.text(csv_text(joined(rep.request, p)));
     row.text('\n');
   }
 }

@@ -22,6 +22,14 @@ constexpr PadField kPadFields[] = {
     {"presented_zout_ohms", [](const PadReport& p) { return p.built.presented_zout_ohms; }},
     {"presented_zout_error_pct",
      [](const PadReport& p) { return p.built.presented_zout_error_pct; }},
+    {"return_loss_in_db", [](const PadReport& p) { return p.rf.return_loss_in_db; }},
+    {"return_loss_out_db", [](const PadReport& p) { return p.rf.return_loss_out_db; }},
+    {"vswr_in", [](const PadReport& p) { return p.rf.vswr_in; }},
+    {"vswr_out", [](const PadReport& p) { return p.rf.vswr_out; }},
+    {"s11", [](const PadReport& p) { return p.rf.s.s11; }},
+    {"s21", [](const PadReport& p) { return p.rf.s.s21; }},
+    {"s12", [](const PadReport& p) { return p.rf.s.s12; }},
+    {"s22", [](const PadReport& p) { return p.rf.s.s22; }},
 };
 
 constexpr PadField kCombinedFields[] = {

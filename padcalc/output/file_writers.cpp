@@ -1,6 +1,8 @@
-// The spice and svg forms of a report: the chosen pads as a netlist or as schematics.
+// The spice, svg and touchstone forms of a report: the chosen pads as a netlist, as schematics
+// or as a two-port's S-parameters.
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "padcalc/output/spice.h"
 #include "padcalc/output/svg.h"
 #include "padcalc/output/text.h"
+#include "padcalc/output/touchstone.h"
 #include "padcalc/output/wording.h"
 #include "padcalc/output/writers.h"
 
@@ -65,6 +68,23 @@ std::string write_spice(const Report& report, bool exact_values, bool bench) {
 
 std::string write_svg(const Report& report, bool exact_values) {
   return svg_schematics(pad_set_of(report, exact_values));
+}
+
+std::string write_touchstone(const Report& report, bool exact_values,
+                             std::span<const double> frequencies_hz) {
+  const Request& q = report.request;
+  const PadReport& p = report.pads.front();
+  TouchstoneTwoPort network;
+  network.comments = description(report, exact_values);
+  // The status concerns the pad built from the standard values.
+  const std::string state =
+      exact_values ? std::string("exact values") : std::string("status ") + status_name(p.status);
+  network.comments.push_back(std::string(pad_name(p.pad)) + " pad, " + state +
+                             "; port 1 its input, port 2 its output");
+  network.reference_in_ohms = q.zin_ohms;
+  network.reference_out_ohms = q.zout_ohms;
+  network.s = exact_values ? exact_rf_figures(q, p).s : p.rf.s;
+  return touchstone_file(network, frequencies_hz);
 }
 
 }  // namespace padcalc

@@ -78,6 +78,12 @@ JsonWriter& JsonWriter::null() {
   return *this;
 }
 
+JsonWriter& JsonWriter::boolean(bool v) {
+  before_value();
+  put(v ? "true" : "false");
+  return *this;
+}
+
 JsonWriter& JsonWriter::string(std::string_view text) {
   before_value();
   put('"');

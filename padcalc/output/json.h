@@ -1,4 +1,5 @@
-// A small JSON writer: objects, arrays, strings, numbers (null where a number is not finite).
+// A small JSON writer: objects, arrays, strings, numbers (null where a number is not finite),
+// booleans.
 #pragma once
 
 #include <array>
@@ -35,6 +36,7 @@ class JsonWriter {
   JsonWriter& number(double v, bool try_short = true);
   JsonWriter& string(std::string_view text);
   JsonWriter& null();
+  JsonWriter& boolean(bool v);
 
   // key(name) then the value.
   JsonWriter& field(std::string_view name, double v, bool try_short = true) {

@@ -16,10 +16,12 @@ namespace padcalc {
 
 namespace {
 
-void write_triple(JsonWriter& json, const char* name, const std::array<double, 3>& values,
-                  bool try_short) {
+// R1 to R3 and, for a bridged pad, R4 as one array.
+void write_values(JsonWriter& json, const char* name, const std::array<double, 3>& values,
+                  bool bridged, double r4_ohms, bool try_short) {
   json.key(name).begin_array();
   for (double v : values) json.number(v, try_short);
+  if (bridged) json.number(r4_ohms, try_short);
   json.end_array();
 }
 
@@ -29,14 +31,15 @@ void write_pad(JsonWriter& json, const Request& q, const PadReport& p) {
   json.begin_object();
   json.field("pad", pad_name(p.pad)).field("status", status_name(p.status));
   // Exact values and measured figures are seldom short decimals.
-  write_triple(json, "exact_ohms", p.exact_ohms, false);
-  write_triple(json, "standard_ohms", p.standard_ohms, true);
+  const bool bridged = is_bridged(p.pad);
+  write_values(json, "exact_ohms", p.exact_ohms, bridged, p.r4_exact_ohms, false);
+  write_values(json, "standard_ohms", p.standard_ohms, bridged, p.r4_standard_ohms, true);
   for (const PadField& f : pad_fields()) json.field(f.name, f.value(p), f.often_short);
   if (q.level_dbm) {
     json.field("input_mw", p.input_mw).field("load_mw", p.load_mw);
     json.key("resistor_mw").begin_object();
-    for (std::size_t k = 0; k < p.network.size(); ++k)
-      json.field(p.network[k].name, p.resistor_mw[k]);
+    for (std::size_t k = 0; k < p.netlist.parts.size(); ++k)
+      json.field(p.netlist.parts[k].name, p.resistor_mw[k]);
     json.end_object();
   }
   if (q.tolerance_pct)
@@ -44,8 +47,6 @@ void write_pad(JsonWriter& json, const Request& q, const PadReport& p) {
   json.key("notes").begin_array();
   for (const Note& note : p.notes) json.string(note_text(q, note));
   json.end_array();
-  if (is_bridged(p.pad))
-    json.field("r4_exact_ohms", p.r4_exact_ohms).field("r4_standard_ohms", p.r4_standard_ohms);
   if (q.combine) write_pairs(json, p);
   json.end_object();
 }

@@ -1,5 +1,6 @@
 #include "padcalc/output/text.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
@@ -65,14 +66,18 @@ std::string format(const char* pattern, ...) {
 
 std::string escaped(std::string_view text) {
   std::string out;
+  const bool cut = text.size() > kEchoedBytes;
   for (std::size_t i = 0; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x80) {
-      if (const std::size_t length = printable_utf8_length(text, i); length > 0) {
-        out.append(text.substr(i, length));
-        i += length;
-        continue;
-      }
+    const std::size_t length = c >= 0x80 ? printable_utf8_length(text, i) : 0;
+    if (cut && i + std::max<std::size_t>(length, 1) > kEchoedBytes) {
+      out += "...";
+      break;
+    }
+    if (length > 0) {
+      out.append(text.substr(i, length));
+      i += length;
+      continue;
     }
     ++i;
     switch (c) {

@@ -8,6 +8,7 @@
 
 #include "padcalc/core/bridged.h"
 #include "padcalc/core/combine.h"
+#include "padcalc/core/netlist.h"
 #include "padcalc/core/report.h"
 #include "padcalc/core/series.h"
 #include "padcalc/core/tolerance.h"
@@ -75,8 +76,24 @@ enum class Style {
   kFixed,   // three decimals: losses, impedances
   kSigned,  // three decimals with their sign: errors
   kShort,   // three significant digits: powers, at most 8 wide
-  kExact,   // four decimals, in exponent form from a million ohms on (at most 12 wide)
+  kExact,   // an exact value in fixed notation: see exact_text
+  kVswr,    // three decimals, in exponent form from 10000 on (at most 9 wide)
+  kWave,    // six decimals with their sign: S-parameters
 };
+
+// An exact value with its significant digits and no exponent: four decimals, fewer from ten
+// Mohms up so that a value below 10^11 stays within 12 columns (the digits before the point
+// all kept), and below 0.001 as many as show its first two significant digits (0.000025,
+// never 0.0000, which would read as a wire).
+std::string exact_text(double v) {
+  const double size = std::fabs(v);
+  if (size != 0.0 && size < 1.0e-3)
+    return format("%.*f", 1 - static_cast<int>(std::floor(std::log10(size))), v);
+  std::string text = format("%.4f", v);
+  const std::size_t digits = text.find('.') - (v < 0.0 ? 1 : 0);  // before the point
+  if (digits > 7) text = format("%.*f", digits >= 11 ? 0 : static_cast<int>(11 - digits), v);
+  return text;
+}
 
 // A number for a table: "n/a" where there is none (a pad not built, a short at the input).
 std::string cell(Style style, double v) {
@@ -88,7 +105,11 @@ std::string cell(Style style, double v) {
     case Style::kShort:
       return format("%.3g", v);
     case Style::kExact:
-      return std::fabs(v) < 1.0e6 ? format("%.4f", v) : format("%.4e", v);
+      return exact_text(v);
+    case Style::kVswr:
+      return v < 1.0e4 ? format("%.3f", v) : format("%.3e", v);
+    case Style::kWave:
+      return format("%+.6f", v);
     case Style::kFixed:
       break;
   }
@@ -157,7 +178,7 @@ std::string losses(const Report& rep) {
   t.add({"Pad", "target", "power", "voltage", "current", "error", "status"});
   t.add({"", "dB", "dB", "dB", "dB", "dB", ""});
   for (const PadReport& p : rep.pads) {
-    const BuiltFigures& b = p.built;
+    const Figures& b = p.built;
     t.add({pad_name(p.pad), cell(Style::kFixed, p.target_loss_db),
            cell(Style::kFixed, b.power_loss_db), cell(Style::kFixed, b.voltage_loss_db),
            cell(Style::kFixed, b.current_loss_db), cell(Style::kSigned, b.loss_error_db),
@@ -172,13 +193,28 @@ std::string impedances(const Report& rep) {
   t.add({"Pad", "Z(in)", "error", "Z(out)", "error"});
   t.add({"", "ohms", "%", "ohms", "%"});
   for (const PadReport& p : rep.pads) {
-    const BuiltFigures& b = p.built;
+    const Figures& b = p.built;
     t.add({pad_name(p.pad), cell(Style::kFixed, b.presented_zin_ohms),
            cell(Style::kSigned, b.presented_zin_error_pct),
            cell(Style::kFixed, b.presented_zout_ohms),
            cell(Style::kSigned, b.presented_zout_error_pct)});
   }
   return "\nImpedances they present: Z(in) with Z(out) as the load, Z(out) fed from Z(in)\n" +
+         t.text();
+}
+
+std::string rf_terms(const Report& rep) {
+  TextTable t;
+  t.add({"Pad", "RL in", "RL out", "VSWR in", "VSWR out", "S11", "S21", "S12", "S22"});
+  t.add({"", "dB", "dB"});
+  for (const PadReport& p : rep.pads) {
+    const RfFigures& f = p.rf;
+    t.add({pad_name(p.pad), cell(Style::kFixed, f.return_loss_in_db),
+           cell(Style::kFixed, f.return_loss_out_db), cell(Style::kVswr, f.vswr_in),
+           cell(Style::kVswr, f.vswr_out), cell(Style::kWave, f.s.s11), cell(Style::kWave, f.s.s21),
+           cell(Style::kWave, f.s.s12), cell(Style::kWave, f.s.s22)});
+  }
+  return "\nReturn loss (RL), VSWR, S-parameters (port 1 referenced to Z(in), 2 to Z(out))\n" +
          t.text();
 }
 
@@ -200,9 +236,7 @@ std::string dissipation(const Report& rep) {
     any = any || !is_bridge;
     // A pad not built has its resistors, but no figures for them.
     const bool built = p.status != PadStatus::kNotBuildable;
-    const std::vector<Resistor> parts = built       ? p.network
-                                        : is_bridge ? node_resistors(bridged_network(p.pad, {}))
-                                                    : pad_network(p.pad, p.exact_ohms, false);
+    const std::vector<Part> parts = built ? p.netlist.parts : pad_netlist({p.pad, {}}).parts;
     std::vector<std::string> row = {pad_name(p.pad)};
     if (!is_bridge) row.push_back(cell(Style::kShort, p.input_mw));
     row.push_back(cell(Style::kShort, p.load_mw));
@@ -281,7 +315,7 @@ std::string spread(const Report& rep) {
     }
     const PadSpread& s = *p.spread;
     const Range loss = typed_loss_range(q, s);
-    const BuiltFigures& b = p.built;
+    const Figures& b = p.built;
     t.add({pad_name(p.pad),
            range_cell(spread_number(b.loss_db, 2) + " dB", spread_number(loss.min, 2),
                       spread_number(loss.max, 2)),
@@ -321,7 +355,7 @@ std::string pairs(const Report& rep) {
       t.add({k == 0 ? pad_name(p.pad) : "", "R" + std::to_string(k + 1), exact_value_cell(p, k),
              pair_text(pair), cell(Style::kExact, pair.ohms), pct_cell(pair.error_pct)});
     }
-    const BuiltFigures& b = p.combined;
+    const Figures& b = p.combined;
     built.add({pad_name(p.pad), cell(Style::kFixed, b.power_loss_db),
                cell(Style::kFixed, b.voltage_loss_db), cell(Style::kFixed, b.current_loss_db),
                cell(Style::kSigned, b.loss_error_db), cell(Style::kFixed, b.presented_zin_ohms),
@@ -371,6 +405,7 @@ std::string write_text(const Report& rep) {
   out += resistors(rep);
   out += losses(rep);
   out += impedances(rep);
+  out += rf_terms(rep);
   if (q.level_dbm) out += dissipation(rep);
   if (q.combine) out += pairs(rep);
   if (q.tolerance_pct) out += spread(rep);

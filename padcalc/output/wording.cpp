@@ -40,6 +40,12 @@ std::string note_text(const Request& r, const Note& n) {
     case NoteKind::kRoundsToZero:
       return part + " rounds to 0 ohms in " + series_table(r.series).name +
              (n.shunt ? ", a short across the line" : ", a wire");
+    case NoteKind::kBridgeCarries:
+      return part + " rounds to 0 ohms in " + series_table(r.series).name +
+             (n.balanced ? ": the arms lie across the lines and the bridge alone carries the "
+                           "signal, an O pad"
+                         : ": the arms lie across the line and the bridge alone carries the "
+                           "signal, a PI pad");
     case NoteKind::kInputShort:
       return "the input is a short: no level can be fed";
     case NoteKind::kLossOff:

@@ -1,8 +1,9 @@
-// The forms of a report: text for a terminal, csv, json, a SPICE netlist, schematics. Each
-// takes a computed report (core/report.h) and only words and formats it.
+// The forms of a report: text for a terminal, csv, json, a SPICE netlist, schematics, a
+// Touchstone file. Each takes a computed report (core/report.h) and only words and formats it.
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,10 @@ std::string write_json(const Report& report);
 // standard values or the exact ones.
 std::string write_spice(const Report& report, bool exact_values, bool bench);
 std::string write_svg(const Report& report, bool exact_values);
+// The report's one pad, with its standard values or the exact ones, as a Touchstone file at
+// the given frequencies (hertz, ascending).
+std::string write_touchstone(const Report& report, bool exact_values,
+                             std::span<const double> frequencies_hz);
 // The pads of a report as the spice and svg writers take them.
 PadSet pad_set_of(const Report& report, bool exact_values);
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -142,6 +143,60 @@ TEST_F(CalculationTest, ExtendedKeysAtThePromptOnlyRing) {
   const std::string all = tmux().output_log().substr(start);
   EXPECT_EQ(std::count(all.begin(), all.end(), '\a'), std::ssize(kKeys));
   EXPECT_EQ(tmux().capture_grid().row_trimmed(25), kPrompt);
+}
+
+// The number of bells the terminal has been sent so far.
+long bells_sent(TmuxSession& t) {
+  const std::string log = t.output_log();
+  return std::count(log.begin(), log.end(), '\a');
+}
+
+// Alt with punctuation is one key, never Esc and then the character: in a line entry it is
+// ignored like any extended key (an Esc would cancel the entry with the bell), and the digits
+// typed around it make the value.
+TEST_F(CalculationTest, AltWithPunctuationIsOneKeyInALineEntry) {
+  tmux().send_literal("l");
+  ASSERT_TRUE(RowStartsWith(25, "ENTER LOSS"));
+  tmux().send_literal("2");
+  ASSERT_TRUE(RowBecomes(25, "ENTER LOSS/ATTENUATION <dBs>: 2"));
+  const long bells = bells_sent(tmux());
+  for (const char c : std::string_view(",./;'[*]")) {
+    SCOPED_TRACE(std::string("Alt+") + c);
+    tmux().send_alt(c);
+    // Each key on its own, past the Esc delay: Alt+[ is a prefix of the cursor keys.
+    const PaneGrid grid = tmux().wait_stable();
+    ASSERT_EQ(grid.row_trimmed(25), "ENTER LOSS/ATTENUATION <dBs>: 2") << grid.describe();
+  }
+  tmux().send_literal("0");
+  ASSERT_TRUE(RowBecomes(25, "ENTER LOSS/ATTENUATION <dBs>: 20"));
+  tmux().send_keys({"Enter"});
+  ASSERT_TRUE(AtPrompt());
+  EXPECT_EQ(tmux().capture_grid().row_text(12).substr(51, 6), " 20.00");
+  EXPECT_EQ(bells_sent(tmux()), bells);
+}
+
+// Ctrl-J (a line feed) is a control key, not Enter: at the prompt it rings the bell, asks
+// nothing and leaves the screen as it was; in a line entry it is ignored.
+TEST_F(CalculationTest, CtrlJIsAControlKey) {
+  const PaneGrid before = tmux().wait_stable();
+  const long bells = bells_sent(tmux());
+  tmux().send_keys({"C-j"});
+  ASSERT_TRUE(wait_until([&] { return bells_sent(tmux()) == bells + 1; }, milliseconds(2000)));
+  PaneGrid grid = tmux().wait_stable();
+  EXPECT_EQ(grid, before) << grid.describe();
+  EXPECT_TRUE(AtPrompt());
+
+  tmux().send_literal("l");
+  ASSERT_TRUE(RowStartsWith(25, "ENTER LOSS"));
+  tmux().send_literal("2");
+  tmux().send_keys({"C-j"});
+  tmux().send_literal("0");
+  ASSERT_TRUE(RowBecomes(25, "ENTER LOSS/ATTENUATION <dBs>: 20"));
+  tmux().send_keys({"Enter"});
+  ASSERT_TRUE(AtPrompt());
+  grid = tmux().capture_grid();
+  EXPECT_EQ(grid.row_text(12).substr(51, 6), " 20.00") << grid.describe();
+  EXPECT_EQ(bells_sent(tmux()), bells + 1);
 }
 
 }  // namespace

@@ -48,6 +48,30 @@ TEST_F(PagerTest, PagesThroughTheTextAndGivesTheScreenBack) {
   EXPECT_EQ(st.cursor_y, 24);
 }
 
+// Alt with punctuation is one extended key in the viewer too: its scan code is the key, so the
+// keys whose codes fall in the digit range turn the page (Alt+, is 51, "3"), the others do
+// nothing; none of them leaves the viewer, as an Esc would.
+TEST_F(PagerTest, AltWithPunctuationIsOneKey) {
+  struct Case {
+    char key;
+    int page;  // the page shown afterwards
+  };
+  const Case kCases[] = {{',', 3}, {';', 3}, {'.', 4}, {'\'', 4},
+                         {'/', 5}, {'[', 5}, {'*', 5}, {'=', 5}};
+  tmux().send_literal("?");
+  ASSERT_TRUE(RowBecomes(25, pager_footer(1)));
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string("Alt+") + c.key);
+    tmux().send_alt(c.key);
+    ASSERT_TRUE(RowBecomes(25, pager_footer(c.page)));
+    // Each key on its own, past the Esc delay: Alt+[ is a prefix of the cursor keys.
+    const PaneGrid grid = tmux().wait_stable();
+    ASSERT_EQ(grid.row_trimmed(25), pager_footer(c.page)) << grid.describe();
+  }
+  tmux().send_keys({"Escape"});
+  EXPECT_TRUE(AtPrompt());
+}
+
 TEST_F(ScreenCopyTest, WritesTheShownRowsToTheFile) {
   EnterDemoCase();
   if (HasFatalFailure()) return;

@@ -372,6 +372,12 @@ void TmuxSession::send_literal(const std::string& text) {
   tmux({"send-keys", "-t", "t", "-l", "--", text});
 }
 
+void TmuxSession::send_alt(char c) {
+  char hex[3];
+  std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(c));
+  tmux({"send-keys", "-t", "t", "-H", "1b", hex});
+}
+
 std::vector<std::string> TmuxSession::capture_text() {
   std::vector<std::string> rows;
   std::istringstream in(tmux({"capture-pane", "-p", "-t", "t"}).out);

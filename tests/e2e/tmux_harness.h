@@ -145,6 +145,8 @@ class TmuxSession {
   }
   // Sends text as typed, character by character.
   void send_literal(const std::string& text);
+  // Sends Alt with a character as terminals do: Esc and the character, in one write.
+  void send_alt(char c);
 
   // The 25 rows as text, trailing blanks trimmed.
   std::vector<std::string> capture_text();

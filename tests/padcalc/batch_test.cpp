@@ -11,6 +11,7 @@
 
 #include "padcalc/input/batch_reader.h"
 #include "padcalc/output/block_writer.h"
+#include "padcalc/output/text.h"
 #include "padcalc/runs.h"
 
 namespace {
@@ -54,19 +55,38 @@ TEST(BatchCsv, HeaderNamesItsColumns) {
   EXPECT_EQ(h->field[static_cast<int>(BatchColumn::kType)], -1);
   EXPECT_EQ(h->fields, 4u);
 
+  // A required column may be missing where the command line gives its value to every row.
   struct Case {
     std::vector<std::string> fields;
-    const char* error;
+    padcalc::BatchDefaults defaults;  // zin, zout, loss, type, series, level
+    std::string error;                // empty: accepted
   };
   const Case kCases[] = {
-      {{"zin", "zout"}, "the column loss is required"},
-      {{"zin", "zout", "loss", "ZIN"}, "the column zin is given twice"},
+      {{"zin", "zout"}, {}, "the column loss is required, or --loss for every row"},
+      {{"zin", "zout"}, {false, false, true}, ""},
+      {{"loss"}, {true, true}, ""},
+      {{"loss"},
+       {true, false, false, true, true, true},
+       "the column zout is required, or --zout "
+       "for every row"},
+      {{"zin", "zout", "loss", "ZIN"}, {}, "the column zin is given twice"},
       {{"zin", "zout", "loss", "lvl\x1b"},
+       {},
        "unknown column \"lvl\\x1b\" (the columns are zin, zout, loss, type, series and level)"},
+      {{"zin", "zout", "loss", std::string(300, 'x')},
+       {},
+       "unknown column \"" + std::string(padcalc::kEchoedBytes, 'x') +
+           "...\" (the columns are zin, zout, loss, type, series and level)"},
   };
   for (const Case& c : kCases) {
-    EXPECT_FALSE(padcalc::parse_batch_header(c.fields, error).has_value()) << c.error;
-    EXPECT_EQ(error, c.error);
+    const auto header = padcalc::parse_batch_header(c.fields, error, c.defaults);
+    EXPECT_EQ(header.has_value(), c.error.empty()) << c.error;
+    if (!header) {
+      EXPECT_EQ(error, c.error);
+    } else {
+      EXPECT_EQ(header->field[static_cast<int>(BatchColumn::kLoss)],
+                c.fields[0] == "loss" ? 0 : -1);
+    }
   }
 }
 
@@ -135,13 +155,15 @@ TEST(BatchRun, BadRowsAreReportedAndTheRunGoesOn) {
           "600,150\n"
           "600,\"150,20\n"
           "300,150,20,\n"
+          "600\n"
           "10000,1,40,E96");
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.out, "HEADER\n4:600/600/10/E12\n9:300/150/20/default\n10:10000/1/40/E96\n");
+  EXPECT_EQ(r.out, "HEADER\n4:600/600/10/E12\n9:300/150/20/default\n11:10000/1/40/E96\n");
   EXPECT_EQ(r.err,
-            "padcalc: line 5: --zin needs a number, not \"bad\"\n"
-            "padcalc: line 7: has 2 fields where the header has 4\n"
-            "padcalc: line 8: a quote is not closed\n");
+            "padcalc: rows.csv: line 5: --zin needs a number, not \"bad\"\n"
+            "padcalc: rows.csv: line 7: has 2 fields where the header has 4\n"
+            "padcalc: rows.csv: line 8: a quote is not closed\n"
+            "padcalc: rows.csv: line 10: has 1 field where the header has 4\n");
 }
 
 TEST(BatchRun, LongLinesAreSkippedWhole) {
@@ -149,7 +171,7 @@ TEST(BatchRun, LongLinesAreSkippedWhole) {
   const BatchOutcome r = run("zin,zout,loss\n" + long_line + ",1,1\n600,600,10\n");
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.out, "HEADER\n3:600/600/10/default\n");
-  EXPECT_EQ(r.err, "padcalc: line 2: longer than 65536 bytes\n");
+  EXPECT_EQ(r.err, "padcalc: rows.csv: line 2: longer than 65536 bytes\n");
 }
 
 TEST(BatchRun, AllGoodRowsAndBadHeaders) {
@@ -161,7 +183,8 @@ TEST(BatchRun, AllGoodRowsAndBadHeaders) {
   const Case kCases[] = {
       {"", "padcalc: rows.csv has no header row\n"},
       {"# only a comment\n\n", "padcalc: rows.csv has no header row\n"},
-      {"zin,zout\n600,600\n", "padcalc: rows.csv: line 1: the column loss is required\n"},
+      {"zin,zout\n600,600\n",
+       "padcalc: rows.csv: line 1: the column loss is required, or --loss for every row\n"},
       {"\nzin,zout,\"loss\n", "padcalc: rows.csv: line 2: a quote is not closed\n"},
   };
   for (const Case& c : kCases) {

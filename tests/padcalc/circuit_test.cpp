@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <random>
@@ -142,7 +143,7 @@ int check_built_pads(const padcalc::Request& q) {
       EXPECT_TRUE(std::isnan(p.built.power_loss_db));
       continue;
     }
-    const padcalc::BuiltFigures& b = p.built;
+    const padcalc::Figures& b = p.built;
     const Nodal n = evaluate(circuit_of(p.pad, p.standard_ohms, q.zin_ohms == q.zout_ohms),
                              q.zin_ohms, q.zout_ohms);
     EXPECT_NEAR(b.presented_zin_ohms, n.zin_ohms, 1e-9 * n.zin_ohms);
@@ -180,12 +181,12 @@ int check_built_pads(const padcalc::Request& q) {
       }
     }
     double sum = 0.0;
-    for (std::size_t k = 0; k < p.network.size(); ++k) {
-      const double expected = n.p.at(p.network[k].name) / n.p_in * p.input_mw;
-      EXPECT_NEAR(p.resistor_mw[k], expected, 1e-12 + 1e-9 * expected) << p.network[k].name;
+    for (std::size_t k = 0; k < p.netlist.parts.size(); ++k) {
+      const double expected = n.p.at(p.netlist.parts[k].name) / n.p_in * p.input_mw;
+      EXPECT_NEAR(p.resistor_mw[k], expected, 1e-12 + 1e-9 * expected) << p.netlist.parts[k].name;
       sum += p.resistor_mw[k];
     }
-    EXPECT_EQ(p.network.size(), n.p.size());
+    EXPECT_EQ(p.netlist.parts.size(), n.p.size());
     EXPECT_NEAR(sum, p.input_mw - p.load_mw, 1e-12 * p.input_mw);
   }
   return shorted;
@@ -284,12 +285,12 @@ TEST(BuiltPad, ZeroValuesMeanWhatTheyShould) {
   const padcalc::Report equal = padcalc::make_report(q);
   const padcalc::PadReport& u = equal.pads[5];
   EXPECT_EQ(u.status, padcalc::PadStatus::kNoPad);
-  EXPECT_TRUE(u.network.empty());
+  EXPECT_TRUE(u.netlist.parts.empty());
   EXPECT_EQ(u.built.power_loss_db, 0.0);
   EXPECT_EQ(u.built.presented_zin_ohms, 600.0);
   EXPECT_EQ(u.built.presented_zout_ohms, 600.0);
   EXPECT_EQ(u.built.loss_error_db, 0.0);
-  EXPECT_EQ(equal.pads[2].network.size(), 2u);  // L: R1 and R2
+  EXPECT_EQ(equal.pads[2].netlist.parts.size(), 2u);  // L: R1 and R2
 
   q.zin_ohms = 10000;
   q.zout_ohms = 1;
@@ -321,3 +322,51 @@ TEST(BuiltPad, ZeroValuesMeanWhatTheyShould) {
 }
 
 }  // namespace
+
+// The ladder pads' fast path gives what the solution of their netlists gives, to the bit: the
+// walk of the netlist takes the same steps. Values from 0 (a wire, a short) and 0.01 ohm up to
+// 10 Mohms, between equal impedances and not. Where the values stay within a few decades of
+// each other the walk agrees with the nodal analysis of the same netlist (far apart, the
+// elimination loses digits the walk keeps).
+TEST(LadderFastPath, EqualsTheSolutionOfTheNetlist) {
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<double> decades(-2.0, 7.0);
+  const auto value = [&] { return rng() % 16 == 0 ? 0.0 : std::pow(10.0, decades(rng)); };
+  for (int i = 0; i < 3000; ++i) {
+    const Pad pad = padcalc::kPads[static_cast<std::size_t>(i) % padcalc::kPads.size()];
+    const std::array<double, 3> r = {value(), value(), value()};
+    const double zout_ohms = std::pow(10.0, 4.0 * std::uniform_real_distribution<>(0, 1)(rng));
+    const bool equal = i % 3 == 0;
+    const double zin_ohms = equal ? zout_ohms : zout_ohms * (1.0 + 10.0 * (rng() % 100) / 100.0);
+    const bool no_pad = pad == Pad::kU && equal;
+    const padcalc::Netlist net = padcalc::pad_netlist({pad, {r[0], r[1], r[2], 0.0}, no_pad});
+    SCOPED_TRACE(std::string(padcalc::pad_name(pad)) + " " + std::to_string(i));
+    const padcalc::Solution fast = padcalc::ladder_ratios(pad, r, equal, zin_ohms, zout_ohms);
+    const padcalc::Solution walk = padcalc::solve(net, zin_ohms, zout_ohms);
+    EXPECT_EQ(fast.shorted, walk.shorted);
+    EXPECT_EQ(fast.presented_zin_ohms, walk.presented_zin_ohms);
+    EXPECT_EQ(fast.presented_zout_ohms, walk.presented_zout_ohms);
+    EXPECT_EQ(padcalc::presented_zin_ohms(pad, r, equal, zout_ohms), walk.presented_zin_ohms);
+    EXPECT_EQ(padcalc::presented_zout_ohms(pad, r, equal, zin_ohms), walk.presented_zout_ohms);
+    for (auto ratio : {&padcalc::Solution::power_ratio, &padcalc::Solution::voltage_ratio,
+                       &padcalc::Solution::current_ratio, &padcalc::Solution::load_share}) {
+      if (std::isnan(walk.*ratio)) {
+        EXPECT_TRUE(std::isnan(fast.*ratio));
+      } else {
+        EXPECT_EQ(fast.*ratio, walk.*ratio);
+      }
+    }
+    const bool moderate = std::all_of(
+        r.begin(), r.end(), [](double v) { return v == 0.0 || (v >= 1.0 && v <= 1.0e5); });
+    if (walk.shorted || !moderate) continue;
+    const padcalc::Solution nodes = padcalc::solve_nodes(net, zin_ohms, zout_ohms);
+    for (auto figure : {&padcalc::Solution::power_ratio, &padcalc::Solution::voltage_ratio,
+                        &padcalc::Solution::current_ratio, &padcalc::Solution::presented_zin_ohms,
+                        &padcalc::Solution::presented_zout_ohms}) {
+      EXPECT_NEAR(nodes.*figure, walk.*figure, 1e-8 * std::fabs(walk.*figure));
+    }
+    ASSERT_EQ(nodes.share.size(), walk.share.size());
+    for (std::size_t k = 0; k < walk.share.size(); ++k)
+      EXPECT_NEAR(nodes.share[k], walk.share[k], 1e-9) << net.parts[k].name;
+  }
+}

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "padcalc/input/options.h"
+#include "padcalc/output/numbers.h"
+#include "padcalc/output/text.h"
 #include "shell.h"
 
 namespace {
@@ -65,7 +69,7 @@ const BadCase kBadCases[] = {
     {{"--zin", "600", "--zout", "150", "--loss", "20", "--type", "dbm"},
      "--type must be power, voltage, current or volt-current"},
     {{"--zin", "600", "--zout", "150", "--loss", "20", "--format", "xml"},
-     "--format must be text, csv, json, spice or svg"},
+     "--format must be text, csv, json, spice, svg or touchstone"},
     {{"--zin", "600", "--zout", "150", "--loss", "20", "--rounding", "up"},
      "--rounding must be nearest or veldran"},
     {{"--zin", "600", "--zout", "150", "--loss", "20", "--pick", "worst"},
@@ -82,6 +86,23 @@ const BadCase kBadCases[] = {
      "--level must be from -120 to 60 dBm"},
     {{"--zin", "600", "--zout", "150", "--loss", "20", "--level", "10dBm"},
      "--level needs a number, not \"10dBm\""},
+    {{}, "--zin, --zout and --loss are required; try padcalc --help"},
+    {{"--zin", "600", "--zout", "150", "--loss", "20", "--no-header"},
+     "--no-header goes with --format csv, not text"},
+    {{"--zin", "600", "--zout", "150", "--loss", "20", "--no-header", "--format", "json"},
+     "--no-header goes with --format csv, not json"},
+    {{"--zin", "600", "--zout", "150", "--loss", "20", "--no-header", "--format", "spice"},
+     "--no-header goes with --format csv, not spice"},
+    {{"--zin", "600", "--zout", "150", "--loss", "10,20", "--no-header", "--format", "json"},
+     "--no-header goes with --format csv, not json"},
+    {{"--zin", "600", "--zout", "150", "--loss", "10:10:1e400"},
+     "--loss range 10:10:1e400 has an infinite step"},
+    {{"--zin", "600", "--zout", "150", "--loss", "10:20:1e400", "--level", "1:2:-1e999"},
+     "--loss range 10:20:1e400 has an infinite step"},
+    {{"--zin", "1,\x1b[2J", "--zout", "1", "--loss", "10"},
+     "--zin needs numbers, not \"1,\\x1b[2J\""},
+    {{"--zin", "600", "--zout", "1:\r\n:1", "--loss", "10"},
+     "--zout needs a range START:STOP:STEP of numbers, not \"1:\\r\\n:1\""},
 };
 
 TEST(CommandLine, BadInputIsRefusedWithItsMessage) {
@@ -89,6 +110,45 @@ TEST(CommandLine, BadInputIsRefusedWithItsMessage) {
     const Outcome r = run_in_process(c.args);
     EXPECT_EQ(r.status, padcalc::kExitBadCommandLine) << c.message;
     EXPECT_EQ(r.err, std::string("padcalc: ") + c.message + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// An argument of any length is echoed cut to a readable length, at the start of a character.
+TEST(CommandLine, LongArgumentsAreEchoedCut) {
+  const std::string x(100000, 'x');
+  const std::string x100 = x.substr(0, padcalc::kEchoedBytes);
+  std::string omegas = "xx";  // then 3-byte characters: 98 bytes of them fit
+  for (int i = 0; i < 50; ++i) omegas += "\xe2\x84\xa6";
+  const std::string control = x.substr(0, 99) + "\x1b[2J";
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case kCases[] = {
+      {{"--zin", x, "--zout", "1", "--loss", "10"},
+       "--zin needs a number, not \"" + x100 + "...\""},
+      {{"--zin", x100, "--zout", "1", "--loss", "10"},
+       "--zin needs a number, not \"" + x100 + "\""},
+      {{"--zin", omegas, "--zout", "1", "--loss", "10"},
+       "--zin needs a number, not \"" + omegas.substr(0, 98) + "...\""},
+      {{"--zin", control, "--zout", "1", "--loss", "10"},
+       "--zin needs a number, not \"" + x.substr(0, 99) + "\\x1b...\""},
+      {{"--zin", "1," + x, "--zout", "1", "--loss", "10"},
+       "--zin needs numbers, not \"1," + x.substr(0, 98) + "...\""},
+      {{"--zin", "1:2:" + x, "--zout", "1", "--loss", "10"},
+       "--zin needs a range START:STOP:STEP of numbers, not \"1:2:" + x.substr(0, 96) + "...\""},
+      {{"--zin", "1", "--zout", "1", "--loss", "10", "--pad", "T," + x},
+       "--pad takes pads among T, PI, L, H, O, U, BT and BH, not \"" + x100 + "...\""},
+      {{"--" + x}, "unknown option --" + x.substr(0, 98) + "..."},
+      {{x}, "unexpected argument '" + x100 + "...'"},
+      {{"--batch", "/tmp/" + x.substr(0, 300)},
+       "cannot open /tmp/" + x.substr(0, 95) + "...: File name too long"},
+  };
+  for (const Case& c : kCases) {
+    const Outcome r = run_in_process({c.args.begin(), c.args.end()});
+    EXPECT_EQ(r.status, padcalc::kExitBadCommandLine) << c.message;
+    EXPECT_EQ(r.err, "padcalc: " + c.message + "\n");
     EXPECT_EQ(r.out, "");
   }
 }
@@ -107,8 +167,15 @@ TEST(CommandLine, NoPadBelowTheMinimum) {
        "--loss 20 is not above the minimum pad loss of 22.88 dB"},
       {{"--zin", "10000", "--zout", "1", "--loss", "60", "--type", "voltage"},  // 86.02 dB
        "--loss 60 is not above the minimum pad loss of 86.02 dB"},
-      {{"--zin", "10000", "--zout", "1", "--loss", "46.0203"},  // 46.020383 by the formula
-       "--loss 46.0203 is not above the minimum pad loss of 46.02 dB"},
+      // 46.020383 by the formula: shown with the digits that tell it from the loss.
+      {{"--zin", "10000", "--zout", "1", "--loss", "46.0203"},
+       "--loss 46.0203 is not above the minimum pad loss of 46.0204 dB"},
+      {{"--zin", "10000", "--zout", "1", "--loss", "46.02"},
+       "--loss 46.02 is not above the minimum pad loss of 46.0204 dB"},
+      {{"--zin", "10000", "--zout", "1", "--loss", "46.0203827"},
+       "--loss 46.0203827 is not above the minimum pad loss of 46.0204 dB"},
+      {{"--zin", "600", "--zout", "150", "--loss", "11.4"},
+       "--loss 11.4 is not above the minimum pad loss of 11.44 dB"},
       {{"--zin", "121", "--zout", "40", "--loss", "10"},  // a round minimum of 10 dB
        "--loss 10 is not above the minimum pad loss of 10.00 dB"},
   };
@@ -122,6 +189,38 @@ TEST(CommandLine, NoPadBelowTheMinimum) {
   EXPECT_EQ(run_in_process({"--zin", "600", "--zout", "150", "--loss", "17.5", "--type", "voltage"})
                 .status,
             padcalc::kExitOk);
+}
+
+// Just below the minimum power loss, 20 log10(sqrt(k) + sqrt(k - 1)) for k = Z(in) / Z(out),
+// the minimum is shown with the fewest decimals (two at least) that read above the loss.
+TEST(CommandLine, TheMinimumReadsAboveTheLoss) {
+  struct Case {
+    double zin_ohms, zout_ohms;
+  };
+  const Case kCases[] = {{10000, 1}, {600, 150}, {121, 40}, {10000, 9}, {75, 50}, {4700, 1.5}};
+  for (const Case& c : kCases) {
+    const double k = c.zin_ohms / c.zout_ohms;
+    const double min_loss_db = 20.0 * std::log10(std::sqrt(k) + std::sqrt(k - 1.0));
+    for (double below_db : {1e-1, 1e-4, 1e-7, 1e-10}) {
+      const double loss_db = min_loss_db - below_db;
+      const std::string loss = padcalc::plain_number(loss_db);
+      const Outcome r = run_in_process({"--zin", padcalc::plain_number(c.zin_ohms), "--zout",
+                                        padcalc::plain_number(c.zout_ohms), "--loss", loss});
+      const std::string head = "padcalc: --loss " + loss + " is not above the minimum pad loss of ";
+      ASSERT_EQ(r.err.rfind(head, 0), 0u) << r.err;
+      ASSERT_EQ(r.err.substr(r.err.size() - 4), " dB\n") << r.err;
+      const std::string shown = r.err.substr(head.size(), r.err.size() - head.size() - 4);
+      SCOPED_TRACE(r.err);
+      EXPECT_GT(std::stod(shown), loss_db);
+      const int decimals = static_cast<int>(shown.size() - shown.find('.') - 1);
+      EXPECT_GE(decimals, 2);
+      if (decimals > 2) {
+        char fewer[64];
+        std::snprintf(fewer, sizeof fewer, "%.*f", decimals - 1, min_loss_db);
+        EXPECT_LE(std::stod(fewer), loss_db);
+      }
+    }
+  }
 }
 
 TEST(CommandLine, GoodInputsAndTheirForms) {

@@ -1,4 +1,5 @@
-// The bash completion offers every option of the table and every choice of each, and lists.
+// The bash completion offers every option of the table and every choice of each, in any case,
+// and lists.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -33,9 +34,28 @@ TEST(Completion, OffersEveryOptionAndChoice) {
     EXPECT_EQ(offers(std::string(o.name) + " \"\""), choices) << o.name;
     EXPECT_EQ(offers(std::string(o.name) + " = \"\""), choices) << o.name << "=";
   }
-  EXPECT_EQ(offers("--series E1"), (std::set<std::string>{"E12", "E192"}));
-  EXPECT_EQ(offers("--pad T,B"), (std::set<std::string>{"T,BT", "T,BH"}));
   EXPECT_EQ(offers("--zin \"\""), std::set<std::string>{});
+}
+
+// Choices complete in any case, as padcalc takes them; the list of pads keeps what is typed.
+TEST(Completion, ChoicesInAnyCase) {
+  struct Case {
+    const char* words;
+    std::set<std::string> offered;
+  };
+  const Case kCases[] = {
+      {"--series E1", {"E12", "E192"}},
+      {"--series e1", {"E12", "E192"}},
+      {"--series e", {"E6", "E12", "E24", "E48", "E96", "E192"}},
+      {"--type VOLT", {"voltage", "volt-current"}},
+      {"--format = J", {"json"}},
+      {"--format=Sv", {"svg"}},
+      {"--rounding x", {}},
+      {"--pad T,B", {"T,BT", "T,BH"}},
+      {"--pad t,pi,b", {"t,pi,BT", "t,pi,BH"}},
+      {"--pad p", {"PI"}},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(offers(c.words), c.offered) << c.words;
 }
 
 }  // namespace

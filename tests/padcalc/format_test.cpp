@@ -207,7 +207,7 @@ padcalc::Report report_for(std::vector<std::string_view> args) {
 
 // Every pad's scalar values, by the name both formats give them.
 std::vector<std::pair<std::string, double>> scalars(const padcalc::PadReport& p) {
-  const padcalc::BuiltFigures& b = p.built;
+  const padcalc::Figures& b = p.built;
   return {{"target_loss_db", p.target_loss_db},
           {"power_loss_db", b.power_loss_db},
           {"voltage_loss_db", b.voltage_loss_db},
@@ -216,7 +216,15 @@ std::vector<std::pair<std::string, double>> scalars(const padcalc::PadReport& p)
           {"presented_zin_ohms", b.presented_zin_ohms},
           {"presented_zin_error_pct", b.presented_zin_error_pct},
           {"presented_zout_ohms", b.presented_zout_ohms},
-          {"presented_zout_error_pct", b.presented_zout_error_pct}};
+          {"presented_zout_error_pct", b.presented_zout_error_pct},
+          {"return_loss_in_db", p.rf.return_loss_in_db},
+          {"return_loss_out_db", p.rf.return_loss_out_db},
+          {"vswr_in", p.rf.vswr_in},
+          {"vswr_out", p.rf.vswr_out},
+          {"s11", p.rf.s.s11},
+          {"s21", p.rf.s.s21},
+          {"s12", p.rf.s.s12},
+          {"s22", p.rf.s.s22}};
 }
 
 const char* status_of(const padcalc::PadReport& p) {
@@ -270,10 +278,10 @@ TEST(Json, ReadsBackToTheSameNumbers) {
       expect_number(j["input_mw"], p.input_mw, "input_mw");
       expect_number(j["load_mw"], p.load_mw, "load_mw");
       const Json& mw = j["resistor_mw"];
-      ASSERT_EQ(mw.members.size(), p.network.size());
-      for (std::size_t k = 0; k < p.network.size(); ++k) {
-        EXPECT_EQ(mw.members[k].first, p.network[k].name);
-        expect_number(mw.members[k].second, p.resistor_mw[k], p.network[k].name);
+      ASSERT_EQ(mw.members.size(), p.netlist.parts.size());
+      for (std::size_t k = 0; k < p.netlist.parts.size(); ++k) {
+        EXPECT_EQ(mw.members[k].first, p.netlist.parts[k].name);
+        expect_number(mw.members[k].second, p.resistor_mw[k], p.netlist.parts[k].name);
       }
     }
   }
@@ -312,15 +320,15 @@ TEST(Csv, ReadsBackToTheSameNumbers) {
         column += "_mw";
         const std::string& cell = row.at(column);
         std::size_t k = 0;
-        while (k < p.network.size() && std::string(p.network[k].name) != name) ++k;
-        if (k == p.network.size()) {
+        while (k < p.netlist.parts.size() && std::string(p.netlist.parts[k].name) != name) ++k;
+        if (k == p.netlist.parts.size()) {
           EXPECT_EQ(cell, "") << column;  // no such resistor in this pad
         } else {
           expect_cell(cell, p.resistor_mw[k], column);
           ++filled;
         }
       }
-      EXPECT_EQ(filled, p.network.size());
+      EXPECT_EQ(filled, p.netlist.parts.size());
     }
   }
 }
@@ -359,6 +367,17 @@ TEST(PlainNumber, IsTheShortestFixedDecimal) {
   for (int e = -12; e <= 54; ++e)
     for (double v : {std::ldexp(1.0, e), std::ldexp(1.0, e) * 1.5})
       values.insert(values.end(), {v, std::nextafter(v, 0.0), std::nextafter(v, 1e308)});
+  // The edges of the short decimals' domain: three places, below 10^12; a few doubles on
+  // either side of each, and of the decimals next to them.
+  for (double edge : {1e12, 1e12 - 0.001, 999999999999.999, 0.001, 0.0005, 0.0015, 1e-3 * 3})
+    for (double sign : {1.0, -1.0}) {
+      double below = sign * edge, above = sign * edge;
+      for (int k = 0; k < 4; ++k) {
+        values.insert(values.end(), {below, above});
+        below = std::nextafter(below, 0.0);
+        above = std::nextafter(above, sign * 1e308);
+      }
+    }
   std::mt19937_64 random(12);
   std::uniform_real_distribution<double> decades(-5.0, 17.0);
   std::uniform_int_distribution<int> places(0, 20);

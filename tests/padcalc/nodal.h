@@ -35,6 +35,22 @@ inline int root(std::vector<int>& parent, int n) {
   return n;
 }
 
+// Gauss-Jordan elimination with partial pivoting of the unknowns' rows [G | b]: each row left
+// with its own unknown alone, its value g[i][unknowns] / g[i][i].
+inline void eliminate(std::vector<std::vector<double>>& g, int unknowns) {
+  for (int col = 0; col < unknowns; ++col) {
+    int pivot = col;
+    for (int r = col + 1; r < unknowns; ++r)
+      if (std::fabs(g[r][col]) > std::fabs(g[pivot][col])) pivot = r;
+    std::swap(g[col], g[pivot]);
+    for (int r = 0; r < unknowns; ++r) {
+      if (r == col) continue;
+      const double f = g[r][col] / g[col][col];
+      for (int k = col; k <= unknowns; ++k) g[r][k] -= f * g[col][k];
+    }
+  }
+}
+
 // Node voltages with a current of 1 A driven into node p and out of node n.
 inline Solution solve(const Circuit& c, const std::vector<Branch>& extra, int p, int n) {
   std::vector<Branch> all = c.branches;
@@ -65,18 +81,7 @@ inline Solution solve(const Circuit& c, const std::vector<Branch>& extra, int p,
   }
   if (index[root(parent, p)] >= 0) g[index[root(parent, p)]][unknowns] += 1.0;
   if (index[root(parent, n)] >= 0) g[index[root(parent, n)]][unknowns] -= 1.0;
-  // Gaussian elimination with partial pivoting.
-  for (int col = 0; col < unknowns; ++col) {
-    int pivot = col;
-    for (int r = col + 1; r < unknowns; ++r)
-      if (std::fabs(g[r][col]) > std::fabs(g[pivot][col])) pivot = r;
-    std::swap(g[col], g[pivot]);
-    for (int r = 0; r < unknowns; ++r) {
-      if (r == col) continue;
-      const double f = g[r][col] / g[col][col];
-      for (int k = col; k <= unknowns; ++k) g[r][k] -= f * g[col][k];
-    }
-  }
+  eliminate(g, unknowns);
   Solution s;
   s.v.assign(c.nodes, 0.0);
   for (int i = 0; i < c.nodes; ++i) {
@@ -135,6 +140,29 @@ inline Circuit bridged_pad(bool balanced, const std::array<double, 4>& r) {
           0,
           3,
           5};
+}
+
+// Power-wave S-parameters of the circuit as a two-port, port 1 (in) referenced to z1_ohms and
+// port 2 (out) to z2_ohms: each port driven in turn by an EMF of 1 V behind its reference (a
+// current of 1/z into the reference across the port), the other port closed by its own.
+struct SMatrix {
+  double s11, s21, s12, s22;
+};
+
+inline SMatrix s_matrix(const Circuit& c, double z1_ohms, double z2_ohms) {
+  const std::vector<Branch> terminations = {{"", c.in_hi, c.in_lo, z1_ohms},
+                                            {"", c.out_hi, c.out_lo, z2_ohms}};
+  // The port voltages for 1 A driven into one port, scaled to the current 1/z of a 1 V EMF.
+  const auto port_voltages = [&](int p, int n, double z_ohms) {
+    const Solution s = solve(c, terminations, p, n);
+    return std::pair{(s.v[c.in_hi] - s.v[c.in_lo]) / z_ohms,
+                     (s.v[c.out_hi] - s.v[c.out_lo]) / z_ohms};
+  };
+  // b = (V - z I) / (2 sqrt(z)) and a = (V + z I) / (2 sqrt(z)) at each port.
+  const auto [v1_fwd, v2_fwd] = port_voltages(c.in_hi, c.in_lo, z1_ohms);
+  const auto [v1_back, v2_back] = port_voltages(c.out_hi, c.out_lo, z2_ohms);
+  const double root = std::sqrt(z1_ohms / z2_ohms);
+  return {2.0 * v1_fwd - 1.0, 2.0 * v2_fwd * root, 2.0 * v1_back / root, 2.0 * v2_back - 1.0};
 }
 
 }  // namespace nodal

@@ -134,7 +134,8 @@ TEST(BatchRun, RandomDesignsGiveTheFiguresOfSingleRuns) {
     SCOPED_TRACE(single_args(designs[i]));
     if (one.status != 0) {
       EXPECT_EQ(one.status, 3);
-      expected_err += "padcalc: line " + std::to_string(line) + ": " + one.err.substr(9);
+      expected_err +=
+          "padcalc: " + path + ": line " + std::to_string(line) + ": " + one.err.substr(9);
       continue;
     }
     const std::vector<Row> single = read_csv(one.out);
@@ -202,7 +203,7 @@ TEST(BatchRun, RowReasonsAreTheCommandLines) {
     batch_args.insert(batch_args.end(), {"--batch", path, "--format", "csv"});
     const Outcome batch = run_in_process({batch_args.begin(), batch_args.end()});
     EXPECT_EQ(batch.status, 3);
-    const std::string expected = "padcalc: line " + std::to_string(i + 2) + ": " +
+    const std::string expected = "padcalc: " + path + ": line " + std::to_string(i + 2) + ": " +
                                  single.err.substr(std::string("padcalc: ").size());
     EXPECT_NE(batch.err.find(expected), std::string::npos) << expected << "\nin\n" << batch.err;
   }
@@ -214,9 +215,9 @@ TEST(BatchRun, BadInputsAndOptions) {
       file_with("zin,zout,loss,level\n600,150,20,\n600,600,x,3\n150,600,20,\n");
   const Outcome json = run_in_process({"--batch", path, "--format", "json", "--level", "+4"});
   EXPECT_EQ(json.status, 3);
-  EXPECT_EQ(json.err,
-            "padcalc: line 3: --loss needs a number, not \"x\"\n"
-            "padcalc: line 4: --zin must not be below --zout (Z(in) >= Z(out))\n");
+  EXPECT_EQ(json.err, "padcalc: " + path + ": line 3: --loss needs a number, not \"x\"\n" +
+                          "padcalc: " + path +
+                          ": line 4: --zin must not be below --zout (Z(in) >= Z(out))\n");
   EXPECT_EQ(json.out.rfind("{\"line\": 2, \"zin_ohms\": 600, \"zout_ohms\": 150, ", 0), 0u);
   EXPECT_NE(json.out.find("\"level_dbm\": 4,"), std::string::npos);  // the default
   EXPECT_EQ(json.out.find('\n'), json.out.size() - 1);               // one line
@@ -241,6 +242,10 @@ TEST(BatchRun, BadInputsAndOptions) {
        2,
        "padcalc: --series must be E6, E12, E24, E48, E96 or E192\n"},
       {{"--batch", ""}, 2, "padcalc: --batch needs a file name, or - for standard input\n"},
+      {{"--batch", "x.csv", "--format", "json", "--no-header"},
+       2,
+       "padcalc: --no-header goes with --format csv, not json\n"},
+      {{"--batch", "x.csv", "--spice-bench"}, 2, "padcalc: --spice-bench needs --format spice\n"},
       {{"--zin", "600", "--zout", "600", "--loss", "6", "--pad", "T,X"},
        2,
        "padcalc: --pad takes pads among T, PI, L, H, O, U, BT and BH, not \"X\"\n"},
@@ -254,6 +259,43 @@ TEST(BatchRun, BadInputsAndOptions) {
     EXPECT_EQ(o.status, c.status) << c.err;
     EXPECT_EQ(o.err, c.err);
     EXPECT_EQ(o.out, "");
+  }
+}
+
+// A column the file lacks takes its option's value in every row: the run is that of the file
+// with the column filled in, messages and all; read from standard input, its messages say so.
+TEST(BatchRun, OptionsStandForMissingColumns) {
+  struct Case {
+    const char* lacking;  // a file without a required column
+    const char* options;  // that give it
+    const char* full;     // the same designs with the column
+  };
+  const Case kCases[] = {
+      {"zin,zout\n600,150\n600,600\n", "--loss 20", "zin,zout,loss\n600,150,20\n600,600,20\n"},
+      {"loss\n10\n20\n", "--zin 600 --zout 150", "zin,zout,loss\n600,150,10\n600,150,20\n"},
+      {"Loss,zout\n20,150\n30,\n", "--zin 600 --zout 50", "zin,zout,loss\n600,150,20\n600,50,30\n"},
+      {"zout,type\n150,voltage\n600,\n", "--zin 600 --loss 15 --type current",
+       "zin,zout,loss,type\n600,150,15,voltage\n600,600,15,current\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.lacking);
+    const std::string path = file_with(c.full);
+    const std::string args = std::string(" --format csv ") + c.options;
+    const Outcome full = padcalc_test::run_binary("--batch '" + path + "'" + args);
+    file_with(c.lacking);
+    const Outcome lacking = padcalc_test::run_binary("--batch '" + path + "'" + args);
+    const Outcome piped = padcalc_test::run_binary("--batch -" + args + " <'" + path + "'");
+    std::remove(path.c_str());
+    EXPECT_EQ(lacking.status, full.status);
+    EXPECT_EQ(lacking.out, full.out);
+    EXPECT_EQ(lacking.err, full.err);
+    EXPECT_GT(std::count(full.out.begin(), full.out.end(), '\n'), 1) << full.out;  // designs
+    std::string from_input = full.err;
+    for (std::size_t at; (at = from_input.find(path)) != std::string::npos;)
+      from_input.replace(at, path.size(), "standard input");
+    EXPECT_EQ(piped.status, full.status);
+    EXPECT_EQ(piped.out, full.out);
+    EXPECT_EQ(piped.err, from_input);
   }
 }
 

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/pads.h"
@@ -18,6 +22,15 @@ using padcalc::veldran_e24_value;
 
 constexpr Series kAll[] = {Series::kE6,  Series::kE12, Series::kE24,
                            Series::kE48, Series::kE96, Series::kE192};
+
+// The double that a decimal written as mantissa "e" exponent reads as.
+double read_decimal(int mantissa, int exponent) {
+  char text[32];
+  const int length = std::snprintf(text, sizeof text, "%de%d", mantissa, exponent);
+  double value = 0.0;
+  std::from_chars(text, text + length, value);
+  return value;
+}
 
 // Each series has its count of distinct ascending entries; each one is every other entry of
 // the next finer series; and the three-digit ones are 10^(i/n) to three digits, except E192's
@@ -90,6 +103,9 @@ constexpr RoundCase kNearestCases[] = {
     {Series::kE192, 98800.0, 98800.0}, {Series::kE192, 9.9, 9.88},
     {Series::kE192, 9.95, 10.0},       {Series::kE192, 1.0149, 1.01},
     {Series::kE192, 263.0, 264.0},     {Series::kE192, 1.0e7, 1.0e7},
+    {Series::kE48, 2.1, 2.05},         {Series::kE48, 21.0, 20.5},  // ties in decimal
+    {Series::kE48, 0.021, 0.0205},     {Series::kE24, 0.0105, 0.01},
+    {Series::kE96, 98.8, 97.6},        {Series::kE12, 0.91, 0.82},
 };
 
 TEST(NearestInSeries, CasesGiveTheDecimalSeriesValue) {
@@ -137,6 +153,33 @@ TEST(NearestInSeries, IsTheNearestOfAllValues) {
   }
 }
 
+// The double nearest to mantissa x 10^exponent, read from its decimal text.
+double decimal(int mantissa, int exponent) {
+  return std::strtod((std::to_string(mantissa) + "e" + std::to_string(exponent)).c_str(), nullptr);
+}
+
+// Halfway between two neighbours in decimal, the lower one; a double either side of that
+// point, the one on its side. In doubles most midpoints lie a little off (2.1 nearer 2.15).
+TEST(NearestInSeries, ADecimalTieGoesDown) {
+  for (Series s : kAll) {
+    const auto& t = series_table(s);
+    const int count = static_cast<int>(t.mantissas.size());
+    for (int decade = -2; decade <= 6; ++decade) {
+      const int scale = decade - (t.digits - 1);  // value = mantissa x 10^scale
+      for (int i = 0; i < count; ++i) {
+        const int lower = t.mantissas[static_cast<std::size_t>(i)];
+        const int upper =
+            i + 1 < count ? t.mantissas[static_cast<std::size_t>(i + 1)] : 10 * t.mantissas[0];
+        const double mid = decimal((lower + upper) * 5, scale - 1);
+        SCOPED_TRACE(std::string(t.name) + " " + std::to_string(mid));
+        ASSERT_EQ(nearest_in_series(mid, s), decimal(lower, scale));
+        ASSERT_EQ(nearest_in_series(std::nextafter(mid, 0.0), s), decimal(lower, scale));
+        ASSERT_EQ(nearest_in_series(std::nextafter(mid, 1e300), s), decimal(upper, scale));
+      }
+    }
+  }
+}
+
 constexpr RoundCase kVeldranCases[] = {
     {Series::kE24, 853.8, 820.0},  // std's product lies just below 820
     {Series::kE24, 9.2, 10.0},     // above the last entry: the next decade's first
@@ -167,3 +210,25 @@ TEST(VeldranRounding, AgreesWithTheEngine) {
 }
 
 }  // namespace
+
+// A series value is the double its decimal reads as at every exponent, the powers of ten
+// beyond 10^22 (none of them a double) too: values from 10^-30 to 10^30, each its own
+// neighbour and the neighbour of the doubles on either side of it.
+TEST(SeriesValues, AreTheirDecimalsAtEveryExponent) {
+  for (Series s : kAll) {
+    const padcalc::SeriesTable& t = series_table(s);
+    for (int exponent = -30; exponent <= 30; ++exponent)
+      for (int m : t.mantissas) {
+        const double want = read_decimal(m, exponent);
+        SCOPED_TRACE(std::string(t.name) + " " + std::to_string(m) + "e" +
+                     std::to_string(exponent));
+        ASSERT_EQ(padcalc::decimal_value(m, exponent), want);
+        if (want < padcalc::kLowestSeriesOhms) continue;  // no series value there
+        const padcalc::Neighbours at = padcalc::series_neighbours(want, s);
+        EXPECT_EQ(at.lower, want);
+        EXPECT_EQ(at.upper, want);
+        EXPECT_EQ(padcalc::series_neighbours(std::nextafter(want, 0.0), s).upper, want);
+        EXPECT_EQ(padcalc::series_neighbours(std::nextafter(want, INFINITY), s).lower, want);
+      }
+  }
+}

@@ -219,7 +219,7 @@ TEST(SimOptions, RefusedWhereTheyDoNotApply) {
   const BadCase kCases[] = {
       {{"--spice-bench"}, "--spice-bench needs --format spice"},
       {{"--format", "svg", "--spice-bench"}, "--spice-bench needs --format spice"},
-      {{"--values", "exact"}, "--values needs --format spice or svg"},
+      {{"--values", "exact"}, "--values needs --format spice, svg or touchstone"},
       {{"--format", "spice", "--values", "nominal"}, "--values must be standard or exact"},
       {{"--format", "spice", "--tolerance", "5"},
        "--tolerance goes with --format text, csv or json, not spice"},

@@ -71,18 +71,17 @@ struct Expected {
 // the same network.
 Expected expected(const padcalc::Request& q, const padcalc::PadReport& p, bool exact) {
   if (!exact) {
-    const padcalc::BuiltFigures& b = p.built;
+    const padcalc::Figures& b = p.built;
     return {std::isinf(b.power_loss_db), b.power_loss_db, b.voltage_loss_db, b.current_loss_db,
             b.presented_zin_ohms};
   }
   const std::array<double, 4> bridged = {p.exact_ohms[0], p.exact_ohms[1], p.exact_ohms[2],
                                          p.r4_exact_ohms};
-  const padcalc::Behaviour b =
+  const padcalc::Solution b =
       padcalc::is_bridged(p.pad)
-          ? padcalc::analyse_nodes(padcalc::bridged_network(p.pad, bridged), q.zin_ohms,
-                                   q.zout_ohms)
-          : padcalc::analyse(padcalc::pad_network(p.pad, p.exact_ohms, false), q.zin_ohms,
-                             q.zout_ohms);
+          ? padcalc::solve_nodes(padcalc::pad_netlist({p.pad, bridged}), q.zin_ohms, q.zout_ohms)
+          : padcalc::solve(padcalc::pad_netlist({p.pad, {bridged[0], bridged[1], bridged[2], 0.0}}),
+                           q.zin_ohms, q.zout_ohms);
   return {b.shorted, 10.0 * std::log10(b.power_ratio), 20.0 * std::log10(b.voltage_ratio),
           20.0 * std::log10(b.current_ratio), b.presented_zin_ohms};
 }
@@ -144,8 +143,8 @@ TEST(SpiceBench, ZeroOhmPartsAreExactWires) {
     const padcalc::Netlist pad = padcalc::pad_netlist(v);
     const Simulated s = simulated(vectors, pad, "");
     ASSERT_TRUE(s.found);
-    const padcalc::PadFigures f = padcalc::measure_pad(pad, set.z_in_ohms, set.z_out_ohms);
-    EXPECT_NEAR(s.v_in / s.i_in, f.zin_ohms, 1e-9 * f.zin_ohms);
+    const padcalc::Figures f = padcalc::nodal_figures(pad, set.z_in_ohms, set.z_out_ohms);
+    EXPECT_NEAR(s.v_in / s.i_in, f.presented_zin_ohms, 1e-9 * f.presented_zin_ohms);
     if (std::isinf(f.power_loss_db)) {
       EXPECT_LE(std::fabs(s.v_load), 1e-12);
     } else {

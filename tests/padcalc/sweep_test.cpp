@@ -66,6 +66,13 @@ TEST(SweepValues, BadListsSayWhy) {
       {"1:2:0", "range 1:2:0 never reaches its stop from its start"},
       {"2:1:1", "range 2:1:1 never reaches its stop from its start"},
       {"0:1e9:1e-3", "takes at most 10000000 values"},
+      {"10:10:1e400", "range 10:10:1e400 has an infinite step"},
+      {"10:20:-1e400", "range 10:20:-1e400 has an infinite step"},
+      {"1,\x1b[2J", "needs numbers, not \"1,\\x1b[2J\""},
+      {"1:\r:1", "needs a range START:STOP:STEP of numbers, not \"1:\\r:1\""},
+      {"2:1:\x9b"
+       "1",
+       "needs a range START:STOP:STEP of numbers, not \"2:1:\\x9b1\""},
   };
   for (const Case& c : kCases) {
     std::string error;

@@ -19,23 +19,23 @@
 
 namespace {
 
+using padcalc::Figures;
 using padcalc::Netlist;
-using padcalc::PadFigures;
 using padcalc::PadSpread;
 using padcalc::Range;
 
 struct Figure {
   const char* name;
-  double PadFigures::*value;
+  double Figures::*value;
   Range PadSpread::*range;
 };
 
 constexpr Figure kFigures[] = {
-    {"power loss", &PadFigures::power_loss_db, &PadSpread::power_loss_db},
-    {"voltage loss", &PadFigures::voltage_loss_db, &PadSpread::voltage_loss_db},
-    {"current loss", &PadFigures::current_loss_db, &PadSpread::current_loss_db},
-    {"Z(in)", &PadFigures::zin_ohms, &PadSpread::zin_ohms},
-    {"Z(out)", &PadFigures::zout_ohms, &PadSpread::zout_ohms},
+    {"power loss", &Figures::power_loss_db, &PadSpread::power_loss_db},
+    {"voltage loss", &Figures::voltage_loss_db, &PadSpread::voltage_loss_db},
+    {"current loss", &Figures::current_loss_db, &PadSpread::current_loss_db},
+    {"Z(in)", &Figures::presented_zin_ohms, &PadSpread::zin_ohms},
+    {"Z(out)", &Figures::presented_zout_ohms, &PadSpread::zout_ohms},
 };
 
 // Room for the rounding of one solution against another.
@@ -43,7 +43,7 @@ double slack(double v) {
   return std::isfinite(v) ? 1e-12 * std::max(1.0, std::fabs(v)) : 0.0;
 }
 
-void expect_within(const PadFigures& f, const PadSpread& s, const std::string& where) {
+void expect_within(const Figures& f, const PadSpread& s, const std::string& where) {
   for (const Figure& fig : kFigures) {
     const double v = f.*fig.value;
     const Range r = s.*fig.range;
@@ -67,7 +67,7 @@ TEST(ToleranceSpread, InteriorPointsStayWithinTheCornerRange) {
       const PadSpread s = padcalc::tolerance_spread(pad, q.zin_ohms, q.zout_ohms, pct);
       const std::string where = std::string(padcalc::pad_name(v.pad)) + " pad, design " +
                                 std::to_string(design) + ", " + std::to_string(pct) + " %";
-      expect_within(padcalc::measure_pad(pad, q.zin_ohms, q.zout_ohms), s, "nominal, " + where);
+      expect_within(padcalc::nodal_figures(pad, q.zin_ohms, q.zout_ohms), s, "nominal, " + where);
       for (int point = 0; point < 40; ++point) {
         Netlist inside = pad;
         for (padcalc::Part& part : inside.parts) {
@@ -75,7 +75,7 @@ TEST(ToleranceSpread, InteriorPointsStayWithinTheCornerRange) {
           const double u = point % 5 == 0 ? std::round(unit(rng)) : unit(rng);
           part.ohms *= 1.0 + pct / 100.0 * (2.0 * u - 1.0);
         }
-        expect_within(padcalc::measure_pad(inside, q.zin_ohms, q.zout_ohms), s, where);
+        expect_within(padcalc::nodal_figures(inside, q.zin_ohms, q.zout_ohms), s, where);
       }
     }
   }
@@ -106,7 +106,7 @@ TEST(ToleranceSpread, BridgedPadsAlongEveryResistorFromEveryCorner) {
           Netlist along = corner;
           for (int step = 1; step < 8; ++step) {
             along.parts[k].ohms = pad.parts[k].ohms * (1.0 + pct / 100.0 * (step / 4.0 - 1.0));
-            expect_within(padcalc::measure_pad(along, q.zin_ohms, q.zout_ohms), s,
+            expect_within(padcalc::nodal_figures(along, q.zin_ohms, q.zout_ohms), s,
                           std::string(padcalc::pad_name(v.pad)) + " pad, design " +
                               std::to_string(design) + ", " + pad.parts[k].name);
           }
@@ -117,18 +117,19 @@ TEST(ToleranceSpread, BridgedPadsAlongEveryResistorFromEveryCorner) {
 }
 
 // A bridged pad's input arm moves its voltage and current losses apart, so no one corner
-// holds all the extremes: the report's own network of the bridged pad (bridged.h, built apart
-// from the netlist the spread varies), solved at every corner, gives the spread's ranges.
+// holds all the extremes: the report's netlist of the bridged pad, solved at every corner by
+// the plain steps of the nodal solution (the spread takes its fast path), gives the spread's
+// ranges.
 void expect_bridged_corners(const padcalc::PadReport& p, const padcalc::Request& q,
                             const PadSpread& s) {
-  const std::size_t n = p.nodes.resistors.size();
+  const std::size_t n = p.netlist.parts.size();
   PadSpread corners;
   for (unsigned mask = 0; mask < 1u << n; ++mask) {
-    padcalc::NodeNetwork net = p.nodes;
+    padcalc::Netlist net = p.netlist;
     for (std::size_t k = 0; k < n; ++k)
-      net.resistors[k].ohms *=
+      net.parts[k].ohms *=
           (mask >> k & 1u) != 0 ? 1.0 + *q.tolerance_pct / 100.0 : 1.0 - *q.tolerance_pct / 100.0;
-    const padcalc::Behaviour b = padcalc::analyse_nodes(net, q.zin_ohms, q.zout_ohms);
+    const padcalc::Solution b = padcalc::solve_nodes_plain(net, q.zin_ohms, q.zout_ohms);
     const double figures[] = {10.0 * std::log10(b.power_ratio), 20.0 * std::log10(b.voltage_ratio),
                               20.0 * std::log10(b.current_ratio), b.presented_zin_ohms,
                               b.presented_zout_ohms};
@@ -169,26 +170,26 @@ TEST(ToleranceSpread, ExtremesAtTheCornersCircuitAnalysisGives) {
       }
       // The ladder with each resistor scaled by one factor for series arms, one for shunts.
       const auto scaled = [&](double series, double shunt) {
-        std::vector<padcalc::Resistor> ladder = p.network;
-        for (padcalc::Resistor& r : ladder) r.ohms *= r.shunt ? shunt : series;
-        return padcalc::analyse(ladder, q.zin_ohms, q.zout_ohms);
+        padcalc::Netlist ladder = p.netlist;
+        for (padcalc::Part& r : ladder.parts) r.ohms *= r.shunt ? shunt : series;
+        return padcalc::solve(ladder, q.zin_ohms, q.zout_ohms);
       };
-      const padcalc::Behaviour most = scaled(kHigh, kLow), least = scaled(kLow, kHigh);
+      const padcalc::Solution most = scaled(kHigh, kLow), least = scaled(kLow, kHigh);
       EXPECT_NEAR(s.power_loss_db.max, 10.0 * std::log10(most.power_ratio), 1e-9);
       EXPECT_NEAR(s.power_loss_db.min, 10.0 * std::log10(least.power_ratio), 1e-9);
       EXPECT_NEAR(s.voltage_loss_db.max, 20.0 * std::log10(most.voltage_ratio), 1e-9);
       EXPECT_NEAR(s.current_loss_db.min, 20.0 * std::log10(least.current_ratio), 1e-9);
-      const padcalc::Behaviour high = scaled(kHigh, kHigh), low = scaled(kLow, kLow);
+      const padcalc::Solution high = scaled(kHigh, kHigh), low = scaled(kLow, kLow);
       EXPECT_NEAR(s.zin_ohms.max, high.presented_zin_ohms, 1e-9 * high.presented_zin_ohms);
       EXPECT_NEAR(s.zin_ohms.min, low.presented_zin_ohms, 1e-9 * low.presented_zin_ohms);
       EXPECT_NEAR(s.zout_ohms.max, high.presented_zout_ohms, 1e-9 * high.presented_zout_ohms);
       EXPECT_NEAR(s.zout_ohms.min, low.presented_zout_ohms, 1e-9 * low.presented_zout_ohms);
       // The nodal solution of the nominal pad gives the report's figures.
-      const PadFigures f =
-          padcalc::measure_pad(padcalc::pad_netlist(set.pads[k]), q.zin_ohms, q.zout_ohms);
+      const Figures f =
+          padcalc::nodal_figures(padcalc::pad_netlist(set.pads[k]), q.zin_ohms, q.zout_ohms);
       EXPECT_NEAR(f.power_loss_db, p.built.power_loss_db, 1e-9);
-      EXPECT_NEAR(f.zin_ohms, p.built.presented_zin_ohms, 1e-9 * f.zin_ohms);
-      EXPECT_NEAR(f.zout_ohms, p.built.presented_zout_ohms, 1e-9 * f.zout_ohms);
+      EXPECT_NEAR(f.presented_zin_ohms, p.built.presented_zin_ohms, 1e-9 * f.presented_zin_ohms);
+      EXPECT_NEAR(f.presented_zout_ohms, p.built.presented_zout_ohms, 1e-9 * f.presented_zout_ohms);
     }
   }
 }

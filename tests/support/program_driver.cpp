@@ -1,4 +1,4 @@
-#include "fuzz/program_driver.h"
+#include "tests/support/program_driver.h"
 
 #include <stdlib.h>  // mkdtemp
 
@@ -97,11 +97,10 @@ const TableEntry& entry_of(std::uint8_t byte) {
   return kTable[index[byte]];
 }
 
-// Any code a terminal can deliver as one key: 1 to 255 except 10 (a terminal's LF arrives as
-// Enter). S and s are left out: only the save entry copies the screen, to a harmless name.
+// Any code a terminal can deliver as one key: 1 to 255. S and s are left out: only the save
+// entry copies the screen, to a harmless name.
 int raw_code(std::uint8_t byte) {
   int code = byte == 0 ? 1 : byte;
-  if (code == '\n') code = keys::kEnter;
   if (code == 'S' || code == 's') code = 'x';
   return code;
 }
@@ -443,6 +442,25 @@ class CheckedBackend : public platform::ScriptedBackend {
     return false;
   }
 
+  // Whether a table row is its label ("R1 = ") and six values of one decimal, blank-separated.
+  static bool six_values(std::string_view row) {
+    int values = 0;
+    std::size_t i = 5;
+    while (i < row.size()) {
+      while (i < row.size() && row[i] == ' ') ++i;
+      const std::size_t start = i;
+      while (i < row.size() && row[i] != ' ') ++i;
+      const std::string_view value = row.substr(start, i - start);
+      const std::size_t point = value.find('.');
+      if (point == 0 || point == std::string_view::npos || point + 2 != value.size() ||
+          value.find_first_not_of("0123456789.") != std::string_view::npos ||
+          value.find('.', point + 1) != std::string_view::npos)
+        return false;
+      ++values;
+    }
+    return values == kPadCount;
+  }
+
   // Rows 14 to 22: blank, or both blocks with the standard block showing the stored values, all
   // of the E24 series.
   void check_results(const Cells& s) {
@@ -461,16 +479,11 @@ class CheckedBackend : public platform::ScriptedBackend {
       std::snprintf(want, sizeof want, "R%d = %9.1f   %9.1f   %9.1f   %9.1f   %9.1f   %9.1f", r + 1,
                     d.*v[0], d.*v[1], d.*v[2], d.*v[3], d.*v[4], d.*v[5]);
       // A value may print wider than its nine columns, and its row grows, but a shown row always
-      // fits on its own screen row; rows are not blanked first, so a longer row printed earlier
-      // may leave digits behind this one.
-      const int len = static_cast<int>(std::strlen(want));
-      if (len >= platform::kCols || s.text(20 + r, 1, len) != want)
+      // fits on its own screen row, with nothing of a longer row printed earlier behind it.
+      if (std::strlen(want) >= platform::kCols || s.trimmed(20 + r) != want)
         return fail(where("the standard block does not show the stored values", 1, 20 + r));
-      for (const char c : s.text(20 + r, len + 1, platform::kCols - len))
-        if (c != ' ' && c != '.' && (c < '0' || c > '9'))
-          return fail(where("the standard block has text after its values", 1, 20 + r));
-      if (s.text(15 + r, 1, 5) != std::string_view(want, 5))
-        return fail(where("the exact block lacks its row label", 1, 15 + r));
+      if (s.text(15 + r, 1, 5) != std::string_view(want, 5) || !six_values(s.trimmed(15 + r)))
+        return fail(where("the exact block's row is not its label and six values", 1, 15 + r));
       for (double PadDesign::*value : v)
         if (!is_e24(d.*value))
           return fail(where("a standard value is not of the E24 series", 1, 20 + r));

@@ -1,0 +1,59 @@
+#include "padcalc/core/figures.h"
+
+#include <cmath>
+#include <limits>
+
+#include "padcalc/core/netlist.h"
+#include "padcalc/core/request.h"
+
+namespace padcalc {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+}  // namespace
+
+Figures figures_of(const Request& r, const Solution& b, double target_loss_db, bool type_only) {
+  Figures f;
+  const bool power = !type_only || r.type == PadType::kPower || r.type == PadType::kVoltCurrent;
+  f.power_loss_db = power ? 10.0 * std::log10(b.power_ratio) : kNaN;
+  f.voltage_loss_db =
+      !type_only || r.type == PadType::kVoltage ? 20.0 * std::log10(b.voltage_ratio) : kNaN;
+  f.current_loss_db =
+      !type_only || r.type == PadType::kCurrent ? 20.0 * std::log10(b.current_ratio) : kNaN;
+  switch (r.type) {
+    case PadType::kPower:
+      f.loss_db = f.power_loss_db;
+      break;
+    case PadType::kVoltage:
+      f.loss_db = f.voltage_loss_db;
+      break;
+    case PadType::kCurrent:
+      f.loss_db = f.current_loss_db;
+      break;
+    case PadType::kVoltCurrent:
+      f.loss_db = 2.0 * f.power_loss_db;
+      break;
+  }
+  f.loss_error_db = f.loss_db - target_loss_db;
+  f.presented_zin_ohms = b.presented_zin_ohms;
+  f.presented_zin_error_pct = percent_error(b.presented_zin_ohms, r.zin_ohms);
+  f.presented_zout_ohms = b.presented_zout_ohms;
+  f.presented_zout_error_pct = percent_error(b.presented_zout_ohms, r.zout_ohms);
+  return f;
+}
+
+Figures plain_figures(const Solution& s) {
+  Figures f;
+  f.power_loss_db = 10.0 * std::log10(s.power_ratio);
+  f.voltage_loss_db = 20.0 * std::log10(s.voltage_ratio);
+  f.current_loss_db = 20.0 * std::log10(s.current_ratio);
+  f.loss_db = f.loss_error_db = kNaN;
+  f.presented_zin_ohms = s.presented_zin_ohms;
+  f.presented_zout_ohms = s.presented_zout_ohms;
+  f.presented_zin_error_pct = f.presented_zout_error_pct = kNaN;
+  return f;
+}
+
+}  // namespace padcalc

@@ -1,0 +1,40 @@
+// The figures of a pad: its losses in power, voltage and current terms and the impedances it
+// presents, from the solution of its netlist, measured against a request.
+#pragma once
+
+#include "padcalc/core/netlist.h"
+#include "padcalc/core/request.h"
+
+namespace padcalc {
+
+// How a pad behaves between a source of Z(in) and a load of Z(out). NaN throughout for a pad
+// that is not built; losses inf for a shorted one.
+struct Figures {
+  double power_loss_db = 0.0;       // 10 log10(P(in) / P(load))
+  double voltage_loss_db = 0.0;     // 20 log10(V(in) / V(load))
+  double current_loss_db = 0.0;     // 20 log10(I(in) / I(load))
+  double loss_db = 0.0;             // in the terms of the type
+  double loss_error_db = 0.0;       // loss_db less the target
+  double presented_zin_ohms = 0.0;  // at the input, loaded by Z(out)
+  double presented_zin_error_pct = 0.0;
+  double presented_zout_ohms = 0.0;  // at the output, fed from Z(in)
+  double presented_zout_error_pct = 0.0;
+};
+
+// (actual - target) in per cent of target.
+inline double percent_error(double actual, double target) {
+  return (actual - target) / target * 100.0;
+}
+
+// The figures of a solution measured against the request and its target loss (in the terms
+// of the type); with type_only just the loss in the terms of the type, its error and the
+// impedances (enough to compare candidates, and a third of the logarithms). The figures it
+// gives are the same either way.
+Figures figures_of(const Request& request, const Solution& solution, double target_loss_db,
+                   bool type_only = false);
+
+// The losses and impedances of a solution alone, with no request: the loss in the terms of a
+// type and the errors NaN.
+Figures plain_figures(const Solution& solution);
+
+}  // namespace padcalc

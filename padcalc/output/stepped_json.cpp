@@ -1,0 +1,111 @@
+// A stepped attenuator's design as one json object.
+#include <cstddef>
+#include <string>
+
+#include "padcalc/core/series.h"
+#include "padcalc/core/stepped.h"
+#include "padcalc/output/json.h"
+#include "padcalc/output/stepped_writers.h"
+
+namespace padcalc {
+
+namespace {
+
+void write_resistor_fields(JsonWriter& j, const char* exact, const char* standard,
+                           const ResistorChoice& c) {
+  j.field(exact, c.exact_ohms).field(standard, c.standard_ohms);
+}
+
+void write_position(JsonWriter& j, const SteppedDesign& d, const SteppedPosition& p) {
+  const SteppedKind kind = d.request.kind;
+  j.begin_object().field("position", static_cast<double>(p.position));
+  j.field("target_db", p.target_db).field("built_db", p.built_db).field("error_db", p.error_db);
+  if (p.mute) {
+    j.key("zin_ohms").null().key("zout_ohms").null();
+  } else {
+    j.field("zin_ohms", p.zin_ohms).field("zout_ohms", p.zout_ohms);
+  }
+  j.key("mute").boolean(p.mute);
+  if (kind == SteppedKind::kLadder)
+    write_resistor_fields(j, "series_exact_ohms", "series_standard_ohms", p.series);
+  if (kind != SteppedKind::kSeries)
+    write_resistor_fields(j, "shunt_exact_ohms", "shunt_standard_ohms", p.shunt);
+  if (d.request.tolerance_pct) {
+    if (p.built_range_db) {
+      j.field("built_db_min", p.built_range_db->min).field("built_db_max", p.built_range_db->max);
+    } else {
+      j.key("built_db_min").null().key("built_db_max").null();
+    }
+  }
+  j.end_object();
+}
+
+void write_control(JsonWriter& j, const SteppedDesign& d) {
+  const SteppedRequest& r = d.request;
+  j.field("total_ohms", r.total_ohms).field("source_ohms", r.source_ohms);
+  if (r.load_ohms) {
+    j.field("load_ohms", *r.load_ohms);
+  } else {
+    j.key("load_ohms").null();
+  }
+  j.field("series", series_table(r.series).name).field("worst_error_db", d.worst_error_db);
+  j.key("resistors").begin_array();
+  for (const ResistorChoice& c : d.resistors) {
+    j.begin_object();
+    write_resistor_fields(j, "exact_ohms", "standard_ohms", c);
+    j.end_object();
+  }
+  j.end_array();
+  j.key("positions").begin_array();
+  for (const SteppedPosition& p : d.positions) write_position(j, d, p);
+  j.end_array();
+}
+
+void write_values(JsonWriter& j, const char* name, const SteppedSection& s,
+                  const std::array<double, 4>& ohms) {
+  j.key(name).begin_array();
+  for (std::size_t k = 0; k < (s.pad == Pad::kBridgedT ? 4u : 3u); ++k) j.number(ohms[k]);
+  j.end_array();
+}
+
+void write_switched(JsonWriter& j, const SteppedDesign& d) {
+  const SteppedRequest& r = d.request;
+  j.field("zin_ohms", r.z_ohms).field("zout_ohms", r.z_ohms).field("pad", pad_name(r.pad));
+  j.field("series", series_table(r.series).name).field("worst_error_db", d.worst_error_db);
+  j.key("sections").begin_array();
+  for (const SteppedSection& s : d.sections) {
+    j.begin_object().field("loss_db", s.loss_db);
+    write_values(j, "exact_ohms", s, s.exact_ohms);
+    write_values(j, "standard_ohms", s, s.standard_ohms);
+    j.end_object();
+  }
+  j.end_array();
+  j.key("settings").begin_array();
+  for (const SteppedSetting& s : d.settings) {
+    j.begin_object().key("sections_in").begin_array();
+    for (std::size_t n : s.sections_in) j.number(static_cast<double>(n));
+    j.end_array();
+    j.field("target_db", s.target_db).field("built_db", s.built_db).field("error_db", s.error_db);
+    j.field("zin_ohms", s.zin_ohms);
+    if (s.built_range_db)
+      j.field("built_db_min", s.built_range_db->min).field("built_db_max", s.built_range_db->max);
+    j.end_object();
+  }
+  j.end_array();
+}
+
+}  // namespace
+
+std::string write_stepped_json(const SteppedDesign& d) {
+  JsonWriter j(2);
+  j.begin_object().field("stepped", stepped_kind_name(d.request.kind));
+  if (d.request.kind == SteppedKind::kSwitched) {
+    write_switched(j, d);
+  } else {
+    write_control(j, d);
+  }
+  j.end_object();
+  return j.text();
+}
+
+}  // namespace padcalc

@@ -1,0 +1,236 @@
+// A stepped attenuator drawn on an A4 page in SVG, every resistor with its value.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "padcalc/core/netlist.h"
+#include "padcalc/core/series.h"
+#include "padcalc/core/stepped.h"
+#include "padcalc/output/numbers.h"
+#include "padcalc/output/pad_set.h"
+#include "padcalc/output/stepped_writers.h"
+#include "padcalc/output/svg.h"
+
+namespace padcalc {
+
+namespace {
+
+// The page, millimetres: A4 portrait; the drawing's rows between kFirstRow and kLastRow.
+constexpr double kPageWidth = 210.0, kPageHeight = 297.0;
+constexpr double kMargin = 10.0;
+constexpr double kFirstRow = 44.0, kLastRow = 280.0;
+constexpr double kMaxRowPitch = 12.0;
+// Columns: the input line, a row's series resistor, its contact, its shunt, the ground line.
+constexpr double kInputX = 30.0, kSeriesX = 58.0, kContactX = 90.0, kShuntX = 122.0;
+constexpr double kGroundX = 150.0;
+
+// Millimetres on the page, to a hundredth.
+std::string mm(double v) {
+  return fixed_text(v, 2);
+}
+
+// Text as XML character data.
+std::string xml_text(std::string_view s) {
+  std::string out;
+  for (char c : s)
+    out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+  return out;
+}
+
+class Drawing {
+ public:
+  explicit Drawing(bool exact) : exact_(exact) {}
+
+  void line(double x1, double y1, double x2, double y2) {
+    out_ += "<line x1=\"" + mm(x1) + "\" y1=\"" + mm(y1) + "\" x2=\"" + mm(x2) + "\" y2=\"" +
+            mm(y2) + "\"/>\n";
+  }
+  void text(double x, double y, std::string_view s, const char* cls, const char* anchor = "start") {
+    out_ += "<text x=\"" + mm(x) + "\" y=\"" + mm(y) + "\" class=\"" + cls + "\" text-anchor=\"" +
+            anchor + "\">" + xml_text(s) + "</text>\n";
+  }
+  void dot(double x, double y, const char* cls = "dot") {
+    out_ += "<circle cx=\"" + mm(x) + "\" cy=\"" + mm(y) + "\" r=\"0.8\" class=\"" + cls + "\"/>\n";
+  }
+  // A resistor box centred at (x, y), lying along the line or standing across it, its name
+  // and value beside it; an open one is left out, a wire drawn as one.
+  void resistor(double x, double y, bool standing, double length, std::string_view name,
+                double ohms, double label_dx = 0.0) {
+    const double w = standing ? 2.4 : length, h = standing ? length : 2.4;
+    if (std::isinf(ohms)) return;
+    if (ohms == 0.0) {
+      standing ? line(x, y - h / 2, x, y + h / 2) : line(x - w / 2, y, x + w / 2, y);
+    } else {
+      out_ += "<rect x=\"" + mm(x - w / 2) + "\" y=\"" + mm(y - h / 2) + "\" width=\"" + mm(w) +
+              "\" height=\"" + mm(h) + "\" class=\"r\"/>\n";
+    }
+    const std::string label = std::string(name) + " " + value(ohms);
+    if (standing) {
+      text(x - 2.5 + label_dx, y + 1.0, label, "value", "end");
+    } else {
+      text(x, y - 1.8, label, "value", "middle");
+    }
+  }
+  void ground(double x, double y) {
+    line(x, y, x, y + 2.0);
+    line(x - 2.5, y + 2.0, x + 2.5, y + 2.0);
+    line(x - 1.5, y + 3.0, x + 1.5, y + 3.0);
+    line(x - 0.5, y + 4.0, x + 0.5, y + 4.0);
+  }
+  std::string value(double ohms) const {
+    return ohms == 0.0 ? "wire" : svg_value_text(ohms, exact_) + " \u03a9";
+  }
+  std::string page(const std::vector<std::string>& description) const {
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + mm(kPageWidth) +
+           "mm\" height=\"" + mm(kPageHeight) + "mm\" viewBox=\"0 0 " + mm(kPageWidth) + " " +
+           mm(kPageHeight) + "\">\n";
+    out += "<title>padcalc: a stepped attenuator</title>\n";
+    out +=
+        "<style>\nline { stroke: black; stroke-width: 0.3; }\n"
+        ".r { fill: white; stroke: black; stroke-width: 0.3; }\n.dot { fill: black; }\n"
+        ".contact { fill: white; stroke: black; stroke-width: 0.3; }\n"
+        "text { font-family: sans-serif; fill: black; }\n"
+        ".heading { font-size: 6px; font-weight: bold; }\n.description { font-size: 3.5px; }\n"
+        ".value { font-size: 2.4px; }\n.position { font-size: 2.4px; font-weight: bold; }\n"
+        "</style>\n";
+    out += "<rect x=\"0\" y=\"0\" width=\"" + mm(kPageWidth) + "\" height=\"" + mm(kPageHeight) +
+           "\" fill=\"white\"/>\n";
+    out += "<text x=\"" + mm(kMargin) + "\" y=\"18\" class=\"heading\">padcalc</text>\n";
+    double y = 25.0;
+    for (const std::string& line : description) {
+      out += "<text x=\"" + mm(kMargin) + "\" y=\"" + mm(y) + "\" class=\"description\">" +
+             xml_text(line) + "</text>\n";
+      y += 4.5;
+    }
+    return out + out_ + "</svg>\n";
+  }
+
+ private:
+  bool exact_;
+  std::string out_;
+};
+
+std::string position_label(const SteppedPosition& p) {
+  return std::to_string(p.position) +
+         (p.mute ? ": mute" : ": " + plain_number(p.target_db) + " dB");
+}
+
+// The string drawn downwards from the input, each tap with its contact of the switch.
+void draw_string(Drawing& g, const SteppedDesign& d, bool exact) {
+  const std::size_t n = d.resistors.size();
+  const double pitch = std::min(kMaxRowPitch, (kLastRow - kFirstRow) / static_cast<double>(n + 1));
+  const double x = kSeriesX;
+  g.text(x, kFirstRow - 3.0, "in", "position", "middle");
+  g.line(x, kFirstRow - 2.0, x, kFirstRow + static_cast<double>(n) * pitch);
+  for (std::size_t t = 0; t <= n; ++t) {
+    const double y = kFirstRow + static_cast<double>(t) * pitch;
+    if (t < n) {
+      g.resistor(x, y + pitch / 2, true, pitch * 0.55, "R" + std::to_string(t + 1),
+                 exact ? d.resistors[t].exact_ohms : d.resistors[t].standard_ohms);
+    }
+    if (t < d.positions.size()) {
+      g.dot(x, y);
+      g.line(x, y, kContactX, y);
+      g.dot(kContactX, y, "contact");
+      g.text(kContactX + 2.5, y + 0.8, position_label(d.positions[t]), "position");
+    }
+  }
+  g.ground(x, kFirstRow + static_cast<double>(n) * pitch);
+  g.text(kContactX, kFirstRow - 3.0, "to the wiper (out)", "position", "middle");
+}
+
+// A row for each position: a ladder's series resistor from the input line to its contact and
+// its shunt to the ground line; a shunt control's one series resistor above them all.
+void draw_rows(Drawing& g, const SteppedDesign& d, bool exact) {
+  const bool ladder = d.request.kind == SteppedKind::kLadder;
+  const std::size_t n = d.positions.size();
+  const double top = kFirstRow + (ladder ? 0.0 : kMaxRowPitch);
+  const double pitch = std::min(kMaxRowPitch, (kLastRow - top) / static_cast<double>(n));
+  const double bottom = top + static_cast<double>(n - 1) * pitch;
+  if (ladder) {
+    g.text(kInputX, kFirstRow - 3.0, "in", "position", "middle");
+    g.line(kInputX, kFirstRow - 2.0, kInputX, bottom);
+  } else {
+    g.text(kInputX - 4.0, kFirstRow + 0.8, "in", "position", "end");
+    g.line(kInputX - 3.0, kFirstRow, kContactX, kFirstRow);
+    const ResistorChoice& r1 = d.resistors[0];
+    g.resistor(kSeriesX, kFirstRow, false, 10.0, "R1", exact ? r1.exact_ohms : r1.standard_ohms);
+    g.dot(kContactX, kFirstRow);
+    g.text(kContactX + 2.5, kFirstRow + 0.8, "to the wiper (out)", "position");
+  }
+  g.text(kContactX, kFirstRow - 3.0, ladder ? "to the wiper (out)" : "", "position", "middle");
+  g.line(kGroundX, top, kGroundX, bottom);
+  g.ground(kGroundX, bottom);
+  for (std::size_t i = 0; i < n; ++i) {
+    const SteppedPosition& p = d.positions[i];
+    const double y = top + static_cast<double>(i) * pitch;
+    const std::string number = std::to_string(p.position);
+    if (ladder) {
+      g.dot(kInputX, y);
+      g.line(kInputX, y, kSeriesX - 5.0, y);
+      g.resistor(kSeriesX, y, false, 10.0, "RS" + number,
+                 exact ? p.series.exact_ohms : p.series.standard_ohms);
+      g.line(kSeriesX + 5.0, y, kContactX, y);
+    }
+    g.dot(kContactX, y, "contact");
+    g.text(kContactX - 2.0, y + 3.0, position_label(p), "position", "end");
+    const double shunt = exact ? p.shunt.exact_ohms : p.shunt.standard_ohms;
+    if (std::isinf(shunt)) continue;
+    g.line(kContactX, y, kShuntX - 5.0, y);
+    g.resistor(kShuntX, y, false, 10.0, "RP" + number, shunt);
+    g.line(kShuntX + 5.0, y, kGroundX, y);
+    g.dot(kGroundX, y);
+  }
+}
+
+std::vector<std::string> description(const SteppedDesign& d, bool exact) {
+  const SteppedRequest& r = d.request;
+  const std::string values =
+      exact ? std::string("exact values") : std::string(series_table(r.series).name) + " values";
+  if (r.kind == SteppedKind::kSwitched)
+    return {"Switched attenuator between " + ohms_text(r.z_ohms) + ": " +
+                std::to_string(d.sections.size()) + " " + pad_name(r.pad) +
+                " sections, each switched in or bypassed; " + values,
+            "Worst error of the built settings: " + fixed_text(d.worst_error_db, 3) + " dB"};
+  return {"Stepped attenuator, " + std::string(stepped_kind_name(r.kind)) + ", of " +
+              ohms_text(r.total_ohms) + "; " + values + "; load " +
+              (r.load_ohms ? ohms_text(*r.load_ohms) : std::string("none")) + ", source " +
+              ohms_text(r.source_ohms),
+          "Worst error of the built control: " + fixed_text(d.worst_error_db, 3) + " dB"};
+}
+
+// The sections as the pads' own drawing takes them, each titled with its number and loss.
+PadSet section_set(const SteppedDesign& d, bool exact) {
+  PadSet set;
+  set.description = description(d, exact);
+  set.z_in_ohms = set.z_out_ohms = d.request.z_ohms;
+  set.exact_values = exact;
+  for (std::size_t i = 0; i < d.sections.size(); ++i) {
+    const SteppedSection& s = d.sections[i];
+    WrittenPad v;
+    v.pad = s.pad;
+    v.ohms = exact ? s.exact_ohms : s.standard_ohms;
+    v.status = "no. " + std::to_string(i + 1) + ", " + plain_number(s.loss_db) + " dB";
+    set.pads.push_back(v);
+  }
+  return set;
+}
+
+}  // namespace
+
+std::string write_stepped_svg(const SteppedDesign& d, bool exact) {
+  if (d.request.kind == SteppedKind::kSwitched) return svg_schematics(section_set(d, exact));
+  Drawing g(exact);
+  if (d.request.kind == SteppedKind::kSeries) {
+    draw_string(g, d, exact);
+  } else {
+    draw_rows(g, d, exact);
+  }
+  return g.page(description(d, exact));
+}
+
+}  // namespace padcalc
