@@ -39,16 +39,25 @@ class Search {
  public:
   Search(const std::function<FigurePair(std::span<const double>)>& figures) : figures_(figures) {}
 
-  // Solves the box at each of its corners.
-  void survey(Box& box) {
+  // Solves the box at each of its corners, but those it shares with from: the corners of the
+  // half of from whose side `side` of dimension `dimension` has (0: low, 1: high). Without
+  // from, every corner.
+  void survey(Box& box, const Box* from = nullptr, std::size_t dimension = 0,
+              std::size_t side = 0) {
     const std::size_t n = box.low.size();
     point_.resize(n);
     box.corners.resize(std::size_t{1} << n);
+    const std::size_t bit = std::size_t{1} << dimension;
     for (std::size_t mask = 0; mask < (std::size_t{1} << n); ++mask) {
-      for (std::size_t k = 0; k < n; ++k) point_[k] = (mask >> k) & 1 ? box.high[k] : box.low[k];
-      const FigurePair f = figures_(point_);
+      FigurePair f;
+      if (from != nullptr && ((mask & bit) != 0) == (side != 0)) {
+        f = from->corners[mask];
+      } else {
+        for (std::size_t k = 0; k < n; ++k) point_[k] = (mask >> k) & 1 ? box.high[k] : box.low[k];
+        f = figures_(point_);
+        ++evaluations_;
+      }
       box.corners[mask] = f;
-      ++evaluations_;
       const auto lower = [mask](double v, double& least, std::size_t& at) {
         if (v < least) least = v, at = mask;
       };
@@ -92,8 +101,8 @@ class Search {
     const double middle = (box.low[widest] + box.high[widest]) / 2.0;
     a.high[widest] = middle;
     b.low[widest] = middle;
-    survey(a);
-    survey(b);
+    survey(a, &box, widest, 0);  // the lower half keeps the corners low in that dimension
+    survey(b, &box, widest, 1);
     return {std::move(a), std::move(b)};
   }
 
@@ -106,20 +115,22 @@ class Search {
 };
 
 // One end of the range: the box whose bound reaches furthest is cut until that bound lies
-// within tolerance of a value reached, or max_evaluations more solutions are spent. upper: the
-// maximum, else the minimum.
-double search_end(Search& search, const Box& whole, bool upper, double tolerance,
-                  std::size_t max_evaluations) {
+// within `finer` of a value reached, or, once finer_evaluations more solutions are spent, within
+// `tolerance`; or until max_evaluations are spent. upper: the maximum, else the minimum.
+double search_end(Search& search, const Box& whole, bool upper, double tolerance, double finer,
+                  std::size_t finer_evaluations, std::size_t max_evaluations) {
   const auto bound = [upper](const Box& b) { return upper ? b.upper() : -b.lower(); };
   const auto reached = [upper](const Box& b) { return upper ? b.mean_max : -b.mean_min; };
   const auto further = [&](const Box& a, const Box& b) { return bound(a) < bound(b); };
   std::priority_queue<Box, std::vector<Box>, decltype(further)> open(further);
   double best = reached(whole);
   open.push(whole);
-  const std::size_t stop = search.evaluations() + max_evaluations;
-  while (search.evaluations() < stop) {
+  const std::size_t start = search.evaluations();
+  while (search.evaluations() - start < max_evaluations) {
     const Box& top = open.top();
-    if (bound(top) - best <= tolerance) break;
+    const double close_enough =
+        search.evaluations() - start < finer_evaluations ? finer : tolerance;
+    if (bound(top) - best <= close_enough) break;
     auto [a, b] = search.halves(top, upper);
     open.pop();
     best = std::max({best, reached(a), reached(b)});
@@ -134,7 +145,7 @@ double search_end(Search& search, const Box& whole, bool upper, double tolerance
 
 MeanBounds mean_bounds(std::span<const double> low, std::span<const double> high,
                        const std::function<FigurePair(std::span<const double>)>& figures,
-                       double width_share, std::size_t max_evaluations) {
+                       const MeanBoundsLimits& limits) {
   Search search(figures);
   Box whole;
   whole.low.assign(low.begin(), low.end());
@@ -149,9 +160,14 @@ MeanBounds mean_bounds(std::span<const double> low, std::span<const double> high
   }
   // The width reached at the corners is no more than the true width; a tolerance from it is
   // at least as strict as one from the true width.
-  const double tolerance = std::max(width_share * (whole.mean_max - whole.mean_min), 1e-12);
-  out.max = search_end(search, whole, true, tolerance, max_evaluations / 2);
-  out.min = search_end(search, whole, false, tolerance, max_evaluations / 2);
+  const double width = whole.mean_max - whole.mean_min;
+  const double tolerance = std::max(limits.width_share * width, 1e-12);
+  const double finer = std::max(limits.finer_share * width, 1e-12);
+  for (const bool upper : {true, false}) {
+    const double end = search_end(search, whole, upper, tolerance, finer, limits.finer_evaluations,
+                                  limits.max_evaluations / 2);
+    (upper ? out.max : out.min) = end;
+  }
   out.evaluations = search.evaluations();
   return out;
 }

@@ -21,12 +21,21 @@ struct MeanBounds {
   std::size_t evaluations = 0;
 };
 
+// How tight the bounds are, in shares of the width reached at the corners (no more than the
+// true width), and how much work they may take.
+struct MeanBoundsLimits {
+  double width_share = 0.01;             // at most this much wider at each end
+  double finer_share = 0.001;            // and this much where it is quickly found
+  std::size_t finer_evaluations = 4000;  // solutions at each end for the finer bound
+  std::size_t max_evaluations = 400000;  // in all: past them the bounds still hold, less tight
+};
+
 // The range of (first + second) / 2 over the box low[k] <= x[k] <= high[k]: never narrower
-// than the true range, and wider by at most width_share of its width at each end, unless
-// max_evaluations runs out first (the bounds still hold, less tight). figures(x) gives both
-// figures at x; either may be infinite (then the bounds are those of the corners).
+// than the true range, and wider at each end by at most the limits' share of its width.
+// figures(x) gives both figures at x; either may be infinite (then the bounds are those of the
+// corners).
 MeanBounds mean_bounds(std::span<const double> low, std::span<const double> high,
                        const std::function<FigurePair(std::span<const double>)>& figures,
-                       double width_share = 0.01, std::size_t max_evaluations = 200000);
+                       const MeanBoundsLimits& limits = {});
 
 }  // namespace padcalc

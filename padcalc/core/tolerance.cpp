@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "padcalc/core/figures.h"
+#include "padcalc/core/mean_bounds.h"
 #include "padcalc/core/netlist.h"
 #include "padcalc/core/request.h"
 
@@ -60,6 +62,37 @@ void widen(Range& r, double v, bool first) {
   }
 }
 
+// The power loss, the mean of the voltage and the current loss in dB (P = V I), can peak
+// inside the box where the two losses' extremes lie at different corners: its range reaches
+// as far as the bounds of a search inside the box say, when that is further than the corners
+// by more than the solutions' rounding (a billionth). The search cuts the box where the two
+// corners differ.
+void widen_power_loss(PadSpread& s, const Netlist& pad, double z_source_ohms, double z_load_ohms,
+                      const std::vector<std::size_t>& varied, double low, double high) {
+  if (varied.empty() || !std::isfinite(s.power_loss_db.min) || !std::isfinite(s.power_loss_db.max))
+    return;
+  std::vector<double> lows, highs;
+  for (std::size_t k : varied) {
+    lows.push_back(pad.parts[k].ohms * low);
+    highs.push_back(pad.parts[k].ohms * high);
+  }
+  Netlist point = pad;
+  const MeanBounds b = mean_bounds(lows, highs, [&](std::span<const double> ohms) {
+    for (std::size_t j = 0; j < varied.size(); ++j) point.parts[varied[j]].ohms = ohms[j];
+    // The load is reachable (the losses are finite at the corners), whatever the values: the
+    // ratios of the input side's solution are enough.
+    const Solution f = solve_nodes(point, z_source_ohms, z_load_ohms, NodalParts::kInputSide);
+    return FigurePair{20.0 * std::log10(f.voltage_ratio), 20.0 * std::log10(f.current_ratio)};
+  });
+  const auto beyond = [](double bound, double reached) {
+    return std::fabs(bound - reached) > 1e-9 * std::max(1.0, std::fabs(reached));
+  };
+  if (b.max > s.power_loss_db.max && beyond(b.max, s.power_loss_db.max))
+    s.power_loss_db.max = b.max;
+  if (b.min < s.power_loss_db.min && beyond(b.min, s.power_loss_db.min))
+    s.power_loss_db.min = b.min;
+}
+
 }  // namespace
 
 Figures nodal_figures(const Netlist& pad, double z_source_ohms, double z_load_ohms) {
@@ -92,6 +125,7 @@ PadSpread tolerance_spread(const Netlist& pad, double z_source_ohms, double z_lo
     widen(s.zout_ohms, f.presented_zout_ohms, first);
   }
   s.corners = static_cast<int>(corners);
+  widen_power_loss(s, pad, z_source_ohms, z_load_ohms, varied, low, high);
   return s;
 }
 

@@ -28,8 +28,11 @@ inline constexpr double kMinTolerancePct = 0.0;
 inline constexpr double kMaxTolerancePct = 50.0;
 
 // The range of each figure with every resistor of the pad anywhere within +-tolerance_pct of
-// its value (a 0-ohm wire stays a wire). Each figure of these networks is monotonic in each
-// resistor, so its extremes lie at corners of the box of values: all 2^n corners are solved.
+// its value (a 0-ohm wire stays a wire). The impedances and the voltage and current losses
+// are monotonic in each resistor, so their extremes lie at corners of the box of values: all
+// 2^n corners are solved. The power loss, their mean, may peak inside the box: its range is
+// the bounds of a search there, never narrower than the true range and at most 1 % of its
+// width wider at each end.
 PadSpread tolerance_spread(const Netlist& pad, double z_source_ohms, double z_load_ohms,
                            double tolerance_pct);
 

@@ -327,8 +327,8 @@ std::string spread(const Report& rep) {
   return "\n" +
          wrapped("Spread of the built pads with every resistor anywhere within +-" +
                  plain_number(*q.tolerance_pct) +
-                 " % of its value, from all corners of that range (the status concerns the "
-                 "values themselves)") +
+                 " % of its value: no values in that range give a figure outside it (the "
+                 "status concerns the values themselves)") +
          t.text();
 }
 

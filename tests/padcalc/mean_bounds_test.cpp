@@ -11,20 +11,24 @@
 #include <span>
 #include <vector>
 
+#include "netlist_circuit.h"
 #include "nodal.h"
+#include "padcalc/core/report.h"
 
 namespace {
 
-// A pad's circuit whose branches take the values of a point, between z0 on both sides.
+// A pad's circuit whose branches take the values of a point, fed from source_ohms and loaded
+// by load_ohms.
 struct Bench {
   nodal::Circuit circuit;
-  double z0_ohms;
+  double source_ohms;
+  double load_ohms;
 
   // The voltage and current losses in dB at the point.
   padcalc::FigurePair losses(std::span<const double> ohms) const {
     nodal::Circuit c = circuit;
     for (std::size_t k = 0; k < c.branches.size(); ++k) c.branches[k].ohms = ohms[k];
-    const nodal::Nodal n = nodal::evaluate(c, z0_ohms, z0_ohms);
+    const nodal::Nodal n = nodal::evaluate(c, source_ohms, load_ohms);
     return {20.0 * std::log10(n.v_in / n.v_load), 20.0 * std::log10(1.0 / n.i_load)};
   }
   double power_loss_db(std::span<const double> ohms) const {
@@ -40,13 +44,14 @@ struct Extremes {
 // The lowest and highest power loss found inside the box: random points, then a pattern
 // search from the best of them with a shrinking step, clamped to the box.
 Extremes searched(const Bench& bench, const std::vector<double>& low,
-                  const std::vector<double>& high, std::mt19937& rng) {
+                  const std::vector<double>& high, std::mt19937& rng, int random_points = 3000) {
   const std::size_t n = low.size();
   Extremes found{INFINITY, -INFINITY};
   for (const double sign : {1.0, -1.0}) {
     std::vector<double> best(n), x(n);
     double best_value = -INFINITY;
-    for (std::size_t i = 0; i < 3000 + (std::size_t{1} << n); ++i) {
+    const std::size_t corners = std::size_t{1} << n;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(random_points) + corners; ++i) {
       for (std::size_t k = 0; k < n; ++k)  // the corners first
         x[k] = i < (std::size_t{1} << n)
                    ? ((i >> k) & 1 ? high[k] : low[k])
@@ -97,7 +102,7 @@ void expect_tight_bounds(const Bench& bench, const std::vector<double>& ohms, do
 // The bridged-T of 131.1 ohms and 38.15 dB built from E6 values, +-50 %: at R1 = 150, R2 = 75,
 // R3 = 0.75, R4 = 15000 (R1 inside its range) the power loss is 43.404 dB, above every corner.
 TEST(MeanBounds, HoldTheInnerPeakOfABridgedPad) {
-  const Bench bench{nodal::bridged_pad(false, {150, 150, 1.5, 10000}), 131.1};
+  const Bench bench{nodal::bridged_pad(false, {150, 150, 1.5, 10000}), 131.1, 131.1};
   std::vector<double> low{75, 75, 0.75, 5000}, high{225, 225, 2.25, 15000};
   const padcalc::MeanBounds b =
       padcalc::mean_bounds(low, high, [&](std::span<const double> x) { return bench.losses(x); });
@@ -120,13 +125,62 @@ TEST(MeanBounds, HoldAndAreTightForRandomBridgedPads) {
     const double split = balanced ? 0.5 : 1.0;
     const std::array<double, 4> r{split * z0 * off(rng), split * z0 * off(rng),
                                   z0 / (k - 1.0) * off(rng), split * z0 * (k - 1.0) * off(rng)};
-    const Bench bench{nodal::bridged_pad(balanced, r), z0};
+    const Bench bench{nodal::bridged_pad(balanced, r), z0, z0};
     std::vector<double> ohms;
     for (const nodal::Branch& br : bench.circuit.branches) ohms.push_back(br.ohms);
     const double tolerance_pct = std::array{1.0, 5.0, 10.0, 20.0, 50.0}[i % 5];
     SCOPED_TRACE(testing::Message()
                  << "pad " << i << " z0 " << z0 << " K " << k << " tol " << tolerance_pct);
     expect_tight_bounds(bench, ohms, tolerance_pct, rng);
+  }
+}
+
+// The spread that a report gives of its pads' power loss holds every value a search inside
+// the box of part values finds, and is within 2 % of its width of the extremes found: every
+// pad of random designs, most between equal impedances (where the bridged pads are), at
+// tolerances from 1 % to 50 %, each pad solved by the tests' own solver.
+TEST(ToleranceSpread, PowerLossRangeHoldsWhatPartsWithinTheToleranceGive) {
+  std::mt19937 rng(1231);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int design = 0; design < 10; ++design) {
+    padcalc::Request q;
+    q.zout_ohms = std::round(std::pow(10.0, 0.5 + 3.0 * unit(rng)));
+    q.zin_ohms = design % 4 == 3 ? std::round(q.zout_ohms * (1.0 + 4.0 * unit(rng))) : q.zout_ohms;
+    q.loss_db = std::round(10.0 * (25.0 + 30.0 * unit(rng))) / 10.0;
+    q.series = static_cast<padcalc::Series>(rng() % 6);
+    q.tolerance_pct = std::array{1.0, 5.0, 20.0, 50.0}[design % 4];
+    const padcalc::Report rep = padcalc::make_report(q);
+    for (const padcalc::PadReport& p : rep.pads) {
+      if (!p.spread || !std::isfinite(p.built.power_loss_db) || p.netlist.parts.empty()) continue;
+      SCOPED_TRACE(testing::Message() << padcalc::pad_name(p.pad) << " design " << design);
+      Bench bench{{}, q.zin_ohms, q.zout_ohms};
+      bench.circuit = {static_cast<int>(p.netlist.nodes.size()),
+                       {},
+                       p.netlist.in_hi,
+                       p.netlist.in_lo,
+                       p.netlist.out_hi,
+                       p.netlist.out_lo};
+      std::vector<double> low, high;
+      for (const padcalc::Part& part : p.netlist.parts) {
+        if (part.ohms == 0.0) {  // a wire stays a wire
+          bench.circuit.branches.push_back({part.name, part.a, part.b, 0.0});
+          low.push_back(0.0);
+          high.push_back(0.0);
+          continue;
+        }
+        bench.circuit.branches.push_back({part.name, part.a, part.b, part.ohms});
+        low.push_back(part.ohms * (1.0 - *q.tolerance_pct / 100.0));
+        high.push_back(part.ohms * (1.0 + *q.tolerance_pct / 100.0));
+      }
+      const Extremes s = searched(bench, low, high, rng, 300);
+      const padcalc::Range got = p.spread->power_loss_db;
+      const double width = s.max - s.min;
+      const double slack = 1e-9 * std::max(1.0, std::fabs(s.max));
+      EXPECT_LE(got.min, s.min + slack);
+      EXPECT_GE(got.max, s.max - slack);
+      EXPECT_LE(s.min - got.min, 0.02 * width + slack) << "min " << got.min << " found " << s.min;
+      EXPECT_LE(got.max - s.max, 0.02 * width + slack) << "max " << got.max << " found " << s.max;
+    }
   }
 }
 

@@ -119,7 +119,7 @@ TEST(ToleranceSpread, BridgedPadsAlongEveryResistorFromEveryCorner) {
 // A bridged pad's input arm moves its voltage and current losses apart, so no one corner
 // holds all the extremes: the report's netlist of the bridged pad, solved at every corner by
 // the plain steps of the nodal solution (the spread takes its fast path), gives the spread's
-// ranges.
+// ranges (the power loss, which may peak inside, at least those).
 void expect_bridged_corners(const padcalc::PadReport& p, const padcalc::Request& q,
                             const PadSpread& s) {
   const std::size_t n = p.netlist.parts.size();
@@ -140,6 +140,12 @@ void expect_bridged_corners(const padcalc::PadReport& p, const padcalc::Request&
     }
   }
   for (const Figure& fig : kFigures) {
+    if (fig.range == &PadSpread::power_loss_db) {
+      // The power loss may peak inside the box: its range holds the corners' at least.
+      EXPECT_LE(s.power_loss_db.min, corners.power_loss_db.min + slack(1e3));
+      EXPECT_GE(s.power_loss_db.max, corners.power_loss_db.max - slack(1e3));
+      continue;
+    }
     EXPECT_NEAR((s.*fig.range).min, (corners.*fig.range).min, slack(1e3)) << fig.name;
     EXPECT_NEAR((s.*fig.range).max, (corners.*fig.range).max, slack(1e3)) << fig.name;
   }
