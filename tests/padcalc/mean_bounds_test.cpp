@@ -80,6 +80,16 @@ Extremes searched(const Bench& bench, const std::vector<double>& low,
   return found;
 }
 
+// A range from min to max holds the extremes found, and lies within 2 % of their width of them.
+void expect_holds_and_is_tight(double min, double max, const Extremes& s) {
+  const double width = s.max - s.min;
+  const double slack = 1e-9 * std::max(1.0, std::fabs(s.max));
+  EXPECT_LE(min, s.min + slack);
+  EXPECT_GE(max, s.max - slack);
+  EXPECT_LE(s.min - min, 0.02 * width + slack) << "min " << min << " found " << s.min;
+  EXPECT_LE(max - s.max, 0.02 * width + slack) << "max " << max << " found " << s.max;
+}
+
 // The bounds hold everything the search finds, and lie within 2 % of its width of it.
 void expect_tight_bounds(const Bench& bench, const std::vector<double>& ohms, double tolerance_pct,
                          std::mt19937& rng) {
@@ -90,13 +100,7 @@ void expect_tight_bounds(const Bench& bench, const std::vector<double>& ohms, do
   }
   const padcalc::MeanBounds b =
       padcalc::mean_bounds(low, high, [&](std::span<const double> x) { return bench.losses(x); });
-  const Extremes s = searched(bench, low, high, rng);
-  const double width = s.max - s.min;
-  const double slack = 1e-9 * std::max(1.0, std::fabs(s.max));
-  EXPECT_LE(b.min, s.min + slack);
-  EXPECT_GE(b.max, s.max - slack);
-  EXPECT_LE(s.min - b.min, 0.02 * width + slack) << "min " << b.min << " found " << s.min;
-  EXPECT_LE(b.max - s.max, 0.02 * width + slack) << "max " << b.max << " found " << s.max;
+  expect_holds_and_is_tight(b.min, b.max, searched(bench, low, high, rng));
 }
 
 // The bridged-T of 131.1 ohms and 38.15 dB built from E6 values, +-50 %: at R1 = 150, R2 = 75,
@@ -172,14 +176,8 @@ TEST(ToleranceSpread, PowerLossRangeHoldsWhatPartsWithinTheToleranceGive) {
         low.push_back(part.ohms * (1.0 - *q.tolerance_pct / 100.0));
         high.push_back(part.ohms * (1.0 + *q.tolerance_pct / 100.0));
       }
-      const Extremes s = searched(bench, low, high, rng, 300);
-      const padcalc::Range got = p.spread->power_loss_db;
-      const double width = s.max - s.min;
-      const double slack = 1e-9 * std::max(1.0, std::fabs(s.max));
-      EXPECT_LE(got.min, s.min + slack);
-      EXPECT_GE(got.max, s.max - slack);
-      EXPECT_LE(s.min - got.min, 0.02 * width + slack) << "min " << got.min << " found " << s.min;
-      EXPECT_LE(got.max - s.max, 0.02 * width + slack) << "max " << got.max << " found " << s.max;
+      expect_holds_and_is_tight(p.spread->power_loss_db.min, p.spread->power_loss_db.max,
+                                searched(bench, low, high, rng, 300));
     }
   }
 }
