@@ -18,42 +18,28 @@ namespace padcalc {
 
 namespace {
 
-// The page, millimetres: A4 portrait; the drawing's rows between kFirstRow and kLastRow.
-constexpr double kPageWidth = 210.0, kPageHeight = 297.0;
-constexpr double kMargin = 10.0;
+// The drawing's rows, millimetres on the page of svg.h, between kFirstRow and kLastRow.
 constexpr double kFirstRow = 44.0, kLastRow = 280.0;
 constexpr double kMaxRowPitch = 12.0;
 // Columns: the input line, a row's series resistor, its contact, its shunt, the ground line.
 constexpr double kInputX = 30.0, kSeriesX = 58.0, kContactX = 90.0, kShuntX = 122.0;
 constexpr double kGroundX = 150.0;
 
-// Millimetres on the page, to a hundredth.
-std::string mm(double v) {
-  return fixed_text(v, 2);
-}
-
-// Text as XML character data.
-std::string xml_text(std::string_view s) {
-  std::string out;
-  for (char c : s)
-    out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
-  return out;
-}
-
 class Drawing {
  public:
   explicit Drawing(bool exact) : exact_(exact) {}
 
   void line(double x1, double y1, double x2, double y2) {
-    out_ += "<line x1=\"" + mm(x1) + "\" y1=\"" + mm(y1) + "\" x2=\"" + mm(x2) + "\" y2=\"" +
-            mm(y2) + "\"/>\n";
+    out_ += "<line x1=\"" + svg_mm(x1) + "\" y1=\"" + svg_mm(y1) + "\" x2=\"" + svg_mm(x2) +
+            "\" y2=\"" + svg_mm(y2) + "\"/>\n";
   }
   void text(double x, double y, std::string_view s, const char* cls, const char* anchor = "start") {
-    out_ += "<text x=\"" + mm(x) + "\" y=\"" + mm(y) + "\" class=\"" + cls + "\" text-anchor=\"" +
-            anchor + "\">" + xml_text(s) + "</text>\n";
+    out_ += "<text x=\"" + svg_mm(x) + "\" y=\"" + svg_mm(y) + "\" class=\"" + cls +
+            "\" text-anchor=\"" + anchor + "\">" + xml_escaped(s) + "</text>\n";
   }
   void dot(double x, double y, const char* cls = "dot") {
-    out_ += "<circle cx=\"" + mm(x) + "\" cy=\"" + mm(y) + "\" r=\"0.8\" class=\"" + cls + "\"/>\n";
+    out_ += "<circle cx=\"" + svg_mm(x) + "\" cy=\"" + svg_mm(y) + "\" r=\"0.8\" class=\"" + cls +
+            "\"/>\n";
   }
   // A resistor box centred at (x, y), lying along the line or standing across it, its name
   // and value beside it; an open one is left out, a wire drawn as one.
@@ -64,8 +50,8 @@ class Drawing {
     if (ohms == 0.0) {
       standing ? line(x, y - h / 2, x, y + h / 2) : line(x - w / 2, y, x + w / 2, y);
     } else {
-      out_ += "<rect x=\"" + mm(x - w / 2) + "\" y=\"" + mm(y - h / 2) + "\" width=\"" + mm(w) +
-              "\" height=\"" + mm(h) + "\" class=\"r\"/>\n";
+      out_ += "<rect x=\"" + svg_mm(x - w / 2) + "\" y=\"" + svg_mm(y - h / 2) + "\" width=\"" +
+              svg_mm(w) + "\" height=\"" + svg_mm(h) + "\" class=\"r\"/>\n";
     }
     const std::string label = std::string(name) + " " + value(ohms);
     if (standing) {
@@ -85,9 +71,10 @@ class Drawing {
   }
   std::string page(const std::vector<std::string>& description) const {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + mm(kPageWidth) +
-           "mm\" height=\"" + mm(kPageHeight) + "mm\" viewBox=\"0 0 " + mm(kPageWidth) + " " +
-           mm(kPageHeight) + "\">\n";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
+           svg_mm(kSvgPageWidthMm) + "mm\" height=\"" + svg_mm(kSvgPageHeightMm) +
+           "mm\" viewBox=\"0 0 " + svg_mm(kSvgPageWidthMm) + " " + svg_mm(kSvgPageHeightMm) +
+           "\">\n";
     out += "<title>padcalc: a stepped attenuator</title>\n";
     out +=
         "<style>\nline { stroke: black; stroke-width: 0.3; }\n"
@@ -97,13 +84,13 @@ class Drawing {
         ".heading { font-size: 6px; font-weight: bold; }\n.description { font-size: 3.5px; }\n"
         ".value { font-size: 2.4px; }\n.position { font-size: 2.4px; font-weight: bold; }\n"
         "</style>\n";
-    out += "<rect x=\"0\" y=\"0\" width=\"" + mm(kPageWidth) + "\" height=\"" + mm(kPageHeight) +
-           "\" fill=\"white\"/>\n";
-    out += "<text x=\"" + mm(kMargin) + "\" y=\"18\" class=\"heading\">padcalc</text>\n";
+    out += "<rect x=\"0\" y=\"0\" width=\"" + svg_mm(kSvgPageWidthMm) + "\" height=\"" +
+           svg_mm(kSvgPageHeightMm) + "\" fill=\"white\"/>\n";
+    out += "<text x=\"" + svg_mm(kSvgMarginMm) + "\" y=\"18\" class=\"heading\">padcalc</text>\n";
     double y = 25.0;
     for (const std::string& line : description) {
-      out += "<text x=\"" + mm(kMargin) + "\" y=\"" + mm(y) + "\" class=\"description\">" +
-             xml_text(line) + "</text>\n";
+      out += "<text x=\"" + svg_mm(kSvgMarginMm) + "\" y=\"" + svg_mm(y) +
+             "\" class=\"description\">" + xml_escaped(line) + "</text>\n";
       y += 4.5;
     }
     return out + out_ + "</svg>\n";

@@ -16,9 +16,7 @@ namespace padcalc {
 
 namespace {
 
-// Page geometry, millimetres: A4 portrait, two columns of four pads.
-constexpr double kPageWidth = 210.0, kPageHeight = 297.0;
-constexpr double kMargin = 10.0;
+// Page geometry, millimetres: two columns of four pads on the page of svg.h.
 constexpr double kCellWidth = 95.0, kCellHeight = 62.0;
 constexpr double kGridTop = 36.0;
 constexpr std::size_t kColumns = 2;
@@ -31,32 +29,6 @@ constexpr double kLeftTermination = 8.0, kRightTermination = 87.0;
 constexpr double kMiddle = (kLeftTerminal + kRightTerminal) / 2.0;
 // Where a bridge leaves a line and joins it again.
 constexpr double kBridgeLeft = 22.0, kBridgeRight = 73.0;
-
-std::string number(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", v);
-  return text;
-}
-
-std::string xml_escaped(std::string_view s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 // Which side of a shunt arm its label stands on.
 enum class Side {
@@ -79,11 +51,11 @@ class Cell {
             anchor + "\">" + xml_escaped(s) + "</text>\n";
   }
   void box(double cx, double cy, double w, double h, const char* cls) {
-    out_ += "<rect x=\"" + X(cx - w / 2) + "\" y=\"" + Y(cy - h / 2) + "\" width=\"" + number(w) +
-            "\" height=\"" + number(h) + "\" class=\"" + cls + "\"/>\n";
+    out_ += "<rect x=\"" + X(cx - w / 2) + "\" y=\"" + Y(cy - h / 2) + "\" width=\"" + svg_mm(w) +
+            "\" height=\"" + svg_mm(h) + "\" class=\"" + cls + "\"/>\n";
   }
   void circle(double cx, double cy, double r, const char* cls) {
-    out_ += "<circle cx=\"" + X(cx) + "\" cy=\"" + Y(cy) + "\" r=\"" + number(r) + "\" class=\"" +
+    out_ += "<circle cx=\"" + X(cx) + "\" cy=\"" + Y(cy) + "\" r=\"" + svg_mm(r) + "\" class=\"" +
             cls + "\"/>\n";
   }
 
@@ -173,8 +145,8 @@ class Cell {
          left ? "start" : "end");
   }
   std::string value(double ohms) const { return svg_value_text(ohms, exact_) + " \u03a9"; }
-  std::string X(double v) const { return number(x_ + v); }
-  std::string Y(double v) const { return number(y_ + v); }
+  std::string X(double v) const { return svg_mm(x_ + v); }
+  std::string Y(double v) const { return svg_mm(y_ + v); }
 
   std::string& out_;
   double x_, y_;
@@ -306,6 +278,30 @@ constexpr const char* kStyle =
 
 }  // namespace
 
+std::string svg_mm(double mm) {
+  return fixed_text(mm, 2);
+}
+
+std::string xml_escaped(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
 std::string svg_value_text(double ohms, bool exact) {
   if (!exact) return plain_number(ohms);
   char text[400];
@@ -317,28 +313,28 @@ std::string svg_schematics(const PadSet& set) {
   // Eight pads fill an A4 page; more would make it longer rather than leave any out.
   const std::size_t rows = (set.pads.size() + kColumns - 1) / kColumns;
   const double height =
-      std::max(kPageHeight, kGridTop + static_cast<double>(rows) * kCellHeight + kMargin);
+      std::max(kSvgPageHeightMm, kGridTop + static_cast<double>(rows) * kCellHeight + kSvgMarginMm);
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + number(kPageWidth) +
-         "mm\" height=\"" + number(height) + "mm\" viewBox=\"0 0 " + number(kPageWidth) + " " +
-         number(height) + "\">\n";
+  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
+         svg_mm(kSvgPageWidthMm) + "mm\" height=\"" + svg_mm(height) + "mm\" viewBox=\"0 0 " +
+         svg_mm(kSvgPageWidthMm) + " " + svg_mm(height) + "\">\n";
   out += "<title>padcalc: resistive pads</title>\n";
   out += kStyle;
-  out += "<rect x=\"0\" y=\"0\" width=\"" + number(kPageWidth) + "\" height=\"" + number(height) +
-         "\" fill=\"white\"/>\n";
-  out += "<text x=\"" + number(kMargin) + "\" y=\"18\" class=\"heading\">padcalc</text>\n";
+  out += "<rect x=\"0\" y=\"0\" width=\"" + svg_mm(kSvgPageWidthMm) + "\" height=\"" +
+         svg_mm(height) + "\" fill=\"white\"/>\n";
+  out += "<text x=\"" + svg_mm(kSvgMarginMm) + "\" y=\"18\" class=\"heading\">padcalc</text>\n";
   double y = 25.0;
   for (const std::string& line : set.description) {
-    out += "<text x=\"" + number(kMargin) + "\" y=\"" + number(y) + "\" class=\"description\">" +
-           xml_escaped(line) + "</text>\n";
+    out += "<text x=\"" + svg_mm(kSvgMarginMm) + "\" y=\"" + svg_mm(y) +
+           "\" class=\"description\">" + xml_escaped(line) + "</text>\n";
     y += 4.5;
   }
   for (std::size_t i = 0; i < set.pads.size(); ++i) {
-    const double cx = kMargin + static_cast<double>(i % kColumns) * kCellWidth;
+    const double cx = kSvgMarginMm + static_cast<double>(i % kColumns) * kCellWidth;
     const double cy = kGridTop + static_cast<double>(i / kColumns) * kCellHeight;
     out += "<g>\n";
-    out += "<rect x=\"" + number(cx) + "\" y=\"" + number(cy) + "\" width=\"" +
-           number(kCellWidth - 2.0) + "\" height=\"" + number(kCellHeight - 1.5) +
+    out += "<rect x=\"" + svg_mm(cx) + "\" y=\"" + svg_mm(cy) + "\" width=\"" +
+           svg_mm(kCellWidth - 2.0) + "\" height=\"" + svg_mm(kCellHeight - 1.5) +
            "\" rx=\"1.5\" class=\"cell\"/>\n";
     Cell cell(out, cx, cy, set.exact_values);
     draw_pad(cell, pad_netlist(set.pads[i]), set.pads[i], set);

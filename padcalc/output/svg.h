@@ -2,11 +2,21 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "padcalc/core/netlist.h"
 #include "padcalc/output/pad_set.h"
 
 namespace padcalc {
+
+// The page of the drawings, millimetres: A4 portrait, and the margin round it.
+inline constexpr double kSvgPageWidthMm = 210.0, kSvgPageHeightMm = 297.0;
+inline constexpr double kSvgMarginMm = 10.0;
+
+// A length or position on the page, millimetres to a hundredth, as the files write it.
+std::string svg_mm(double mm);
+// Text as XML character data.
+std::string xml_escaped(std::string_view text);
 
 // The page: the description as its heading, then each pad of the set with every resistor
 // labelled with its name and value, the source termination marked Z(in) on the left and the
