@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """padcalc's batch throughput: random designs run as one batch (csv output of all six pads),
 next to the same kind of designs run one process each; and the batch's peak memory. Beside
-them, designs between equal impedances as one batch (all eight pads, the bridged ones too).
+them, designs between equal impedances as one batch (all eight pads, the bridged ones too),
+and the six pads' batch as json.
 
 Builds nothing: give it a build directory (default "build") that already holds padcalc.
 Python's standard library only; Linux (peak memory from /proc/PID/status).
@@ -28,6 +29,7 @@ TARGET_DESIGNS_PER_S = 100_000
 TARGET_SPEEDUP = 300
 TARGET_PEAK_MB = 50
 TARGET_EQUAL_SHARE = 0.75  # of the six pads' batch rate, for designs between equal impedances
+TARGET_JSON_SHARE = 0.75  # of the six pads' csv rate, for the same batch as json
 
 
 def min_pad_loss_db(z_in, z_out):
@@ -135,13 +137,18 @@ def main():
         peak_kb = max(run[2] for run in runs)
         # Between equal impedances, in turns with the six pads' batch so that both meet the
         # same load of the machine.
+        # The same batch as json, in turns with it likewise.
         equal_batch = [padcalc, "--batch", equal_path, "--format", "csv"]
-        equal_runs = []
+        json_batch = [padcalc, "--batch", path, "--format", "json"]
+        equal_runs, json_runs = [], []
         for _ in range(opts.repeat):
             equal_runs.append(run_measured(equal_batch, subprocess.DEVNULL)[0])
             runs.append(run_measured(batch, subprocess.DEVNULL))
+            json_runs.append(run_measured(json_batch, subprocess.DEVNULL)[0])
+            runs.append(run_measured(batch, subprocess.DEVNULL))
         wall = min(run[0] for run in runs)
         equal_wall = min(equal_runs)
+        json_wall = min(json_runs)
         # Once more into a file, as a script would keep it: its rate, and its rows checked.
         with open(out_path, "wb") as out:
             file_wall = run_measured(batch, out)[0]
@@ -176,6 +183,10 @@ def main():
     print(f"between equal impedances: {opts.rows} designs, csv of all eight pads; "
           f"{equal_rate:,.0f} designs/s, {equal_share:.2f} of the six pads' rate, "
           f"target >= {TARGET_EQUAL_SHARE}")
+    json_share = wall / json_wall
+    print(f"json: the same {len(designs)} designs, all six pads; "
+          f"{len(designs) / json_wall:,.0f} designs/s, {json_share:.2f} of the csv rate, "
+          f"target >= {TARGET_JSON_SHARE}")
     print(f"one process each: {opts.single} designs, {single_rate:,.0f} designs/s "
           f"(fastest of {opts.repeat} rounds; slowest {opts.single / max(rounds):,.0f})")
     print(f"  batch / one process each: {speedup:,.0f}x, target >= {TARGET_SPEEDUP}x")
@@ -188,6 +199,8 @@ def main():
         missed.append("memory")
     if equal_share < TARGET_EQUAL_SHARE:
         missed.append("equal impedances")
+    if json_share < TARGET_JSON_SHARE:
+        missed.append("json")
     if missed:
         print("below target: " + ", ".join(missed))
         return 1
