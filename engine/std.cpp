@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "engine/pads.h"
+#include "engine/powers_of_ten.h"
 
 namespace veldran {
 
@@ -27,10 +28,7 @@ constexpr std::size_t kEntries = 24;
 constexpr double kDecadeTop = ohms[kEntries - 1];  // the bound of the decade scaling
 
 // Decades held in the tables: 10^0 to 10^22, the powers of ten that are exact doubles.
-constexpr std::size_t kDecades = 23;
-constexpr std::array<double, kDecades> kPowersOfTen = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::size_t kDecades = kPowersOfTen.size();
 
 // 10 to the power i as a double: exact from the table, std::pow beyond it.
 double power_of_ten(std::size_t i) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/pads.h"
+#include "engine/powers_of_ten.h"
 #include "padcalc/core/ascii.h"
 
 namespace padcalc {
@@ -53,11 +54,8 @@ constexpr SeriesTable kTables[] = {
     {"E48", kE48, 3}, {"E96", kE96, 3}, {"E192", kE192, 3},
 };
 
-// 10^0 to 10^22: every one exact in a double, none above.
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int kLargestExactPower = 22;
+using veldran::kPowersOfTen;  // 10^0 to 10^22: every one exact in a double, none above
+constexpr int kLargestExactPower = static_cast<int>(kPowersOfTen.size()) - 1;
 
 // The double nearest to x written with the given number of significant digits.
 double round_to_digits(double x, int digits) {
@@ -74,9 +72,9 @@ constexpr int kLowestDecade = -2;
 double decimal_value(int mantissa, int exponent) {
   // Both factors exact: one rounding, to the nearest. A batch asks for millions of these.
   if (exponent >= 0 && exponent <= kLargestExactPower)
-    return mantissa * kExactPowersOfTen[exponent];
+    return mantissa * kPowersOfTen[static_cast<std::size_t>(exponent)];
   if (exponent < 0 && -exponent <= kLargestExactPower)
-    return mantissa / kExactPowersOfTen[-exponent];
+    return mantissa / kPowersOfTen[static_cast<std::size_t>(-exponent)];
   // Beyond, no power of ten is a double: the decimal read as one, correctly rounded.
   char text[32];
   const int length = std::snprintf(text, sizeof text, "%de%d", mantissa, exponent);
@@ -111,7 +109,7 @@ namespace {
   };
   // A first guess of the decade without a logarithm; the loops below settle it exactly.
   int decade = kLowestDecade;
-  while (decade < 12 && r >= kExactPowersOfTen[decade + 3] / 100.0) ++decade;
+  while (decade < 12 && r >= kPowersOfTen[static_cast<std::size_t>(decade + 3)] / 100.0) ++decade;
   while (decade > kLowestDecade && r < value(decade, 0)) --decade;
   while (r >= value(decade, count)) ++decade;
   if (r < value(kLowestDecade, 0)) return {0.0, value(kLowestDecade, 0)};

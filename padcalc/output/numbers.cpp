@@ -127,7 +127,8 @@ char* put_short_decimal(char* out, double v) {
 // Products of a 55-bit mantissa and up to 10^19 need 128 bits.
 __extension__ typedef unsigned __int128 Wide;
 
-// 10^0 to 10^19, exact.
+// 10^0 to 10^19, exact, as integers: the mantissas here are integers, their products exact in
+// 128 bits (the series' powers of ten are doubles, engine/powers_of_ten.h).
 constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
   std::array<std::uint64_t, 20> powers{};
   std::uint64_t p = 1;
