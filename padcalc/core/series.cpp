@@ -93,12 +93,9 @@ std::optional<Series> series_from_name(std::string_view name) {
   return std::nullopt;
 }
 
-namespace {
-
-// The neighbours of a positive finite r, worked out decade by decade: for the values outside
-// the lookup's table. Kept out of series_neighbours, whose fast path then needs no registers
-// saved.
-[[gnu::noinline]] Neighbours neighbours_by_decade(double r, Series s) {
+// Kept out of series_neighbours, whose fast path then needs no registers saved.
+[[gnu::noinline]] Neighbours series_neighbours_by_decade(double r, Series s) {
+  if (!std::isfinite(r) || !(r > 0.0)) return {r, r};
   const SeriesTable& t = series_table(s);
   const int count = static_cast<int>(t.mantissas.size());
   // The value at a position of decade e (10^e to 10^(e+1)); position count is the next
@@ -127,6 +124,8 @@ namespace {
   const double lower = value(decade, lo);
   return {lower, lower == r ? r : value(decade, lo + 1)};
 }
+
+namespace {
 
 // The decades a table of values covers, from the lowest: up to 10^13 ohms, far above any
 // resistor built.
@@ -220,7 +219,7 @@ Neighbours series_neighbours(double r, Series s) {
   const SeriesLookup& l = lookup_of(s);
   const std::vector<double>& values = l.values;
   if (!(r >= values.front() && r < values.back())) [[unlikely]]
-    return neighbours_by_decade(r, s);
+    return series_neighbours_by_decade(r, s);
   const std::size_t octave = static_cast<std::size_t>(binary_exponent(r) - l.lowest_exponent);
   std::size_t above = l.first_above[(octave << l.bucket_bits) + step_of(r, l.bucket_bits)];
   while (!(values[above] > r)) ++above;    // r lies below the last value
