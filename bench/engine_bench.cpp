@@ -132,8 +132,8 @@ void BM_RoundRows(benchmark::State& state) {
 }
 BENCHMARK(BM_RoundRows);
 
-// One standard value, over the exact resistor values of the spread (0 to about 10^6 ohms).
-void BM_Std(benchmark::State& state) {
+// The exact resistor values of the spread (0 to about 10^6 ohms): 16 per design, 4096 in all.
+std::vector<double> exact_values() {
   std::vector<double> values;
   for (const Inputs& one : inputs()) {
     veldran::PadDesign d = design_for(one);
@@ -143,7 +143,14 @@ void BM_Std(benchmark::State& state) {
                      d.o3, d.u1, d.u2})
       values.push_back(v);
   }
-  const std::size_t mask = values.size() - 1;  // 16 values per design, 256 designs: 4096
+  return values;
+}
+
+// One standard value, over the exact values: the lookup, and beside it the plain steps it
+// stands for.
+void BM_Std(benchmark::State& state) {
+  const std::vector<double> values = exact_values();
+  const std::size_t mask = values.size() - 1;
   std::size_t i = 0;
   for (auto _ : state) {
     double v = values[i++ & mask];
@@ -154,6 +161,19 @@ void BM_Std(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Std);
+void BM_StdBySteps(benchmark::State& state) {
+  const std::vector<double> values = exact_values();
+  const std::size_t mask = values.size() - 1;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    double v = values[i++ & mask];
+    benchmark::DoNotOptimize(v);
+    double r = veldran::std_by_steps(v);
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StdBySteps);
 
 // The whole decision calc_pads makes before it shows a table: the minimum, the exact values and
 // the check that every row fits (the rows are formatted only when a value reaches 9 megohms).

@@ -35,9 +35,6 @@ struct Neighbours {
   double upper;
 };
 Neighbours series_neighbours(double r, Series s);
-// The same by the plain steps, decade by decade with a bisection in the decade: a batch asks
-// series_neighbours for millions, which takes a lookup table beside them that must equal them.
-Neighbours series_neighbours_by_decade(double r, Series s);
 
 // The neighbour nearer to r, the lower one on a tie; a tie in decimal, as the values are
 // written (2.1 between 2.05 and 2.15).

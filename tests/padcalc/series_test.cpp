@@ -140,7 +140,7 @@ TEST(NearestInSeries, IsTheNearestOfAllValues) {
       ASSERT_TRUE(got == n.lower || got == n.upper) << t.name << " " << r;
       for (double v : values) ASSERT_FALSE(v > n.lower && v < n.upper) << t.name << " " << r;
     }
-    // Each value itself and the doubles either side of it: many lie on a step of the lookup.
+    // Each value itself and the doubles either side of it.
     for (std::size_t i = 1; i + 1 < values.size(); ++i) {
       const double v = values[i];
       const padcalc::Neighbours at = padcalc::series_neighbours(v, s);
@@ -151,38 +151,6 @@ TEST(NearestInSeries, IsTheNearestOfAllValues) {
       ASSERT_TRUE(above.lower == v && above.upper == values[i + 1]) << t.name << " " << v;
     }
   }
-}
-
-// The doubles from n below to n above x.
-void add_neighbours(std::vector<double>& out, double x, int n) {
-  for (int k = 0; k < n; ++k) x = std::nextafter(x, 0.0);
-  for (int k = 0; k <= 2 * n; ++k) {
-    out.push_back(x);
-    x = std::nextafter(x, 1e300);
-  }
-}
-
-// The lookup of series_neighbours against the plain decade-by-decade steps: on random values,
-// and on the doubles around each edge of the lookup's table (its first and last value, where
-// it hands over to the steps, and the start of every eighth of every octave between, where
-// its steps begin).
-TEST(SeriesNeighbours, TheLookupEqualsTheStepsAroundItsEdges) {
-  std::vector<double> values;
-  std::mt19937_64 random(12);
-  std::uniform_real_distribution<double> exponent(-3.0, 15.0);
-  for (int i = 0; i < 20000; ++i) values.push_back(std::pow(10.0, exponent(random)));
-  for (double edge : {0.01, 0.0098, 0.0095, 1e13, 9.8e12, 1.02e13})
-    add_neighbours(values, edge, 512);
-  for (int octave = -8; octave <= 44; ++octave)
-    for (int eighth = 0; eighth < 8; ++eighth)
-      add_neighbours(values, std::ldexp(1.0 + eighth / 8.0, octave), 8);
-  for (Series s : kAll)
-    for (double r : values) {
-      const padcalc::Neighbours fast = padcalc::series_neighbours(r, s);
-      const padcalc::Neighbours plain = padcalc::series_neighbours_by_decade(r, s);
-      ASSERT_TRUE(fast.lower == plain.lower && fast.upper == plain.upper)
-          << series_table(s).name << " " << r;
-    }
 }
 
 // The double nearest to mantissa x 10^exponent, read from its decimal text.
