@@ -146,32 +146,28 @@ std::vector<double> exact_values() {
   return values;
 }
 
-// One standard value, over the exact values: the lookup, and beside it the plain steps it
-// stands for.
-void BM_Std(benchmark::State& state) {
+// One standard value by round, over the exact values.
+template <typename Round>
+void round_exact_values(benchmark::State& state, Round round) {
   const std::vector<double> values = exact_values();
   const std::size_t mask = values.size() - 1;
   std::size_t i = 0;
   for (auto _ : state) {
     double v = values[i++ & mask];
     benchmark::DoNotOptimize(v);
-    double r = veldran::std(v);
+    double r = round(v);
     benchmark::DoNotOptimize(r);
   }
   state.SetItemsProcessed(state.iterations());
 }
+
+// The lookup, and beside it the plain steps it stands for.
+void BM_Std(benchmark::State& state) {
+  round_exact_values(state, [](double v) { return veldran::std(v); });
+}
 BENCHMARK(BM_Std);
 void BM_StdBySteps(benchmark::State& state) {
-  const std::vector<double> values = exact_values();
-  const std::size_t mask = values.size() - 1;
-  std::size_t i = 0;
-  for (auto _ : state) {
-    double v = values[i++ & mask];
-    benchmark::DoNotOptimize(v);
-    double r = veldran::std_by_steps(v);
-    benchmark::DoNotOptimize(r);
-  }
-  state.SetItemsProcessed(state.iterations());
+  round_exact_values(state, [](double v) { return veldran::std_by_steps(v); });
 }
 BENCHMARK(BM_StdBySteps);
 
