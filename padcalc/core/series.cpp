@@ -1,5 +1,6 @@
 #include "padcalc/core/series.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -102,9 +103,9 @@ Neighbours series_neighbours(double r, Series s) {
     if (position == count) return decimal_value(t.mantissas[0], decade + 1 - (t.digits - 1));
     return decimal_value(t.mantissas[static_cast<std::size_t>(position)], decade - (t.digits - 1));
   };
-  // A first guess of the decade without a logarithm; the loops below settle it exactly.
-  int decade = kLowestDecade;
-  while (decade < 12 && r >= kPowersOfTen[static_cast<std::size_t>(decade + 3)] / 100.0) ++decade;
+  // A first guess of the decade from the binary exponent, times log10(2) (about 1233 / 4096),
+  // without a logarithm; the loops below settle it exactly.
+  int decade = std::max(kLowestDecade, (std::ilogb(r) * 1233) >> 12);
   while (decade > kLowestDecade && r < value(decade, 0)) --decade;
   while (r >= value(decade, count)) ++decade;
   if (r < value(kLowestDecade, 0)) return {0.0, value(kLowestDecade, 0)};
