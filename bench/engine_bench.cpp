@@ -132,8 +132,8 @@ void BM_RoundRows(benchmark::State& state) {
 }
 BENCHMARK(BM_RoundRows);
 
-// One standard value, over the exact resistor values of the spread (0 to about 10^6 ohms).
-void BM_Std(benchmark::State& state) {
+// The exact resistor values of the spread (0 to about 10^6 ohms): 16 per design, 4096 in all.
+std::vector<double> exact_values() {
   std::vector<double> values;
   for (const Inputs& one : inputs()) {
     veldran::PadDesign d = design_for(one);
@@ -143,17 +143,33 @@ void BM_Std(benchmark::State& state) {
                      d.o3, d.u1, d.u2})
       values.push_back(v);
   }
-  const std::size_t mask = values.size() - 1;  // 16 values per design, 256 designs: 4096
+  return values;
+}
+
+// One standard value by round, over the exact values.
+template <typename Round>
+void round_exact_values(benchmark::State& state, Round round) {
+  const std::vector<double> values = exact_values();
+  const std::size_t mask = values.size() - 1;
   std::size_t i = 0;
   for (auto _ : state) {
     double v = values[i++ & mask];
     benchmark::DoNotOptimize(v);
-    double r = veldran::std(v);
+    double r = round(v);
     benchmark::DoNotOptimize(r);
   }
   state.SetItemsProcessed(state.iterations());
 }
+
+// The lookup, and beside it the plain steps it stands for.
+void BM_Std(benchmark::State& state) {
+  round_exact_values(state, [](double v) { return veldran::std(v); });
+}
 BENCHMARK(BM_Std);
+void BM_StdBySteps(benchmark::State& state) {
+  round_exact_values(state, [](double v) { return veldran::std_by_steps(v); });
+}
+BENCHMARK(BM_StdBySteps);
 
 // The whole decision calc_pads makes before it shows a table: the minimum, the exact values and
 // the check that every row fits (the rows are formatted only when a value reaches 9 megohms).

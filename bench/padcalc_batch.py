@@ -1,12 +1,19 @@
 #!/usr/bin/env python3
 """padcalc's batch throughput: random designs run as one batch (csv output of all six pads),
 next to the same kind of designs run one process each; and the batch's peak memory. Beside
-them, designs between equal impedances as one batch (all eight pads, the bridged ones too).
+them, designs between equal impedances as one batch (all eight pads, the bridged ones too),
+and the six pads' batch as json.
 
 Builds nothing: give it a build directory (default "build") that already holds padcalc.
 Python's standard library only; Linux (peak memory from /proc/PID/status).
 
     python3 bench/padcalc_batch.py [--quick] [--rows N] [--single N] [--repeat N] [BUILD_DIR]
+    python3 bench/padcalc_batch.py --against OTHER_DIR [--against ...] [--args "..."] [BUILD_DIR]
+
+With --against, it measures nothing else: the batches of BUILD_DIR's padcalc and each other
+one (a build with a fast path taken out, say) run in turns, as many rounds as --repeat, and
+each one's rate is printed with its ratio to the first; --args adds options to every batch
+("--rounding veldran --pick nearest", say).
 
 Each measurement is taken --repeat times and the fastest counts, as benchmarks usually do: on
 a shared machine the same run can take half as long again when other work lands on its core.
@@ -28,6 +35,7 @@ TARGET_DESIGNS_PER_S = 100_000
 TARGET_SPEEDUP = 300
 TARGET_PEAK_MB = 50
 TARGET_EQUAL_SHARE = 0.75  # of the six pads' batch rate, for designs between equal impedances
+TARGET_JSON_SHARE = 0.75  # of the six pads' csv rate, for the same batch as json
 
 
 def min_pad_loss_db(z_in, z_out):
@@ -104,6 +112,32 @@ def run_measured(args, stdout, watch_memory=False):
     return wall, usage.ru_utime + usage.ru_stime, peak
 
 
+def compare_builds(padcalcs, opts):
+    """The six pads' csv and json batches and the one between equal impedances, each run by
+    every padcalc in turns; the fastest of the rounds counts."""
+    extra = opts.args.split()
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "designs.csv")
+        write_designs(path, random_designs(opts.rows, 12))
+        equal_path = os.path.join(tmp, "equal.csv")
+        write_designs(equal_path, equal_designs(opts.rows, 13))
+        batches = [("six pads, csv", path, "csv"), ("six pads, json", path, "json"),
+                   ("equal impedances, csv", equal_path, "csv")]
+        for name, designs, form in batches:
+            walls = [[] for _ in padcalcs]
+            for _ in range(opts.repeat):
+                for k, padcalc in enumerate(padcalcs):
+                    args = [padcalc, "--batch", designs, "--format", form] + extra
+                    walls[k].append(run_measured(args, subprocess.DEVNULL)[0])
+            first = min(walls[0])
+            shown = f"{opts.rows} designs" + (f", {opts.args}" if extra else "")
+            print(f"{name} ({shown}): the rate, and its share of the first one's")
+            for padcalc, runs in zip(padcalcs, walls):
+                print(f"  {opts.rows / min(runs):12,.0f} designs/s  {first / min(runs):.2f}  "
+                      f"{padcalc}")
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build", nargs="?", default="build")
@@ -111,12 +145,22 @@ def main():
     parser.add_argument("--single", type=int, default=500, help="designs run one process each")
     parser.add_argument("--repeat", type=int, default=3, help="runs of each measurement")
     parser.add_argument("--quick", action="store_true", help="100,000 rows and 200 processes")
+    parser.add_argument("--against", action="append", default=[], metavar="DIR",
+                        help="another build's padcalc, run in turns with this one's")
+    parser.add_argument("--args", default="", help="options added to every batch (--against)")
     opts = parser.parse_args()
     if opts.quick:
         opts.rows, opts.single = 100_000, 200
     padcalc = os.path.join(opts.build, "padcalc")
     if not os.access(padcalc, os.X_OK):
         sys.exit(f"no padcalc in {opts.build}")
+
+    if opts.against:
+        others = [os.path.join(d, "padcalc") for d in opts.against]
+        for other in others:
+            if not os.access(other, os.X_OK):
+                sys.exit(f"no padcalc at {other}")
+        return compare_builds([padcalc] + others, opts)
 
     designs = random_designs(opts.rows, 12)
     with tempfile.TemporaryDirectory() as tmp:
@@ -135,13 +179,18 @@ def main():
         peak_kb = max(run[2] for run in runs)
         # Between equal impedances, in turns with the six pads' batch so that both meet the
         # same load of the machine.
+        # The same batch as json, in turns with it likewise.
         equal_batch = [padcalc, "--batch", equal_path, "--format", "csv"]
-        equal_runs = []
+        json_batch = [padcalc, "--batch", path, "--format", "json"]
+        equal_runs, json_runs = [], []
         for _ in range(opts.repeat):
             equal_runs.append(run_measured(equal_batch, subprocess.DEVNULL)[0])
             runs.append(run_measured(batch, subprocess.DEVNULL))
+            json_runs.append(run_measured(json_batch, subprocess.DEVNULL)[0])
+            runs.append(run_measured(batch, subprocess.DEVNULL))
         wall = min(run[0] for run in runs)
         equal_wall = min(equal_runs)
+        json_wall = min(json_runs)
         # Once more into a file, as a script would keep it: its rate, and its rows checked.
         with open(out_path, "wb") as out:
             file_wall = run_measured(batch, out)[0]
@@ -176,6 +225,10 @@ def main():
     print(f"between equal impedances: {opts.rows} designs, csv of all eight pads; "
           f"{equal_rate:,.0f} designs/s, {equal_share:.2f} of the six pads' rate, "
           f"target >= {TARGET_EQUAL_SHARE}")
+    json_share = wall / json_wall
+    print(f"json: the same {len(designs)} designs, all six pads; "
+          f"{len(designs) / json_wall:,.0f} designs/s, {json_share:.2f} of the csv rate, "
+          f"target >= {TARGET_JSON_SHARE}")
     print(f"one process each: {opts.single} designs, {single_rate:,.0f} designs/s "
           f"(fastest of {opts.repeat} rounds; slowest {opts.single / max(rounds):,.0f})")
     print(f"  batch / one process each: {speedup:,.0f}x, target >= {TARGET_SPEEDUP}x")
@@ -188,6 +241,8 @@ def main():
         missed.append("memory")
     if equal_share < TARGET_EQUAL_SHARE:
         missed.append("equal impedances")
+    if json_share < TARGET_JSON_SHARE:
+        missed.append("json")
     if missed:
         print("below target: " + ", ".join(missed))
         return 1

@@ -15,6 +15,10 @@ extern const double ohms[24];
 // The E24 value nearest to r (the lower one on a tie); 0.0 for values of 0.5 and below.
 // A value that is not finite comes back unchanged.
 double std(double r);
+// The same by its plain steps: divide by ten (each quotient rounded) until the value is at
+// most 9.1, take the nearer of its two table neighbours (the lower one on a tie of the stored
+// distances), multiply back by the power of ten. std's lookup must equal it to the bit.
+double std_by_steps(double r);
 
 // The 18 resistor values by row (R1 to R3) and pad column (T, PI, L, H, O, U).
 inline constexpr int kPadCount = 6;

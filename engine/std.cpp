@@ -1,6 +1,7 @@
 // Standard E24 values. The rounding is defined by its steps: divide by ten (each quotient
 // rounded) until the value is at most 9.1, take the nearer of its two neighbours in the table
-// (the lower one on a tie of the stored distances) and multiply back by the power of ten. Every
+// (the lower one on a tie of the stored distances) and multiply back by the power of ten;
+// std_by_steps takes them one by one, and std, the fast path beside it, must equal it. Every
 // one of those steps is monotone in the argument, so the whole rounding is a step function of
 // it: the result changes only at fixed breakpoints. Those breakpoints are found once, at
 // compile time, by running the steps themselves, and a call then looks up the short stretch of
@@ -15,6 +16,7 @@
 #include <limits>
 
 #include "engine/pads.h"
+#include "engine/powers_of_ten.h"
 
 namespace veldran {
 
@@ -27,10 +29,7 @@ constexpr std::size_t kEntries = 24;
 constexpr double kDecadeTop = ohms[kEntries - 1];  // the bound of the decade scaling
 
 // Decades held in the tables: 10^0 to 10^22, the powers of ten that are exact doubles.
-constexpr std::size_t kDecades = 23;
-constexpr std::array<double, kDecades> kPowersOfTen = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::size_t kDecades = kPowersOfTen.size();
 
 // 10 to the power i as a double: exact from the table, std::pow beyond it.
 double power_of_ten(std::size_t i) {
@@ -163,21 +162,25 @@ constexpr std::array<Segment, kSegments> make_segments() {
 
 constexpr std::array<Segment, kSegments> kSegmentTable = make_segments();
 
-// The steps themselves, for finite values beyond the tables: scale, then pick the neighbour by
-// the breakpoints of the scaled value.
-double by_scaling(double r) {
+}  // namespace
+
+double std_by_steps(double r) {
+  if (!std::isfinite(r)) return r;  // the decade scaling would never end
   std::size_t i = 0;
   while (r > kDecadeTop) {
     r = r / 10.0;
     ++i;
   }
+  // The neighbours: 0.0 below the first entry.
   std::size_t c = 0;
-  while (c < kEntries - 1 && r > kScaledBreakpoints[c + 1]) ++c;
-  return power_of_ten(i) * ohms[c];
+  while (c < kEntries && ohms[c] < r) ++c;
+  if (c < kEntries && ohms[c] == r) return power_of_ten(i) * ohms[c];
+  const double lower = c == 0 ? 0.0 : ohms[c - 1];
+  const double chosen = goes_down(lower, ohms[c], r) ? lower : ohms[c];
+  return power_of_ten(i) * chosen;
 }
 
-}  // namespace
-
+// The fast path: the stretch of doubles r lies in, and the breakpoints there below it.
 double std(double r) {
   // Within the segments: negative values, zero, NaN and infinities fall outside by their bits.
   const std::uint64_t segment = segment_of(r) - kFirstSegment;
@@ -187,8 +190,7 @@ double std(double r) {
                     static_cast<std::size_t>(s.inside[1] < r)];
   }
   if (r <= kZeroBound && r > -std::numeric_limits<double>::infinity()) return 0.0;
-  if (!std::isfinite(r)) return r;  // the decade scaling would never end
-  return by_scaling(r);
+  return std_by_steps(r);
 }
 
 }  // namespace veldran

@@ -157,6 +157,31 @@ TEST(StdReferenceTest, AgreesToTheBitAtTiesEdgesAndSeriesValues) {
   EXPECT_EQ(veldran::std(650.0), 620.0);
 }
 
+// The lookup of std against its plain steps at the edges of the lookup's domain: the doubles
+// around the start of every stretch it cuts the doubles into (by exponent and the top three
+// mantissa bits), from the zero bound at 0.5 up to past the last tabled decade (9.1e22), and
+// far around both ends, where std hands over to the steps.
+TEST(StdReferenceTest, TheLookupEqualsTheStepsAroundItsEdges) {
+  std::vector<double> values;
+  const std::uint64_t first = Bits(0.25) >> 49;
+  const std::uint64_t last = Bits(2e23) >> 49;
+  for (std::uint64_t segment = first; segment <= last; ++segment)
+    AddNeighbours(values, std::bit_cast<double>(segment << 49), 16);
+  for (double edge : {0.5, 9.1e22, std::bit_cast<double>((Bits(9.1e22) >> 49) << 49),
+                      std::bit_cast<double>(((Bits(9.1e22) >> 49) + 1) << 49)})
+    AddNeighbours(values, edge, 4096);
+  int mismatches = 0;
+  for (double r : values) {
+    const double fast = veldran::std(r);
+    const double plain = veldran::std_by_steps(r);
+    if (Bits(fast) != Bits(plain) && ++mismatches <= 5)
+      ADD_FAILURE() << std::setprecision(17) << "std(" << r << ") = " << fast
+                    << ", std_by_steps gives " << plain;
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(StdMismatches(values), 0);  // and both are the transcription's
+}
+
 // --- Minimum pad loss and exact resistor values -------------------------------------------
 
 // Stage 1 of the recalculation and the 23 steps of the exact formulas, in their order.

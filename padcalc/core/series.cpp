@@ -2,18 +2,16 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "engine/pads.h"
+#include "engine/powers_of_ten.h"
 #include "padcalc/core/ascii.h"
 
 namespace padcalc {
@@ -53,11 +51,8 @@ constexpr SeriesTable kTables[] = {
     {"E48", kE48, 3}, {"E96", kE96, 3}, {"E192", kE192, 3},
 };
 
-// 10^0 to 10^22: every one exact in a double, none above.
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int kLargestExactPower = 22;
+using veldran::kPowersOfTen;  // 10^0 to 10^22: every one exact in a double, none above
+constexpr int kLargestExactPower = static_cast<int>(kPowersOfTen.size()) - 1;
 
 // The double nearest to x written with the given number of significant digits.
 double round_to_digits(double x, int digits) {
@@ -74,9 +69,9 @@ constexpr int kLowestDecade = -2;
 double decimal_value(int mantissa, int exponent) {
   // Both factors exact: one rounding, to the nearest. A batch asks for millions of these.
   if (exponent >= 0 && exponent <= kLargestExactPower)
-    return mantissa * kExactPowersOfTen[exponent];
+    return mantissa * kPowersOfTen[static_cast<std::size_t>(exponent)];
   if (exponent < 0 && -exponent <= kLargestExactPower)
-    return mantissa / kExactPowersOfTen[-exponent];
+    return mantissa / kPowersOfTen[static_cast<std::size_t>(-exponent)];
   // Beyond, no power of ten is a double: the decimal read as one, correctly rounded.
   char text[32];
   const int length = std::snprintf(text, sizeof text, "%de%d", mantissa, exponent);
@@ -95,12 +90,11 @@ std::optional<Series> series_from_name(std::string_view name) {
   return std::nullopt;
 }
 
-namespace {
-
-// The neighbours of a positive finite r, worked out decade by decade: for the values outside
-// the lookup's table. Kept out of series_neighbours, whose fast path then needs no registers
-// saved.
-[[gnu::noinline]] Neighbours neighbours_by_decade(double r, Series s) {
+// Decade by decade: a first guess of the decade, settled by the values at its ends, and a
+// bisection in it. (A lookup table of every value, by the top bits of r, gave a batch 1.08
+// times its rate: not worth its 100 lines.)
+Neighbours series_neighbours(double r, Series s) {
+  if (!std::isfinite(r) || !(r > 0.0)) return {r, r};
   const SeriesTable& t = series_table(s);
   const int count = static_cast<int>(t.mantissas.size());
   // The value at a position of decade e (10^e to 10^(e+1)); position count is the next
@@ -109,9 +103,9 @@ namespace {
     if (position == count) return decimal_value(t.mantissas[0], decade + 1 - (t.digits - 1));
     return decimal_value(t.mantissas[static_cast<std::size_t>(position)], decade - (t.digits - 1));
   };
-  // A first guess of the decade without a logarithm; the loops below settle it exactly.
-  int decade = kLowestDecade;
-  while (decade < 12 && r >= kExactPowersOfTen[decade + 3] / 100.0) ++decade;
+  // A first guess of the decade from the binary exponent, times log10(2) (about 1233 / 4096),
+  // without a logarithm; the loops below settle it exactly.
+  int decade = std::max(kLowestDecade, (std::ilogb(r) * 1233) >> 12);
   while (decade > kLowestDecade && r < value(decade, 0)) --decade;
   while (r >= value(decade, count)) ++decade;
   if (r < value(kLowestDecade, 0)) return {0.0, value(kLowestDecade, 0)};
@@ -128,106 +122,6 @@ namespace {
   }
   const double lower = value(decade, lo);
   return {lower, lower == r ? r : value(decade, lo + 1)};
-}
-
-// The decades a table of values covers, from the lowest: up to 10^13 ohms, far above any
-// resistor built.
-constexpr int kTabledDecades = 15;
-
-// Every value of a series in the tabled decades, ascending, as decimal_value gives them.
-std::vector<double> tabled_values(Series s) {
-  const SeriesTable& t = series_table(s);
-  std::vector<double> values;
-  values.reserve(t.mantissas.size() * kTabledDecades + 1);
-  for (int decade = kLowestDecade; decade < kLowestDecade + kTabledDecades; ++decade)
-    for (int m : t.mantissas) values.push_back(decimal_value(m, decade - (t.digits - 1)));
-  values.push_back(decimal_value(t.mantissas[0], kLowestDecade + kTabledDecades - (t.digits - 1)));
-  return values;
-}
-
-// The binary exponent of a positive normal double: 2^e <= r < 2^(e + 1).
-int binary_exponent(double r) {
-  return static_cast<int>(std::bit_cast<std::uint64_t>(r) >> 52) - 1023;
-}
-
-// A series' tabled values and, for each binary exponent between theirs, a table of the first
-// value above each of the 2^bucket_bits equal steps its octave is cut into: the steps are
-// narrower than the gaps between series values, so the value above r is the step's entry or,
-// now and then, the one after it. A batch asks for millions of neighbours.
-struct SeriesLookup {
-  std::vector<double> values;
-  int lowest_exponent = 0;
-  int bucket_bits = 0;
-  std::vector<std::uint16_t> first_above;  // by octave, then step
-};
-
-// The step of an octave that a positive normal r lies in: the top bits of its mantissa.
-std::size_t step_of(double r, int bucket_bits) {
-  return static_cast<std::size_t>(
-      (std::bit_cast<std::uint64_t>(r) & ((std::uint64_t{1} << 52) - 1)) >> (52 - bucket_bits));
-}
-
-SeriesLookup series_lookup(Series s) {
-  SeriesLookup l;
-  l.values = tabled_values(s);
-  l.lowest_exponent = binary_exponent(l.values.front());
-  // A third of a decade's count lies in an octave: at most a third of a value per step.
-  l.bucket_bits = static_cast<int>(std::bit_width(series_table(s).mantissas.size()));
-  const std::size_t steps = std::size_t{1} << l.bucket_bits;
-  const int octaves = binary_exponent(l.values.back()) - l.lowest_exponent + 1;
-  l.first_above.resize(static_cast<std::size_t>(octaves) * steps);
-  // One sweep over the steps in ascending order, the position moving up with them.
-  std::size_t above = 0;
-  for (std::size_t i = 0; i < l.first_above.size(); ++i) {
-    // The step's lowest double: its octave's exponent and the step's top mantissa bits.
-    const auto exponent = static_cast<std::uint64_t>(l.lowest_exponent + 1023) + i / steps;
-    const double start = std::bit_cast<double>(
-        exponent << 52 | static_cast<std::uint64_t>(i % steps) << (52 - l.bucket_bits));
-    while (above < l.values.size() && !(l.values[above] > start)) ++above;
-    l.first_above[i] = static_cast<std::uint16_t>(above);
-  }
-  return l;
-}
-
-// The lookup of a series, made when it is first asked for (a program that rounds to one
-// series makes no other).
-template <Series S>
-const SeriesLookup& lookup_of() {
-  static const SeriesLookup kLookup = series_lookup(S);
-  return kLookup;
-}
-
-const SeriesLookup& lookup_of(Series s) {
-  switch (s) {
-    case Series::kE6:
-      return lookup_of<Series::kE6>();
-    case Series::kE12:
-      return lookup_of<Series::kE12>();
-    case Series::kE24:
-      return lookup_of<Series::kE24>();
-    case Series::kE48:
-      return lookup_of<Series::kE48>();
-    case Series::kE96:
-      return lookup_of<Series::kE96>();
-    case Series::kE192:
-      break;
-  }
-  return lookup_of<Series::kE192>();
-}
-
-}  // namespace
-
-Neighbours series_neighbours(double r, Series s) {
-  if (!std::isfinite(r) || !(r > 0.0)) return {r, r};
-  const SeriesLookup& l = lookup_of(s);
-  const std::vector<double>& values = l.values;
-  if (!(r >= values.front() && r < values.back())) [[unlikely]]
-    return neighbours_by_decade(r, s);
-  const std::size_t octave = static_cast<std::size_t>(binary_exponent(r) - l.lowest_exponent);
-  std::size_t above = l.first_above[(octave << l.bucket_bits) + step_of(r, l.bucket_bits)];
-  while (!(values[above] > r)) ++above;    // r lies below the last value
-  const double lower = values[above - 1];  // not the first of all values: r is not below it
-  return {lower, lower == r ? r : values[above]};
 }
 
 double nearest_in_series(double r, Series s) {

@@ -1,4 +1,4 @@
-// The JSON writer.
+// A small JSON writer: objects, arrays, strings and numbers into a string.
 #include "padcalc/output/json.h"
 
 #include <algorithm>

@@ -41,6 +41,11 @@ std::size_t printable_utf8_length(std::string_view text, std::size_t i) {
   return length;
 }
 
+// A byte written as the escape \xNN, as both texts for messages write what they must not show.
+void append_hex_escape(std::string& out, unsigned char c) {
+  out += format("\\x%02x", static_cast<unsigned>(c));
+}
+
 }  // namespace
 
 std::string format(const char* pattern, ...) {
@@ -95,7 +100,7 @@ std::string escaped(std::string_view text) {
         break;
       default:
         if (c < 0x20 || c >= 0x7f) {
-          out += format("\\x%02x", static_cast<unsigned>(c));
+          append_hex_escape(out, c);
         } else {
           out += static_cast<char>(c);
         }
@@ -111,9 +116,7 @@ std::string printable(std::string_view text) {
     if (u >= 0x20 && u < 0x7f) {
       out += c;
     } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", u);
-      out += hex;
+      append_hex_escape(out, u);
     }
   }
   return out;

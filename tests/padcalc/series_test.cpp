@@ -140,7 +140,7 @@ TEST(NearestInSeries, IsTheNearestOfAllValues) {
       ASSERT_TRUE(got == n.lower || got == n.upper) << t.name << " " << r;
       for (double v : values) ASSERT_FALSE(v > n.lower && v < n.upper) << t.name << " " << r;
     }
-    // Each value itself and the doubles either side of it: many lie on a step of the lookup.
+    // Each value itself and the doubles either side of it.
     for (std::size_t i = 1; i + 1 < values.size(); ++i) {
       const double v = values[i];
       const padcalc::Neighbours at = padcalc::series_neighbours(v, s);
