@@ -18,24 +18,6 @@ namespace padcalc {
 
 namespace {
 
-// A text cell, quoted when it holds a comma, a quote or a line end.
-std::string csv_text(std::string_view text) {
-  if (text.find_first_of(",\"\n\r") == text.npos) return std::string(text);
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
-// The notes of a pad as one cell, "; " between them.
-std::string joined(const Request& q, const PadReport& p) {
-  std::string text;
-  for (const Note& note : p.notes) text += (text.empty() ? "" : "; ") + note_text(q, note);
-  return text;
-}
-
 // Rows put together in a block on the stack and appended to the output in large pieces: a
 // batch writes a row for every pad, and most of its time goes into the rows' cells. Nothing
 // else may be appended to the output while the buffer is open.
@@ -81,6 +63,24 @@ class RowBuffer {
   std::array<char, 8192> text_;
   char* end_ = text_.data();
 };
+
+// The notes of a pad as one cell, "; " between them, quoted when the text holds a comma, a
+// quote or a line end: written into the row as it stands, for the U pad between equal
+// impedances has a note on every row of a batch.
+void put_notes(RowBuffer& row, const Request& q, const PadReport& p) {
+  std::string text = note_text(q, p.notes.front());
+  for (std::size_t k = 1; k < p.notes.size(); ++k) text += "; " + note_text(q, p.notes[k]);
+  if (text.find_first_of(",\"\n\r") == text.npos) return row.text(text);
+  row.text('"');
+  std::string_view rest = text;
+  for (std::size_t quote = rest.find('"'); quote != rest.npos; quote = rest.find('"')) {
+    row.text(rest.substr(0, quote + 1));  // a quote is written twice
+    row.text('"');
+    rest.remove_prefix(quote + 1);
+  }
+  row.text(rest);
+  row.text('"');
+}
 
 }  // namespace
 
@@ -189,7 +189,7 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
     if (layout.spread)
       for (const PadField& f : spread_fields()) row.number(f.value(p));
     row.text(',');
-    if (!p.notes.empty()) row.text(csv_text(joined(rep.request, p)));
+    if (!p.notes.empty()) put_notes(row, rep.request, p);
     row.text('\n');
   }
 }
