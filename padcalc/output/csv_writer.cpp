@@ -44,11 +44,32 @@ class RowBuffer {
     *end_++ = c;
   }
 
+  // Where a number's text stands in the buffer, while it is not flushed.
+  struct Written {
+    double value = 0.0;
+    const char* text = nullptr;
+    std::size_t size = 0;
+    std::size_t flushes = 0;
+  };
+
   // A comma and v; try_short as for append_number.
-  void number(double v, bool try_short = true) {
+  Written number(double v, bool try_short = true) {
     if (room() < kNumberRoom + 1) flush();
     *end_++ = ',';
+    char* const text = end_;
     end_ = put_number(end_, v, try_short);
+    return {v, text, static_cast<std::size_t>(end_ - text), flushes_};
+  }
+
+  // The same, the text copied where v is the number written as same and still in the buffer
+  // (the text of a number is a function of its value alone, 0 and -0 both "0").
+  Written number(double v, const Written& same, bool try_short = true) {
+    if (!(v == same.value && same.flushes == flushes_ && room() > same.size))
+      return number(v, try_short);
+    *end_++ = ',';
+    char* const text = end_;
+    end_ = std::copy_n(same.text, same.size, end_);
+    return {v, text, same.size, flushes_};
   }
 
  private:
@@ -57,11 +78,13 @@ class RowBuffer {
   void flush() {
     out_.append(text_.data(), end_);
     end_ = text_.data();
+    ++flushes_;
   }
 
   std::string& out_;
   std::array<char, 8192> text_;
   char* end_ = text_.data();
+  std::size_t flushes_ = 0;
 };
 
 // The notes of a pad as one cell, "; " between them, quoted when the text holds a comma, a
@@ -127,7 +150,10 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
     const std::vector<Part>& parts = p.netlist.parts;
     if (level)
       for (std::size_t k = 0; k < parts.size() && k < p.resistor_mw.size(); ++k)
-        if (parts[k].name == name) return row.number(p.resistor_mw[k]);
+        if (parts[k].name == name) {
+          row.number(p.resistor_mw[k]);
+          return;
+        }
     row.text(',');
   };
   // The same on every row.
@@ -141,10 +167,22 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
     row.text(',');
     row.text(status_name(p.status));
     row.text(min_loss);
-    // Exact values and measured figures are seldom short decimals.
-    for (double v : p.exact_ohms) row.number(v, false);
-    for (double v : p.standard_ohms) row.number(v);
-    for (const PadField& f : pad_fields()) row.number(f.value(p), f.often_short);
+    // Exact values and measured figures are seldom short decimals. Between equal impedances
+    // R2 is often R1, and a figure at the output the one at the input: their text is copied.
+    const RowBuffer::Written r1_exact = row.number(p.exact_ohms[0], false);
+    row.number(p.exact_ohms[1], r1_exact, false);
+    row.number(p.exact_ohms[2], false);
+    const RowBuffer::Written r1_standard = row.number(p.standard_ohms[0]);
+    row.number(p.standard_ohms[1], r1_standard);
+    row.number(p.standard_ohms[2]);
+    std::array<RowBuffer::Written, kPadFieldCount> written;
+    for (std::size_t k = 0; k < kPadFieldCount; ++k) {
+      const PadField& f = pad_fields()[k];
+      written[k] = f.often_as < 0
+                       ? row.number(f.value(p), f.often_short)
+                       : row.number(f.value(p), written[static_cast<std::size_t>(f.often_as)],
+                                    f.often_short);
+    }
     if (layout.level) {
       if (level) {
         row.number(p.input_mw);

@@ -1,5 +1,7 @@
 #include "padcalc/output/fields.h"
 
+#include <cstddef>
+#include <iterator>
 #include <limits>
 #include <span>
 
@@ -19,18 +21,27 @@ constexpr PadField kPadFields[] = {
     {"loss_error_db", [](const PadReport& p) { return p.built.loss_error_db; }},
     {"presented_zin_ohms", [](const PadReport& p) { return p.built.presented_zin_ohms; }},
     {"presented_zin_error_pct", [](const PadReport& p) { return p.built.presented_zin_error_pct; }},
-    {"presented_zout_ohms", [](const PadReport& p) { return p.built.presented_zout_ohms; }},
+    {"presented_zout_ohms", [](const PadReport& p) { return p.built.presented_zout_ohms; }, false,
+     5},
     {"presented_zout_error_pct",
-     [](const PadReport& p) { return p.built.presented_zout_error_pct; }},
+     [](const PadReport& p) { return p.built.presented_zout_error_pct; }, false, 6},
     {"return_loss_in_db", [](const PadReport& p) { return p.rf.return_loss_in_db; }},
-    {"return_loss_out_db", [](const PadReport& p) { return p.rf.return_loss_out_db; }},
+    {"return_loss_out_db", [](const PadReport& p) { return p.rf.return_loss_out_db; }, false, 9},
     {"vswr_in", [](const PadReport& p) { return p.rf.vswr_in; }},
-    {"vswr_out", [](const PadReport& p) { return p.rf.vswr_out; }},
+    {"vswr_out", [](const PadReport& p) { return p.rf.vswr_out; }, false, 11},
     {"s11", [](const PadReport& p) { return p.rf.s.s11; }},
     {"s21", [](const PadReport& p) { return p.rf.s.s21; }},
-    {"s12", [](const PadReport& p) { return p.rf.s.s12; }},
-    {"s22", [](const PadReport& p) { return p.rf.s.s22; }},
+    {"s12", [](const PadReport& p) { return p.rf.s.s12; }, false, 14},
+    {"s22", [](const PadReport& p) { return p.rf.s.s22; }, false, 13},
 };
+
+static_assert(std::size(kPadFields) == kPadFieldCount);
+// Each field's twin comes before it: its text is there to be written again.
+static_assert([] {
+  for (std::size_t k = 0; k < std::size(kPadFields); ++k)
+    if (kPadFields[k].often_as >= static_cast<int>(k)) return false;
+  return true;
+}());
 
 constexpr PadField kCombinedFields[] = {
     {"combined_power_loss_db", [](const PadReport& p) { return p.combined.power_loss_db; }},

@@ -2,6 +2,7 @@
 // columns.
 #pragma once
 
+#include <cstddef>
 #include <span>
 
 #include "padcalc/core/report.h"
@@ -13,8 +14,12 @@ struct PadField {
   const char* name;
   double (*value)(const PadReport&);
   bool often_short = false;  // usually a typed figure of a few decimals (the target)
+  // An earlier field (its index) that this one often equals: the other side's figure, the
+  // same number for a symmetric pad between equal impedances; -1 for none.
+  int often_as = -1;
 };
 std::span<const PadField> pad_fields();
+inline constexpr std::size_t kPadFieldCount = 17;  // of pad_fields
 // The figures of the pad built from pairs (--combine), named as in pad_fields with
 // "combined_" before.
 std::span<const PadField> combined_fields();

@@ -227,6 +227,17 @@ std::vector<std::pair<std::string, double>> scalars(const padcalc::PadReport& p)
           {"s22", p.rf.s.s22}};
 }
 
+// The same with the exact and standard values before them, as csv names and orders them.
+std::vector<std::pair<std::string, double>> csv_values(const padcalc::PadReport& p) {
+  std::vector<std::pair<std::string, double>> values;
+  for (std::size_t k = 0; k < 3; ++k)
+    values.emplace_back("r" + std::to_string(k + 1) + "_exact_ohms", p.exact_ohms[k]);
+  for (std::size_t k = 0; k < 3; ++k)
+    values.emplace_back("r" + std::to_string(k + 1) + "_std_ohms", p.standard_ohms[k]);
+  for (const auto& value : scalars(p)) values.push_back(value);
+  return values;
+}
+
 const char* status_of(const padcalc::PadReport& p) {
   return padcalc::status_name(p.status);
 }
@@ -299,13 +310,7 @@ TEST(Csv, ReadsBackToTheSameNumbers) {
       EXPECT_EQ(row.at("pad"), padcalc::pad_name(p.pad));
       EXPECT_EQ(row.at("status"), status_of(p));
       expect_cell(row.at("min_loss_db"), rep.min_loss_db, "min_loss_db");
-      const char* exact[] = {"r1_exact_ohms", "r2_exact_ohms", "r3_exact_ohms"};
-      const char* standard[] = {"r1_std_ohms", "r2_std_ohms", "r3_std_ohms"};
-      for (std::size_t k = 0; k < 3; ++k) {
-        expect_cell(row.at(exact[k]), p.exact_ohms[k], exact[k]);
-        expect_cell(row.at(standard[k]), p.standard_ohms[k], standard[k]);
-      }
-      for (const auto& [name, value] : scalars(p)) expect_cell(row.at(name), value, name);
+      for (const auto& [name, value] : csv_values(p)) expect_cell(row.at(name), value, name);
       EXPECT_EQ(row.at("note"), joined_notes(rep.request, p));
       EXPECT_EQ(row.count("input_mw"), rep.request.level_dbm ? 1u : 0u);
       if (!rep.request.level_dbm) continue;
@@ -330,6 +335,30 @@ TEST(Csv, ReadsBackToTheSameNumbers) {
       }
       EXPECT_EQ(filled, p.netlist.parts.size());
     }
+  }
+}
+
+// Between equal impedances a symmetric pad's R2 is its R1 and its figures at the output those
+// at the input, whose text the csv writer copies: each cell is still the plain text of its own
+// value, with the columns of a level, pairs and a tolerance too.
+TEST(Csv, CopiedCellsAreThePlainTextOfTheirValues) {
+  const std::vector<std::vector<std::string_view>> kCases = {
+      {"--zin", "50", "--zout", "50", "--loss", "6"},
+      {"--zin", "75", "--zout", "75", "--loss", "0.5", "--series", "E96"},
+      {"--zin", "600", "--zout", "600", "--loss", "60", "--series", "E6"},
+      {"--zin", "1", "--zout", "1", "--loss", "40", "--pick", "nearest"},
+      {"--zin", "600", "--zout", "150", "--loss", "20"},
+      {"--zin", "300", "--zout", "300", "--loss", "12.5", "--level", "10", "--combine",
+       "--tolerance", "5"},
+  };
+  for (const auto& args : kCases) {
+    const padcalc::Report rep = report_for(args);
+    const auto rows = read_csv(padcalc::write_csv(rep));
+    ASSERT_EQ(rows.size(), rep.pads.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      for (const auto& [name, value] : csv_values(rep.pads[i]))
+        EXPECT_EQ(rows[i].at(name), padcalc::plain_number(value))
+            << args[1] << " " << padcalc::pad_name(rep.pads[i].pad) << " " << name;
   }
 }
 
