@@ -170,12 +170,21 @@ PickScore pick_candidate(const Request& r, Pad pad, const std::array<double, 3>&
   return pick_score(r, pad, figures_of(r, s, target, true));
 }
 
+// Each value's two series neighbours; R2's are R1's where the two are one value, as in every
+// pad between equal impedances but the L.
+template <std::size_t N>
+std::array<Neighbours, N> neighbours_of(const std::array<double, N>& exact, Series series) {
+  std::array<Neighbours, N> n{};
+  for (std::size_t k = 0; k < N; ++k)
+    n[k] = k == 1 && exact[1] == exact[0] ? n[0] : series_neighbours(exact[k], series);
+  return n;
+}
+
 // The pad's standard values and their figures: of each value's two series neighbours the
 // combination with the best score; the nearest values unless another combination scores
 // strictly better. The nearest are measured in full first: most often they are the pick.
 void pick_best(const Request& r, PadReport& p) {
-  std::array<Neighbours, 3> n{};
-  for (std::size_t k = 0; k < 3; ++k) n[k] = series_neighbours(p.exact_ohms[k], r.series);
+  const std::array<Neighbours, 3> n = neighbours_of(p.exact_ohms, r.series);
   std::array<double, 3> nearest{};
   for (std::size_t k = 0; k < 3; ++k)
     nearest[k] = r.rounding == Rounding::kNearest ? nearer_neighbour(n[k], p.exact_ohms[k])
@@ -331,10 +340,8 @@ BridgedPick bridged_values(const Request& r, Pad pad, const std::array<double, 4
 
   // The candidates: the rounded values, then every combination of neighbours once (where a
   // value's neighbours are one value, only its lower one); and the conductances of each, by
-  // position, for their estimates. R1 and R2 are one exact value: their neighbours are one.
-  std::array<Neighbours, 4> n{};
-  for (std::size_t k = 0; k < 4; ++k)
-    n[k] = k == 1 && exact[1] == exact[0] ? n[0] : series_neighbours(exact[k], r.series);
+  // position, for their estimates.
+  const std::array<Neighbours, 4> n = neighbours_of(exact, r.series);
   for (std::size_t k = 0; k < 4; ++k)
     values[k] =
         r.rounding == Rounding::kNearest ? nearer_neighbour(n[k], exact[k]) : rounded(r, exact[k]);
