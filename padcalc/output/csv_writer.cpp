@@ -11,6 +11,7 @@
 #include "padcalc/core/report.h"
 #include "padcalc/output/fields.h"
 #include "padcalc/output/numbers.h"
+#include "padcalc/output/text_block.h"
 #include "padcalc/output/wording.h"
 #include "padcalc/output/writers.h"
 
@@ -18,73 +19,39 @@ namespace padcalc {
 
 namespace {
 
-// Rows put together in a block on the stack and appended to the output in large pieces: a
-// batch writes a row for every pad, and most of its time goes into the rows' cells. Nothing
-// else may be appended to the output while the buffer is open.
+// A pad's rows, cell by cell, in a block of text (text_block.h).
 class RowBuffer {
  public:
-  explicit RowBuffer(std::string& out) : out_(out) {}
-  RowBuffer(const RowBuffer&) = delete;
-  RowBuffer& operator=(const RowBuffer&) = delete;
-  ~RowBuffer() { flush(); }
+  explicit RowBuffer(std::string& out) : block_(out) {}
 
-  void text(std::string_view t) {
-    if (room() < t.size()) {
-      flush();
-      if (t.size() > text_.size()) {
-        out_.append(t);
-        return;
-      }
-    }
-    end_ = std::copy(t.begin(), t.end(), end_);
-  }
+  void text(std::string_view t) { block_.put(t); }
+  void text(char c) { block_.put(c); }
 
-  void text(char c) {
-    if (room() == 0) flush();
-    *end_++ = c;
-  }
-
-  // Where a number's text stands in the buffer, while it is not flushed.
+  // Where a number's text stands in the block, while it is not flushed.
   struct Written {
     double value = 0.0;
-    const char* text = nullptr;
-    std::size_t size = 0;
+    std::string_view text;
     std::size_t flushes = 0;
   };
 
   // A comma and v; try_short as for append_number.
   Written number(double v, bool try_short = true) {
-    if (room() < kNumberRoom + 1) flush();
-    *end_++ = ',';
-    char* const text = end_;
-    end_ = put_number(end_, v, try_short);
-    return {v, text, static_cast<std::size_t>(end_ - text), flushes_};
+    block_.put(',');
+    const std::string_view text = block_.put_number_text(v, try_short);
+    return {v, text, block_.flushes()};
   }
 
-  // The same, the text copied where v is the number written as same and still in the buffer
+  // The same, the text copied where v is the number written as same and still in the block
   // (the text of a number is a function of its value alone, 0 and -0 both "0").
   Written number(double v, const Written& same, bool try_short = true) {
-    if (!(v == same.value && same.flushes == flushes_ && room() > same.size))
+    if (!(v == same.value && same.flushes == block_.flushes() && block_.room() > same.text.size()))
       return number(v, try_short);
-    *end_++ = ',';
-    char* const text = end_;
-    end_ = std::copy_n(same.text, same.size, end_);
-    return {v, text, same.size, flushes_};
+    block_.put(',');
+    return {v, block_.put_in_room(same.text), block_.flushes()};
   }
 
  private:
-  std::size_t room() const { return static_cast<std::size_t>(text_.data() + text_.size() - end_); }
-
-  void flush() {
-    out_.append(text_.data(), end_);
-    end_ = text_.data();
-    ++flushes_;
-  }
-
-  std::string& out_;
-  std::array<char, 8192> text_;
-  char* end_ = text_.data();
-  std::size_t flushes_ = 0;
+  TextBlock block_;
 };
 
 // The notes of a pad as one cell, "; " between them, quoted when the text holds a comma, a

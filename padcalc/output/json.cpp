@@ -12,17 +12,6 @@
 
 namespace padcalc {
 
-void JsonWriter::put(std::string_view text) {
-  if (room() < text.size()) {
-    flush();
-    if (text.size() > buffer_.size()) {
-      out_.append(text);
-      return;
-    }
-  }
-  end_ = std::copy(text.begin(), text.end(), end_);
-}
-
 void JsonWriter::newline(std::size_t depth) {
   put('\n');
   for (std::size_t k = 0; k < 2 * depth; ++k) put(' ');
@@ -46,16 +35,9 @@ JsonWriter& JsonWriter::close(char bracket) {
 
 JsonWriter& JsonWriter::key(std::string_view name) {
   before_value();
-  if (room() < name.size() + 4) flush();
-  if (name.size() + 4 > buffer_.size()) {
-    out_ += '"';
-    out_ += name;
-    out_ += "\": ";
-  } else {
-    *end_++ = '"';
-    end_ = std::copy(name.begin(), name.end(), end_);
-    end_ = std::copy_n("\": ", 3, end_);
-  }
+  put('"');
+  put(name);
+  put("\": ");
   after_key_ = true;
   return *this;
 }
@@ -63,9 +45,7 @@ JsonWriter& JsonWriter::key(std::string_view name) {
 JsonWriter& JsonWriter::number(double v, bool try_short) {
   before_value();
   if (std::isfinite(v)) {
-    static_assert(kNumberRoom <= kBlockBytes, "a number fits in an empty block");
-    if (room() < kNumberRoom) flush();
-    end_ = put_number(end_, v, try_short);
+    block_.put_number_text(v, try_short);
   } else {
     put("null");
   }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "padcalc/output/text_block.h"
+
 namespace padcalc {
 
 // Writes one JSON document, appended to a string. Containers opened at a depth below
@@ -20,10 +22,9 @@ class JsonWriter {
   // A document in a string of the writer's own, for text().
   explicit JsonWriter(int expanded_depth = 1) : JsonWriter(own_, expanded_depth) {}
   // A document appended to out, which must outlive the writer.
-  JsonWriter(std::string& out, int expanded_depth) : expanded_depth_(expanded_depth), out_(out) {}
+  JsonWriter(std::string& out, int expanded_depth) : expanded_depth_(expanded_depth), block_(out) {}
   JsonWriter(const JsonWriter&) = delete;
   JsonWriter& operator=(const JsonWriter&) = delete;
-  ~JsonWriter() { flush(); }
 
   JsonWriter& begin_object() { return open('{'); }
   JsonWriter& end_object() { return close('}'); }
@@ -47,7 +48,7 @@ class JsonWriter {
 
   // The document in the writer's own string, with a final line end.
   std::string text() {
-    flush();
+    block_.flush();
     return own_ + "\n";
   }
 
@@ -78,30 +79,15 @@ class JsonWriter {
     level.empty = false;
   }
   void newline(std::size_t depth);
-  // Text put together in a block of the writer's own and appended to the string in large
-  // pieces: a document is many short pieces, and a batch writes one for every design.
-  void put(std::string_view text);
-  void put(char c) {
-    if (end_ == buffer_.data() + buffer_.size()) flush();
-    *end_++ = c;
-  }
-  std::size_t room() const {
-    return static_cast<std::size_t>(buffer_.data() + buffer_.size() - end_);
-  }
-  void flush() {
-    out_.append(buffer_.data(), end_);
-    end_ = buffer_.data();
-  }
+  void put(std::string_view text) { block_.put(text); }
+  void put(char c) { block_.put(c); }
 
   int expanded_depth_;
   std::array<Level, kMaxDepth> levels_{};
   std::size_t depth_ = 0;
   bool after_key_ = false;
-  std::string own_;
-  std::string& out_;
-  static constexpr std::size_t kBlockBytes = 4096;
-  std::array<char, kBlockBytes> buffer_;
-  char* end_ = buffer_.data();
+  std::string own_;  // before block_: the block's last text reaches it when the writer goes
+  TextBlock block_;
 };
 
 }  // namespace padcalc
