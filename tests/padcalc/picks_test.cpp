@@ -49,10 +49,8 @@ nodal::Circuit drawn(Pad pad, const std::array<double, 4>& r) {
       return {4, {{"R1", 1, 0, r[0]}, {"R3", 1, 2, r[2]}, {"R3b", 0, 3, r[2]}, {"R2", 2, 3, r[1]}},
               1, 0,
               2, 3};
-    default:  // the bridged-T: output 2, middle 3
-      return {4, {{"R1", 1, 3, r[0]}, {"R2", 3, 2, r[1]}, {"R3", 3, 0, r[2]}, {"R4", 1, 2, r[3]}},
-              1, 0,
-              2, 0};
+    default:
+      return nodal::bridged_pad(pad == Pad::kBridgedH, r);
   }
 }
 
