@@ -111,6 +111,8 @@ PadSpread tolerance_spread(const Netlist& pad, double z_source_ohms, double z_lo
   PadSpread s;
   const unsigned long corners = 1UL << varied.size();
   Netlist corner = pad;
+  // The corners where the voltage and the current loss are greatest and least.
+  unsigned long voltage_max_at = 0, voltage_min_at = 0, current_max_at = 0, current_min_at = 0;
   for (unsigned long mask = 0; mask < corners; ++mask) {
     for (std::size_t j = 0; j < varied.size(); ++j) {
       const std::size_t k = varied[j];
@@ -118,6 +120,10 @@ PadSpread tolerance_spread(const Netlist& pad, double z_source_ohms, double z_lo
     }
     const Figures f = nodal_figures(corner, z_source_ohms, z_load_ohms);
     const bool first = mask == 0;
+    if (first || f.voltage_loss_db > s.voltage_loss_db.max) voltage_max_at = mask;
+    if (first || f.voltage_loss_db < s.voltage_loss_db.min) voltage_min_at = mask;
+    if (first || f.current_loss_db > s.current_loss_db.max) current_max_at = mask;
+    if (first || f.current_loss_db < s.current_loss_db.min) current_min_at = mask;
     widen(s.power_loss_db, f.power_loss_db, first);
     widen(s.voltage_loss_db, f.voltage_loss_db, first);
     widen(s.current_loss_db, f.current_loss_db, first);
@@ -125,7 +131,10 @@ PadSpread tolerance_spread(const Netlist& pad, double z_source_ohms, double z_lo
     widen(s.zout_ohms, f.presented_zout_ohms, first);
   }
   s.corners = static_cast<int>(corners);
-  widen_power_loss(s, pad, z_source_ohms, z_load_ohms, varied, low, high);
+  // Where both losses are greatest at one corner, so is their mean, and likewise least: the
+  // corners hold the power loss's range, and no search is needed (the ladder pads, mostly).
+  if (voltage_max_at != current_max_at || voltage_min_at != current_min_at)
+    widen_power_loss(s, pad, z_source_ohms, z_load_ohms, varied, low, high);
   return s;
 }
 
