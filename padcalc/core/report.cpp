@@ -151,16 +151,22 @@ bool ranks_before(const PickScore& score, const std::array<double, N>& values,
   return distance(values, exact) < distance(best_values, exact);
 }
 
-// The score of the pad built from the values, or, when its impedances alone miss by more
-// than the best score's largest miss, just that: it cannot do better, and its loss is not
-// worked out (nor its Z(out) once its Z(in) misses so).
-PickScore pick_candidate(const Request& r, Pad pad, const std::array<double, 3>& ohms,
-                         double target, double bound) {
+// How far the Z(in) of the pad built from the values misses, over the impedance tolerance.
+double zin_miss(const Request& r, Pad pad, const std::array<double, 3>& ohms) {
   const bool equal_impedances = !(r.zout_ohms < r.zin_ohms);
   const double zin_ohms = presented_zin_ohms(pad, ohms, equal_impedances, r.zout_ohms);
+  return std::fabs(percent_error(zin_ohms, r.zin_ohms)) / r.z_tolerance_pct;
+}
+
+// The score of the pad built from the values, whose Z(in) misses by zin_miss, or, when its
+// impedances alone miss by more than the best score's largest miss (bound), just that: it
+// cannot do better, and its loss is not worked out (nor its Z(out) once its Z(in) misses so).
+PickScore pick_candidate(const Request& r, Pad pad, const std::array<double, 3>& ohms,
+                         double zin_miss, double target, double bound) {
   PickScore worse;
-  worse.misses[0] = std::fabs(percent_error(zin_ohms, r.zin_ohms)) / r.z_tolerance_pct;
+  worse.misses[0] = zin_miss;
   if (worse.misses[0] > bound) return worse;
+  const bool equal_impedances = !(r.zout_ohms < r.zin_ohms);
   if (pad != Pad::kL) {
     const double zout_ohms = presented_zout_ohms(pad, ohms, equal_impedances, r.zin_ohms);
     worse.misses[0] = std::fabs(percent_error(zout_ohms, r.zout_ohms)) / r.z_tolerance_pct;
@@ -196,21 +202,30 @@ void pick_best(const Request& r, PadReport& p) {
   // Each value's choices: its lower neighbour, and the upper one unless it is the same value.
   std::array<unsigned, 3> choices{};
   for (std::size_t k = 0; k < 3; ++k) choices[k] = n[k].upper == n[k].lower ? 1u : 2u;
-  // Every combination once, R1 varying fastest, then R2, then R3.
+  // Every other combination once, R1 varying fastest, then R2, then R3; and the miss of each
+  // one's Z(in), all before any is scored: the candidates' sums and quotients, independent of
+  // each other, are worked out side by side.
+  std::array<std::array<double, 3>, 8> candidates;  // the first count of them
+  std::size_t count = 0;
   for (unsigned u3 = 0; u3 < choices[2]; ++u3)
     for (unsigned u2 = 0; u2 < choices[1]; ++u2)
       for (unsigned u1 = 0; u1 < choices[0]; ++u1) {
         const std::array<double, 3> values = {u1 ? n[0].upper : n[0].lower,
                                               u2 ? n[1].upper : n[1].lower,
                                               u3 ? n[2].upper : n[2].lower};
-        if (values == nearest) continue;  // measured first
-        const PickScore score = pick_candidate(r, p.pad, values, p.target_loss_db, best.misses[0]);
-        if (ranks_before(score, values, best, p.standard_ohms, p.exact_ohms)) {
-          best = score;
-          p.standard_ohms = values;
-          other = true;
-        }
+        if (values != nearest) candidates[count++] = values;  // the nearest are measured
       }
+  std::array<double, 8> zin_misses;
+  for (std::size_t i = 0; i < count; ++i) zin_misses[i] = zin_miss(r, p.pad, candidates[i]);
+  for (std::size_t i = 0; i < count; ++i) {
+    const PickScore score =
+        pick_candidate(r, p.pad, candidates[i], zin_misses[i], p.target_loss_db, best.misses[0]);
+    if (ranks_before(score, candidates[i], best, p.standard_ohms, p.exact_ohms)) {
+      best = score;
+      p.standard_ohms = candidates[i];
+      other = true;
+    }
+  }
   if (other) p.built = ladder_figures(r, p.pad, p.standard_ohms, p.target_loss_db);
 }
 
