@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -58,7 +59,9 @@ void renew(PadReport& p) {
   std::vector<Note> notes = std::move(p.notes);
   notes.clear();
   std::destroy_at(&p);
-  std::construct_at(&p);
+  // Default-initialised, not value-initialised: every member has its initialiser, so the
+  // object is not zeroed as a whole first (over half a kilobyte, for each pad of a design).
+  ::new (static_cast<void*>(&p)) PadReport;
   p.netlist = std::move(netlist);
   p.notes = std::move(notes);
 }
