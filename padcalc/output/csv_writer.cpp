@@ -128,6 +128,9 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
   min_loss_text[0] = ',';
   const std::string_view min_loss(min_loss_text.data(),
                                   put_number(min_loss_text.data() + 1, rep.min_loss_db));
+  // Where each of a row's figures stands, for its twin's copy: one table for every row, as
+  // each row writes each of its cells before a twin reads it.
+  std::array<RowBuffer::Written, kPadFieldCount> written;
   for (const PadReport& p : rep.pads) {
     row.text(prefix);
     row.text(pad_name(p.pad));
@@ -142,7 +145,6 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
     const RowBuffer::Written r1_standard = row.number(p.standard_ohms[0]);
     row.number(p.standard_ohms[1], r1_standard);
     row.number(p.standard_ohms[2]);
-    std::array<RowBuffer::Written, kPadFieldCount> written;
     for (std::size_t k = 0; k < kPadFieldCount; ++k) {
       const PadField& f = pad_fields()[k];
       written[k] = f.often_as < 0
