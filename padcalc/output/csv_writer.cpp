@@ -54,13 +54,23 @@ class RowBuffer {
   TextBlock block_;
 };
 
-// The notes of a pad as one cell, "; " between them, quoted when the text holds a comma, a
-// quote or a line end: written into the row as it stands, for the U pad between equal
-// impedances has a note on every row of a batch.
+// Whether a cell's text must be quoted: it holds a comma, a quote or a line end. One pass over
+// it, where find_first_of would search the four characters for each of its own.
+bool needs_quotes(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return c == ',' || c == '"' || c == '\n' || c == '\r'; });
+}
+
+// The notes of a pad as one cell, "; " between them, quoted where needs_quotes: written into
+// the row as it stands, for the U pad between equal impedances has a note on every row of a
+// batch.
 void put_notes(RowBuffer& row, const Request& q, const PadReport& p) {
   std::string text = note_text(q, p.notes.front());
-  for (std::size_t k = 1; k < p.notes.size(); ++k) text += "; " + note_text(q, p.notes[k]);
-  if (text.find_first_of(",\"\n\r") == text.npos) return row.text(text);
+  for (std::size_t k = 1; k < p.notes.size(); ++k) {
+    text += "; ";
+    text += note_text(q, p.notes[k]);
+  }
+  if (!needs_quotes(text)) return row.text(text);
   row.text('"');
   std::string_view rest = text;
   for (std::size_t quote = rest.find('"'); quote != rest.npos; quote = rest.find('"')) {
