@@ -262,6 +262,35 @@ TEST(SeriesNeighbours, AreTheBisectionsByDecades) {
   }
 }
 
+struct LargestCase {
+  Series series;
+  double r;
+  double lower;
+  double upper;
+};
+
+constexpr double kLargest = std::numeric_limits<double>::max();  // about 1.7977e308
+constexpr double kInfinite = std::numeric_limits<double>::infinity();
+constexpr LargestCase kLargestCases[] = {
+    {Series::kE24, 1e308, 1e308, 1e308},
+    {Series::kE24, 1.05e308, 1e308, 1.1e308},
+    {Series::kE24, kLargest, 1.6e308, kInfinite},
+    {Series::kE6, kLargest, 1.5e308, kInfinite},
+    {Series::kE96, 1.7e308, 1.69e308, 1.74e308},
+    {Series::kE96, kLargest, 1.78e308, kInfinite},
+    {Series::kE192, kLargest, 1.78e308, kInfinite},
+};
+
+// From 10^308 ohms up, where the decade's last values lie beyond the largest double: the
+// value above the largest series double is infinity.
+TEST(SeriesNeighbours, ReachTheLargestDouble) {
+  for (const LargestCase& c : kLargestCases) {
+    const padcalc::Neighbours n = padcalc::series_neighbours(c.r, c.series);
+    EXPECT_TRUE(n.lower == c.lower && n.upper == c.upper)
+        << series_table(c.series).name << " " << c.r << ": " << n.lower << " " << n.upper;
+  }
+}
+
 constexpr RoundCase kVeldranCases[] = {
     {Series::kE24, 853.8, 820.0},  // std's product lies just below 820
     {Series::kE24, 9.2, 10.0},     // above the last entry: the next decade's first
