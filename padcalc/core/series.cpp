@@ -128,12 +128,20 @@ struct Place {
   int position;
 };
 
+// 10^-22 to 10^22, the negative powers (no doubles) within an ulp: factors for a guess.
+constexpr auto kNearPowersOfTen = [] {
+  std::array<double, 2 * kPowersOfTen.size() - 1> powers{};
+  for (std::size_t k = 0; k < kPowersOfTen.size(); ++k) {
+    powers[kPowersOfTen.size() - 1 + k] = kPowersOfTen[k];
+    powers[kPowersOfTen.size() - 1 - k] = 1.0 / kPowersOfTen[k];
+  }
+  return powers;
+}();
+
 // r times 10^exponent, near enough for a guess (within a few ulps).
 double scaled_by_power_of_ten(double r, int exponent) {
-  if (exponent >= 0 && exponent <= kLargestExactPower)
-    return r * kPowersOfTen[static_cast<std::size_t>(exponent)];
-  if (exponent < 0 && -exponent <= kLargestExactPower)
-    return r / kPowersOfTen[static_cast<std::size_t>(-exponent)];
+  if (std::abs(exponent) <= kLargestExactPower)
+    return r * kNearPowersOfTen[static_cast<std::size_t>(exponent + kLargestExactPower)];
   return r * std::pow(10.0, exponent);
 }
 
@@ -143,6 +151,8 @@ double scaled_by_power_of_ten(double r, int exponent) {
 Place first_guess(double r, Series s) {
   const SeriesTable& t = series_table(s);
   const int first = t.mantissas[0];  // 10 or 100; a decade's mantissas lie below ten times it
+  // r is positive and finite: its top bits are the biased exponent (a subnormal's reads as
+  // 2^-1023, far below the lowest decade like the subnormal itself).
   const int binary_exponent = static_cast<int>(std::bit_cast<std::uint64_t>(r) >> 52) - 1023;
   int decade = std::max(kLowestDecade, (binary_exponent * 1233) >> 12);
   double scaled = scaled_by_power_of_ten(r, t.digits - 1 - decade);
@@ -150,9 +160,10 @@ Place first_guess(double r, Series s) {
     ++decade;
     scaled /= 10.0;
   }
-  const double whole = std::clamp(std::floor(scaled), 1.0 * first, 10.0 * first - 1.0);
+  // Held to the decade's whole numbers, then cut to the whole number below.
+  const auto whole = static_cast<int>(std::clamp(scaled, 1.0 * first, 10.0 * first - 1.0));
   const auto positions = kLastPositions[static_cast<std::size_t>(s)];
-  return {decade, positions[static_cast<std::size_t>(whole) - static_cast<std::size_t>(first)]};
+  return {decade, positions[static_cast<std::size_t>(whole - first)]};
 }
 
 }  // namespace
