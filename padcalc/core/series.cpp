@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "engine/pads.h"
@@ -46,6 +49,33 @@ constexpr std::array<int, 192> kE192 = {
     698, 706, 715, 723, 732, 741, 750, 759, 768, 777, 787, 796, 806, 816, 825, 835, 845, 856,
     866, 876, 887, 898, 909, 920, 931, 942, 953, 965, 976, 988};
 
+// For each whole number from a series' first mantissa (10 or 100) to ten times it, the
+// position of the last mantissa not above it.
+template <std::size_t kWholes, std::size_t kCount>
+constexpr std::array<std::uint8_t, kWholes> last_positions(
+    const std::array<int, kCount>& mantissas) {
+  std::array<std::uint8_t, kWholes> positions{};
+  std::size_t position = 0;
+  for (std::size_t i = 0; i < kWholes; ++i) {
+    const int whole = mantissas[0] + static_cast<int>(i);
+    while (position + 1 < kCount && mantissas[position + 1] <= whole) ++position;
+    positions[i] = static_cast<std::uint8_t>(position);
+  }
+  return positions;
+}
+
+constexpr auto kE6Positions = last_positions<90>(kE6);
+constexpr auto kE12Positions = last_positions<90>(kE12);
+constexpr auto kE24Positions = last_positions<90>(kE24);
+constexpr auto kE48Positions = last_positions<900>(kE48);
+constexpr auto kE96Positions = last_positions<900>(kE96);
+constexpr auto kE192Positions = last_positions<900>(kE192);
+constexpr std::span<const std::uint8_t> kLastPositions[] = {
+    kE6Positions, kE12Positions, kE24Positions, kE48Positions, kE96Positions, kE192Positions};
+
+// The decade exponent of the lowest series decade: 10^-2 ohm.
+constexpr int kLowestDecade = -2;
+
 constexpr SeriesTable kTables[] = {
     {"E6", kE6, 2},   {"E12", kE12, 2}, {"E24", kE24, 2},
     {"E48", kE48, 3}, {"E96", kE96, 3}, {"E192", kE192, 3},
@@ -61,9 +91,6 @@ double round_to_digits(double x, int digits) {
   return std::strtod(text, nullptr);
 }
 
-// The decade exponent of the lowest series decade: 10^-2 ohm.
-constexpr int kLowestDecade = -2;
-
 }  // namespace
 
 double decimal_value(int mantissa, int exponent) {
@@ -72,11 +99,14 @@ double decimal_value(int mantissa, int exponent) {
     return mantissa * kPowersOfTen[static_cast<std::size_t>(exponent)];
   if (exponent < 0 && -exponent <= kLargestExactPower)
     return mantissa / kPowersOfTen[static_cast<std::size_t>(-exponent)];
-  // Beyond, no power of ten is a double: the decimal read as one, correctly rounded.
+  // Beyond, no power of ten is a double: the decimal read as one, correctly rounded; above
+  // the largest double, the nearest is infinity.
   char text[32];
   const int length = std::snprintf(text, sizeof text, "%de%d", mantissa, exponent);
   double value = 0.0;
-  std::from_chars(text, text + length, value);
+  if (std::from_chars(text, text + length, value).ec == std::errc::result_out_of_range &&
+      exponent > 0)
+    return HUGE_VAL;
   return value;
 }
 
@@ -90,38 +120,84 @@ std::optional<Series> series_from_name(std::string_view name) {
   return std::nullopt;
 }
 
-// Decade by decade: a first guess of the decade, settled by the values at its ends, and a
-// bisection in it. (A lookup table of every value, by the top bits of r, gave a batch 1.08
-// times its rate: not worth its 100 lines.)
+namespace {
+
+// A series value: its position among the mantissas, in the decade 10^decade to 10^(decade+1).
+struct Place {
+  int decade;
+  int position;
+};
+
+// 10^-22 to 10^22, the negative powers (no doubles) within an ulp: factors for a guess.
+constexpr auto kNearPowersOfTen = [] {
+  std::array<double, 2 * kPowersOfTen.size() - 1> powers{};
+  for (std::size_t k = 0; k < kPowersOfTen.size(); ++k) {
+    powers[kPowersOfTen.size() - 1 + k] = kPowersOfTen[k];
+    powers[kPowersOfTen.size() - 1 - k] = 1.0 / kPowersOfTen[k];
+  }
+  return powers;
+}();
+
+// r times 10^exponent, near enough for a guess (within a few ulps).
+double scaled_by_power_of_ten(double r, int exponent) {
+  if (std::abs(exponent) <= kLargestExactPower)
+    return r * kNearPowersOfTen[static_cast<std::size_t>(exponent + kLargestExactPower)];
+  return r * std::pow(10.0, exponent);
+}
+
+// The place of the last series value not above r, or one place either side of it: the decade
+// from the binary exponent times log10(2) (about 1233 / 4096, at most one below), r scaled to
+// the decade's whole mantissas, and the last mantissa not above that whole number.
+Place first_guess(double r, Series s) {
+  const SeriesTable& t = series_table(s);
+  const int first = t.mantissas[0];  // 10 or 100; a decade's mantissas lie below ten times it
+  // r is positive and finite: its top bits are the biased exponent (a subnormal's reads as
+  // 2^-1023, far below the lowest decade like the subnormal itself).
+  const int binary_exponent = static_cast<int>(std::bit_cast<std::uint64_t>(r) >> 52) - 1023;
+  int decade = std::max(kLowestDecade, (binary_exponent * 1233) >> 12);
+  double scaled = scaled_by_power_of_ten(r, t.digits - 1 - decade);
+  if (scaled >= 10 * first) {
+    ++decade;
+    scaled /= 10.0;
+  }
+  // Held to the decade's whole numbers, then cut to the whole number below.
+  const auto whole = static_cast<int>(std::clamp(scaled, 1.0 * first, 10.0 * first - 1.0));
+  const auto positions = kLastPositions[static_cast<std::size_t>(s)];
+  return {decade, positions[static_cast<std::size_t>(whole - first)]};
+}
+
+}  // namespace
+
+// From a guess one place off at most, settled by comparing r with the decimal values there.
 Neighbours series_neighbours(double r, Series s) {
   if (!std::isfinite(r) || !(r > 0.0)) return {r, r};
   const SeriesTable& t = series_table(s);
   const int count = static_cast<int>(t.mantissas.size());
-  // The value at a position of decade e (10^e to 10^(e+1)); position count is the next
-  // decade's first entry.
-  const auto value = [&](int decade, int position) {
-    if (position == count) return decimal_value(t.mantissas[0], decade + 1 - (t.digits - 1));
-    return decimal_value(t.mantissas[static_cast<std::size_t>(position)], decade - (t.digits - 1));
+  const auto value = [&](Place p) {
+    return decimal_value(t.mantissas[static_cast<std::size_t>(p.position)],
+                         p.decade - (t.digits - 1));
   };
-  // A first guess of the decade from the binary exponent, times log10(2) (about 1233 / 4096),
-  // without a logarithm; the loops below settle it exactly.
-  int decade = std::max(kLowestDecade, (std::ilogb(r) * 1233) >> 12);
-  while (decade > kLowestDecade && r < value(decade, 0)) --decade;
-  while (r >= value(decade, count)) ++decade;
-  if (r < value(kLowestDecade, 0)) return {0.0, value(kLowestDecade, 0)};
-  // Bisection for the last position whose value is not above r.
-  int lo = 0;
-  int hi = count - 1;
-  while (lo < hi) {
-    const int mid = (lo + hi + 1) / 2;
-    if (value(decade, mid) <= r) {
-      lo = mid;
+  Place place = first_guess(r, s);
+  double lower = value(place);
+  while (r < lower) {
+    if (place.position > 0) {
+      --place.position;
+    } else if (place.decade > kLowestDecade) {
+      place = {place.decade - 1, count - 1};
     } else {
-      hi = mid - 1;
+      return {0.0, lower};  // below the lowest decade
     }
+    lower = value(place);
   }
-  const double lower = value(decade, lo);
-  return {lower, lower == r ? r : value(decade, lo + 1)};
+  for (;;) {
+    if (lower == r) return {r, r};
+    const Place next = place.position + 1 < count ? Place{place.decade, place.position + 1}
+                                                  : Place{place.decade + 1, 0};
+    const double upper = value(next);
+    if (r < upper) return {lower, upper};
+    place = next;
+    lower = upper;
+  }
 }
 
 double nearest_in_series(double r, Series s) {

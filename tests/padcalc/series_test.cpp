@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/pads.h"
@@ -30,6 +34,37 @@ double read_decimal(int mantissa, int exponent) {
   double value = 0.0;
   std::from_chars(text, text + length, value);
   return value;
+}
+
+// The neighbours as the series first found them, kept to compare with: a guess of the decade
+// from the binary exponent, settled by the values at the decade's ends, and a bisection in it
+// with a decimal value at each step. It never returns from 10^308 ohms up.
+padcalc::Neighbours neighbours_by_bisection(double r, Series s) {
+  using padcalc::decimal_value;
+  if (!std::isfinite(r) || !(r > 0.0)) return {r, r};
+  const padcalc::SeriesTable& t = series_table(s);
+  const int count = static_cast<int>(t.mantissas.size());
+  const auto value = [&](int decade, int position) {
+    if (position == count) return decimal_value(t.mantissas[0], decade + 1 - (t.digits - 1));
+    return decimal_value(t.mantissas[static_cast<std::size_t>(position)], decade - (t.digits - 1));
+  };
+  constexpr int kLowestDecade = -2;
+  int decade = std::max(kLowestDecade, (std::ilogb(r) * 1233) >> 12);
+  while (decade > kLowestDecade && r < value(decade, 0)) --decade;
+  while (r >= value(decade, count)) ++decade;
+  if (r < value(kLowestDecade, 0)) return {0.0, value(kLowestDecade, 0)};
+  int lo = 0;
+  int hi = count - 1;
+  while (lo < hi) {
+    const int mid = (lo + hi + 1) / 2;
+    if (value(decade, mid) <= r) {
+      lo = mid;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  const double lower = value(decade, lo);
+  return {lower, lower == r ? r : value(decade, lo + 1)};
 }
 
 // Each series has its count of distinct ascending entries; each one is every other entry of
@@ -177,6 +212,82 @@ TEST(NearestInSeries, ADecimalTieGoesDown) {
         ASSERT_EQ(nearest_in_series(std::nextafter(mid, 1e300), s), decimal(upper, scale));
       }
     }
+  }
+}
+
+// The neighbours of every double the bisection by decades answers, where it could go wrong:
+// each series value of decades 10^-2 to 10^30 and 10^290 to 10^307 and the doubles a few ulps
+// either side of it (the decade ends among them), values below the lowest decade, and random
+// doubles, of every bit pattern and of the ohms a design has.
+TEST(SeriesNeighbours, AreTheBisectionsByDecades) {
+  std::vector<double> rs = {std::numeric_limits<double>::denorm_min(),
+                            std::numeric_limits<double>::min(),
+                            1e-300,
+                            1e-5,
+                            0.001,
+                            0.005};
+  constexpr int kUlps = 8;
+  std::mt19937_64 random(17);
+  std::uniform_real_distribution<double> design_exponent(-3.0, 9.0);
+  std::uniform_real_distribution<double> large_exponent(22.0, 30.0);
+  for (int i = 0; i < 20000; ++i) {
+    const double bits = std::bit_cast<double>(random() >> 1);  // positive, maybe not finite
+    if (std::isfinite(bits) && bits < 1e308) rs.push_back(bits);
+    rs.push_back(std::pow(10.0, design_exponent(random)));
+    rs.push_back(std::pow(10.0, large_exponent(random)));
+  }
+  for (Series s : kAll) {
+    const padcalc::SeriesTable& t = series_table(s);
+    std::vector<double> around = rs;
+    for (const auto& [first, last] : {std::pair{-2, 30}, std::pair{290, 307}})
+      for (int decade = first; decade <= last; ++decade)
+        for (int m : t.mantissas) {
+          double below = read_decimal(m, decade - (t.digits - 1));
+          double above = below;
+          around.push_back(below);
+          for (int k = 0; k < kUlps; ++k) {
+            below = std::nextafter(below, 0.0);
+            above = std::nextafter(above, INFINITY);
+            around.push_back(below);
+            around.push_back(above);
+          }
+        }
+    for (double r : around) {
+      const padcalc::Neighbours want = neighbours_by_bisection(r, s);
+      const padcalc::Neighbours got = padcalc::series_neighbours(r, s);
+      ASSERT_TRUE(got.lower == want.lower && got.upper == want.upper)
+          << t.name << " " << std::hexfloat << r << ": " << got.lower << " " << got.upper
+          << ", not " << want.lower << " " << want.upper;
+    }
+  }
+}
+
+struct LargestCase {
+  Series series;
+  double r;
+  double lower;
+  double upper;
+};
+
+constexpr double kLargest = std::numeric_limits<double>::max();  // about 1.7977e308
+constexpr double kInfinite = std::numeric_limits<double>::infinity();
+constexpr LargestCase kLargestCases[] = {
+    {Series::kE24, 1e308, 1e308, 1e308},
+    {Series::kE24, 1.05e308, 1e308, 1.1e308},
+    {Series::kE24, kLargest, 1.6e308, kInfinite},
+    {Series::kE6, kLargest, 1.5e308, kInfinite},
+    {Series::kE96, 1.7e308, 1.69e308, 1.74e308},
+    {Series::kE96, kLargest, 1.78e308, kInfinite},
+    {Series::kE192, kLargest, 1.78e308, kInfinite},
+};
+
+// From 10^308 ohms up, where the decade's last values lie beyond the largest double: the
+// value above the largest series double is infinity.
+TEST(SeriesNeighbours, ReachTheLargestDouble) {
+  for (const LargestCase& c : kLargestCases) {
+    const padcalc::Neighbours n = padcalc::series_neighbours(c.r, c.series);
+    EXPECT_TRUE(n.lower == c.lower && n.upper == c.upper)
+        << series_table(c.series).name << " " << c.r << ": " << n.lower << " " << n.upper;
   }
 }
 
