@@ -41,6 +41,7 @@ Figures figures_of(const Request& r, const Solution& b, double target_loss_db, b
   f.presented_zin_error_pct = percent_error(b.presented_zin_ohms, r.zin_ohms);
   f.presented_zout_ohms = b.presented_zout_ohms;
   f.presented_zout_error_pct = percent_error(b.presented_zout_ohms, r.zout_ohms);
+  f.voltage_ratio = b.voltage_ratio;
   return f;
 }
 
@@ -53,6 +54,7 @@ Figures plain_figures(const Solution& s) {
   f.presented_zin_ohms = s.presented_zin_ohms;
   f.presented_zout_ohms = s.presented_zout_ohms;
   f.presented_zin_error_pct = f.presented_zout_error_pct = kNaN;
+  f.voltage_ratio = s.voltage_ratio;
   return f;
 }
 

@@ -19,6 +19,7 @@ struct Figures {
   double presented_zin_error_pct = 0.0;
   double presented_zout_ohms = 0.0;  // at the output, fed from Z(in)
   double presented_zout_error_pct = 0.0;
+  double voltage_ratio = 1.0;  // V(in) / V(load), of which voltage_loss_db is the decibels
 };
 
 // (actual - target) in per cent of target.

@@ -67,7 +67,7 @@ void renew(PadReport& p) {
 }
 
 // The figures of a pad that is not built: none.
-constexpr Figures kNotBuilt{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
+constexpr Figures kNotBuilt{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
 
 // Why the exact values cannot be built, one note per resistor added to notes; none if they can.
 void add_unbuildable_values(const PadReport& p, std::vector<Note>& notes) {
@@ -527,7 +527,7 @@ Figures ladder_figures(const Request& r, Pad pad, const std::array<double, 3>& o
 
 TwoPortMeasure two_port_of(const Request& r, const Figures& built) {
   return {r.zin_ohms, r.zout_ohms, built.presented_zin_ohms, built.presented_zout_ohms,
-          std::pow(10.0, built.voltage_loss_db / 20.0)};
+          built.voltage_ratio};
 }
 
 RfFigures exact_rf_figures(const Request& r, const PadReport& p) {

@@ -97,7 +97,8 @@ void widen_power_loss(PadSpread& s, const Netlist& pad, double z_source_ohms, do
 
 Figures nodal_figures(const Netlist& pad, double z_source_ohms, double z_load_ohms) {
   Figures f = plain_figures(solve_nodes(pad, z_source_ohms, z_load_ohms));
-  if (!load_reachable(pad)) f.power_loss_db = f.voltage_loss_db = f.current_loss_db = kInf;
+  if (!load_reachable(pad))
+    f.power_loss_db = f.voltage_loss_db = f.current_loss_db = f.voltage_ratio = kInf;
   return f;
 }
 
