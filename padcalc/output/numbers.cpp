@@ -13,6 +13,10 @@
 #include <string_view>
 #include <system_error>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "padcalc/output/text.h"
 
 namespace padcalc {
@@ -33,16 +37,49 @@ char* put_plain_number(char* out, double v) {
 
 // ---- the fast paths, each for a part of the doubles, nullptr for the rest
 
-// The fast paths' digits: at most 20 of them, ending at kDigitsEnd, with room after them so
-// that they can be copied in fixed-size blocks (the bytes past the digits are never shown).
+// The fast paths' digits: at most 17 of them, ending at kDigitsEnd, with zeros in front of
+// them from the start, and room after them so that they can be copied in fixed-size blocks
+// (the bytes past the digits are never shown).
 constexpr std::size_t kDigitsEnd = 24;
 constexpr std::size_t kBlock = 24;  // more than any run of digits or zeros a fast path writes
 using DigitText = std::array<char, kDigitsEnd + kBlock>;
 
-// The eight decimal digits of n (below 10^8), each as its value 0 to 9, first digit in the
-// lowest byte: all four pairs of digits split at once in lanes of one 64-bit word (two lanes
-// of four digits, then four of two, then eight of one), by multiplications that divide
+// Writes the sixteen decimal digits of n (below 10^16, with its leading zeros) at out and
+// returns how many of them are leading zeros, at most 15 (0 is written "0").
+#if defined(__SSE2__)
+// All sixteen digits split at once in the lanes of one SSE2 register (every x86-64 has
+// it): the first eight in the low half, the last eight in the high half; each half into two
+// lanes of four digits, then four of two, then eight of one, by multiplications that divide
 // exactly in the lanes' ranges, in place of a division per digit.
+int put_sixteen(char* out, std::uint64_t n) {
+  const auto first_eight = static_cast<long long>(n / 100000000);
+  const auto last_eight = static_cast<long long>(n % 100000000);
+  const __m128i eights = _mm_set_epi64x(last_eight, first_eight);
+  // Each half into two of four digits (x / 10^4 as x * ceil(2^44 / 10^4) / 2^44, exact below
+  // 10^8), one in each 32-bit lane.
+  const __m128i upper_fours = _mm_srli_epi64(_mm_mul_epu32(eights, _mm_set1_epi32(0x68db8bad)), 44);
+  const __m128i lower_fours =
+      _mm_sub_epi32(eights, _mm_mul_epu32(upper_fours, _mm_set1_epi32(10000)));
+  const __m128i fours = _mm_or_si128(upper_fours, _mm_slli_epi64(lower_fours, 32));
+  // Each four into two of two, one in each 16-bit lane (x / 100 as x * 5243 / 2^19).
+  const __m128i upper_pairs = _mm_srli_epi16(_mm_mulhi_epu16(fours, _mm_set1_epi32(5243)), 3);
+  const __m128i lower_pairs =
+      _mm_sub_epi16(fours, _mm_mullo_epi16(upper_pairs, _mm_set1_epi32(100)));
+  const __m128i pairs = _mm_or_si128(upper_pairs, _mm_slli_epi32(lower_pairs, 16));
+  // Each pair into two digits, one in each byte (x / 10 as x * 6554 / 2^16).
+  const __m128i tens = _mm_mulhi_epu16(pairs, _mm_set1_epi16(6554));
+  const __m128i ones = _mm_sub_epi16(pairs, _mm_mullo_epi16(tens, _mm_set1_epi16(10)));
+  const __m128i values = _mm_or_si128(tens, _mm_slli_epi16(ones, 8));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi8(values, _mm_set1_epi8('0')));
+  const auto zeros =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(values, _mm_setzero_si128())));
+  return std::min(std::countr_one(zeros), 15);
+}
+#else
+// Elsewhere the same splits in the lanes of a 64-bit word, eight digits at a time.
+
+// The eight decimal digits of n (below 10^8), each as its value 0 to 9, first digit in the
+// lowest byte.
 std::uint64_t eight_digit_values(std::uint32_t n) {
   const std::uint64_t fours = n / 10000 | static_cast<std::uint64_t>(n % 10000) << 32;
   const std::uint64_t hundreds_of_fours = ((fours * 10486) >> 20) & 0x0000007f0000007fULL;
@@ -51,55 +88,49 @@ std::uint64_t eight_digit_values(std::uint32_t n) {
   return tens + ((pairs - 10 * tens) << 8);
 }
 
-// Writes the eight digits of n (below 10^8) at out.
-void put_eight(char* out, std::uint32_t n) {
-  const std::uint64_t text = eight_digit_values(n) + 0x3030303030303030ULL;
-  std::memcpy(out, &text, 8);
+int put_sixteen(char* out, std::uint64_t n) {
+  const std::uint64_t first_eight = eight_digit_values(static_cast<std::uint32_t>(n / 100000000));
+  const std::uint64_t last_eight = eight_digit_values(static_cast<std::uint32_t>(n % 100000000));
+  const std::uint64_t first_text = first_eight + 0x3030303030303030ULL;
+  const std::uint64_t last_text = last_eight + 0x3030303030303030ULL;
+  std::memcpy(out, &first_text, 8);
+  std::memcpy(out + 8, &last_text, 8);
+  if (first_eight != 0) return std::countr_zero(first_eight) / 8;
+  return std::min(8 + std::countr_zero(last_eight) / 8, 15);
 }
+#endif
 
-// The decimal digits of v, written so that they end at kDigitsEnd; returns the first.
-// Eight digits at a time: the writers spend much of their time here.
+// The decimal digits of v (below 10^17: no shortest decimal has more), written so that they
+// end at kDigitsEnd with zeros in front of them; returns the first. 16 and 17 digits are
+// about as common as each other: the text is written the same way for both, without a
+// branch that would guess wrong half the time.
 [[gnu::always_inline]] inline char* digits_of(std::uint64_t v, DigitText& text) {
   static_assert(std::endian::native == std::endian::little, "digits are stored first byte first");
-  char* first = text.data() + kDigitsEnd;
-  while (v >= 100000000) {
-    first -= 8;
-    put_eight(first, static_cast<std::uint32_t>(v % 100000000));
-    v /= 100000000;
-  }
-  // The leading digits: eight, less the zeros in front (the lowest zero bytes).
-  const std::uint64_t values = eight_digit_values(static_cast<std::uint32_t>(v));
-  const std::uint64_t text_of_values = values + 0x3030303030303030ULL;
-  first -= 8;
-  std::memcpy(first, &text_of_values, 8);
-  const int zeros = values == 0 ? 7 : std::countr_zero(values) / 8;
-  return first + zeros;
+  constexpr std::uint64_t kTen16 = 10000000000000000;
+  char* const last_sixteen = text.data() + kDigitsEnd - 16;
+  const std::uint64_t top = v / kTen16;  // 0 to 9
+  const std::uint64_t zeros_and_top = 0x3030303030303030ULL + (top << 56);
+  std::memcpy(text.data(), &zeros_and_top, 8);
+  const int zeros = put_sixteen(last_sixteen, v - top * kTen16);
+  return top != 0 ? last_sixteen - 1 : last_sixteen + zeros;
 }
 
 // Writes -digits x 10^-decimals (the sign only if negative) in fixed notation at out and
 // returns the end: the digits from digits_of, count of them, without trailing zeros after a
-// point. Put together with fixed-size copies: the writers call this for nearly every number
-// they write.
+// point; decimals below kDigitsEnd. A value below 1 is written from the zeros in front of its
+// digits ("0.0" and on to the first digit). Put together with fixed-size copies and no
+// branches: the writers call this for nearly every number they write.
 [[gnu::always_inline]] inline char* put_fixed(char* out, bool negative, const char* first,
                                               std::size_t count, std::size_t decimals) {
-  char* p = out;
-  if (negative) *p++ = '-';
-  if (decimals == 0) {
-    std::memcpy(p, first, kBlock);
-    return p + count;
-  }
-  if (count > decimals) {
-    const std::size_t whole = count - decimals;
-    std::memcpy(p, first, kBlock);
-    p[whole] = '.';
-    std::memcpy(p + whole + 1, first + whole, kBlock);
-    return p + count + 1;
-  }
-  const std::size_t zeros = decimals - count;
-  std::memcpy(p, "0.", 2);
-  std::memset(p + 2, '0', kBlock);
-  std::memcpy(p + 2 + zeros, first, kBlock);
-  return p + 2 + decimals;
+  *out = '-';
+  char* const p = out + (negative ? 1 : 0);
+  const std::size_t shown = std::max(count, decimals + 1);
+  const char* const shown_first = first + count - shown;
+  const std::size_t whole = shown - decimals;
+  std::memcpy(p, shown_first, kBlock);
+  p[whole] = '.';  // past the end of an integer, never shown
+  std::memcpy(p + whole + 1, shown_first + whole, kBlock);
+  return p + shown + (decimals != 0 ? 1 : 0);
 }
 
 // A value that is a decimal of at most three places, as series values and typed figures are
@@ -115,13 +146,15 @@ char* put_short_decimal(char* out, double v) {
   if (thousandths / 1000.0 != v) return nullptr;
   DigitText text;  // only the digits written are shown
   const char* first = digits_of(static_cast<std::uint64_t>(std::fabs(thousandths)), text);
-  std::size_t digits = static_cast<std::size_t>(text.data() + kDigitsEnd - first);
-  std::size_t places = 3;
-  while (places > 0 && first[digits - 1] == '0') {
-    --digits;
-    --places;
-  }
-  return put_fixed(out, thousandths < 0, first, digits, places);
+  const char* const end = text.data() + kDigitsEnd;
+  // The zeros at the end of the three places, which are not shown (v is not 0: the zeros in
+  // front of the digits are never reached).
+  const bool one = end[-1] == '0';
+  const bool two = one && end[-2] == '0';
+  const bool three = two && end[-3] == '0';
+  const auto zeros = static_cast<std::size_t>(one) + two + three;
+  return put_fixed(out, thousandths < 0, first, static_cast<std::size_t>(end - first) - zeros,
+                   3 - zeros);
 }
 
 // Products of a 55-bit mantissa and up to 10^19 need 128 bits.
@@ -210,9 +243,11 @@ char* put_shortest_fraction(char* out, double v) {
   }
   // Of the admissible values with that many digits, the nearest to v (a tie to even).
   const bool odd = digits % 2 == 1;
-  const bool up = dropped == 0 ? rest > half || (rest == half && odd)
-                               : dropped_digit > 5 || (dropped_digit == 5 && (!zeros_below || odd));
-  if (up) ++digits;
+  // (Both ways worked out and one chosen, with & and | for && and ||: which way a number
+  // goes is a toss of a coin, and branches would guess wrong one time in two.)
+  const bool up_from_rest = (rest > half) | ((rest == half) & odd);
+  const bool up_from_dropped = (dropped_digit > 5) | ((dropped_digit == 5) & (!zeros_below | odd));
+  digits += (dropped == 0 ? up_from_rest : up_from_dropped) ? 1 : 0;
   digits = std::clamp(digits, first, last);
   // digits x 10^-(places - dropped), never an integer, its last digit never 0.
   DigitText text;  // only the digits written are shown
