@@ -37,6 +37,21 @@ char* put_plain_number(char* out, double v) {
 
 // ---- the fast paths, each for a part of the doubles, nullptr for the rest
 
+// Products of a 55-bit mantissa and up to 10^19 need 128 bits.
+__extension__ typedef unsigned __int128 Wide;
+
+// 10^0 to 10^19, exact, as integers: the mantissas here are integers, their products exact in
+// 128 bits (the series' powers of ten are doubles, engine/powers_of_ten.h).
+constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t p = 1;
+  for (std::uint64_t& power : powers) {
+    power = p;
+    p *= 10;
+  }
+  return powers;
+}();
+
 // The fast paths' digits: at most 17 of them, ending at kDigitsEnd, with zeros in front of
 // them from the start, and room after them so that they can be copied in fixed-size blocks
 // (the bytes past the digits are never shown).
@@ -44,14 +59,13 @@ constexpr std::size_t kDigitsEnd = 24;
 constexpr std::size_t kBlock = 24;  // more than any run of digits or zeros a fast path writes
 using DigitText = std::array<char, kDigitsEnd + kBlock>;
 
-// Writes the sixteen decimal digits of n (below 10^16, with its leading zeros) at out and
-// returns how many of them are leading zeros, at most 15 (0 is written "0").
+// Writes the sixteen decimal digits of n (below 10^16, with its leading zeros) at out.
 #if defined(__SSE2__)
 // All sixteen digits split at once in the lanes of one SSE2 register (every x86-64 has
 // it): the first eight in the low half, the last eight in the high half; each half into two
 // lanes of four digits, then four of two, then eight of one, by multiplications that divide
 // exactly in the lanes' ranges, in place of a division per digit.
-int put_sixteen(char* out, std::uint64_t n) {
+void put_sixteen(char* out, std::uint64_t n) {
   const auto first_eight = static_cast<long long>(n / 100000000);
   const auto last_eight = static_cast<long long>(n % 100000000);
   const __m128i eights = _mm_set_epi64x(last_eight, first_eight);
@@ -71,9 +85,6 @@ int put_sixteen(char* out, std::uint64_t n) {
   const __m128i ones = _mm_sub_epi16(pairs, _mm_mullo_epi16(tens, _mm_set1_epi16(10)));
   const __m128i values = _mm_or_si128(tens, _mm_slli_epi16(ones, 8));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi8(values, _mm_set1_epi8('0')));
-  const auto zeros =
-      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(values, _mm_setzero_si128())));
-  return std::min(std::countr_one(zeros), 15);
 }
 #else
 // Elsewhere the same splits in the lanes of a 64-bit word, eight digits at a time.
@@ -88,44 +99,46 @@ std::uint64_t eight_digit_values(std::uint32_t n) {
   return tens + ((pairs - 10 * tens) << 8);
 }
 
-int put_sixteen(char* out, std::uint64_t n) {
+void put_sixteen(char* out, std::uint64_t n) {
   const std::uint64_t first_eight = eight_digit_values(static_cast<std::uint32_t>(n / 100000000));
   const std::uint64_t last_eight = eight_digit_values(static_cast<std::uint32_t>(n % 100000000));
   const std::uint64_t first_text = first_eight + 0x3030303030303030ULL;
   const std::uint64_t last_text = last_eight + 0x3030303030303030ULL;
   std::memcpy(out, &first_text, 8);
   std::memcpy(out + 8, &last_text, 8);
-  if (first_eight != 0) return std::countr_zero(first_eight) / 8;
-  return std::min(8 + std::countr_zero(last_eight) / 8, 15);
 }
 #endif
 
-// The decimal digits of v (below 10^17: no shortest decimal has more), written so that they
-// end at kDigitsEnd with zeros in front of them; returns the first. 16 and 17 digits are
-// about as common as each other: the text is written the same way for both, without a
-// branch that would guess wrong half the time.
-[[gnu::always_inline]] inline char* digits_of(std::uint64_t v, DigitText& text) {
+// How many decimal digits n has (1 for 0): its bits give that count or one less
+// (1233 / 2^12 is just above log10(2)), one comparison the rest.
+int digit_count(std::uint64_t n) {
+  const int guess = ((64 - std::countl_zero(n | 1)) * 1233) >> 12;
+  return guess + (n >= kPowersOfTen[static_cast<std::size_t>(guess)] ? 1 : 0);
+}
+
+// The 17 decimal digits of v (below 10^17: no shortest decimal has more), with the zeros in
+// front of them, written so that they end at kDigitsEnd. The text is the same work for any
+// v; how many digits it has comes from digit_count, which does not wait for the text.
+[[gnu::always_inline]] inline void put_digits(std::uint64_t v, DigitText& text) {
   static_assert(std::endian::native == std::endian::little, "digits are stored first byte first");
   constexpr std::uint64_t kTen16 = 10000000000000000;
-  char* const last_sixteen = text.data() + kDigitsEnd - 16;
   const std::uint64_t top = v / kTen16;  // 0 to 9
   const std::uint64_t zeros_and_top = 0x3030303030303030ULL + (top << 56);
   std::memcpy(text.data(), &zeros_and_top, 8);
-  const int zeros = put_sixteen(last_sixteen, v - top * kTen16);
-  return top != 0 ? last_sixteen - 1 : last_sixteen + zeros;
+  put_sixteen(text.data() + kDigitsEnd - 16, v - top * kTen16);
 }
 
 // Writes -digits x 10^-decimals (the sign only if negative) in fixed notation at out and
-// returns the end: the digits from digits_of, count of them, without trailing zeros after a
-// point; decimals below kDigitsEnd. A value below 1 is written from the zeros in front of its
-// digits ("0.0" and on to the first digit). Put together with fixed-size copies and no
+// returns the end: the count digits from put_digits that end at digits_end, without trailing
+// zeros after a point; decimals below kDigitsEnd. A value below 1 is written from the zeros in
+// front of its digits ("0.0" and on to the first digit). Put together with fixed-size copies and no
 // branches: the writers call this for nearly every number they write.
-[[gnu::always_inline]] inline char* put_fixed(char* out, bool negative, const char* first,
+[[gnu::always_inline]] inline char* put_fixed(char* out, bool negative, const char* digits_end,
                                               std::size_t count, std::size_t decimals) {
   *out = '-';
   char* const p = out + (negative ? 1 : 0);
   const std::size_t shown = std::max(count, decimals + 1);
-  const char* const shown_first = first + count - shown;
+  const char* const shown_first = digits_end - shown;
   const std::size_t whole = shown - decimals;
   std::memcpy(p, shown_first, kBlock);
   p[whole] = '.';  // past the end of an integer, never shown
@@ -144,33 +157,16 @@ char* put_short_decimal(char* out, double v) {
   // rounds it): any integer that passes the test below is the one.
   const double thousandths = (v * 1000.0 + 0x1.8p52) - 0x1.8p52;
   if (thousandths / 1000.0 != v) return nullptr;
+  const auto units = static_cast<std::uint64_t>(std::fabs(thousandths));
   DigitText text;  // only the digits written are shown
-  const char* first = digits_of(static_cast<std::uint64_t>(std::fabs(thousandths)), text);
-  const char* const end = text.data() + kDigitsEnd;
-  // The zeros at the end of the three places, which are not shown (v is not 0: the zeros in
-  // front of the digits are never reached).
-  const bool one = end[-1] == '0';
-  const bool two = one && end[-2] == '0';
-  const bool three = two && end[-3] == '0';
-  const auto zeros = static_cast<std::size_t>(one) + two + three;
-  return put_fixed(out, thousandths < 0, first, static_cast<std::size_t>(end - first) - zeros,
-                   3 - zeros);
+  put_digits(units, text);
+  // The zeros at the end of the three places, which are not shown.
+  const std::size_t zeros = static_cast<std::size_t>(units % 10 == 0) +
+                            static_cast<std::size_t>(units % 100 == 0) +
+                            static_cast<std::size_t>(units % 1000 == 0);
+  const std::size_t count = static_cast<std::size_t>(digit_count(units)) - zeros;
+  return put_fixed(out, thousandths < 0, text.data() + kDigitsEnd - zeros, count, 3 - zeros);
 }
-
-// Products of a 55-bit mantissa and up to 10^19 need 128 bits.
-__extension__ typedef unsigned __int128 Wide;
-
-// 10^0 to 10^19, exact, as integers: the mantissas here are integers, their products exact in
-// 128 bits (the series' powers of ten are doubles, engine/powers_of_ten.h).
-constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
-  std::array<std::uint64_t, 20> powers{};
-  std::uint64_t p = 1;
-  for (std::uint64_t& power : powers) {
-    power = p;
-    p *= 10;
-  }
-  return powers;
-}();
 
 // For each shift from 0 to 63, the fewest decimal places p with 3 x 10^p >= 2^(shift + 1).
 constexpr std::array<int, 64> kPlacesOfShift = [] {
@@ -251,9 +247,9 @@ char* put_shortest_fraction(char* out, double v) {
   digits = std::clamp(digits, first, last);
   // digits x 10^-(places - dropped), never an integer, its last digit never 0.
   DigitText text;  // only the digits written are shown
-  const char* const text_first = digits_of(digits, text);
-  return put_fixed(out, v < 0, text_first,
-                   static_cast<std::size_t>(text.data() + kDigitsEnd - text_first),
+  put_digits(digits, text);
+  return put_fixed(out, v < 0, text.data() + kDigitsEnd,
+                   static_cast<std::size_t>(digit_count(digits)),
                    static_cast<std::size_t>(places - dropped));
 }
 
