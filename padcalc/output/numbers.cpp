@@ -168,23 +168,32 @@ char* put_short_decimal(char* out, double v) {
   return put_fixed(out, thousandths < 0, text.data() + kDigitsEnd - zeros, count, 3 - zeros);
 }
 
-// For each shift from 0 to 63, the fewest decimal places p with 3 x 10^p >= 2^(shift + 1).
-constexpr std::array<int, 64> kPlacesOfShift = [] {
-  std::array<int, 64> places{};
-  for (int shift = 0; shift < 64; ++shift)
-    while (
-        3 * static_cast<Wide>(
-                kPowersOfTen[static_cast<std::size_t>(places[static_cast<std::size_t>(shift)])]) <
-        (static_cast<Wide>(1) << (shift + 1)))
-      ++places[static_cast<std::size_t>(shift)];
-  return places;
+// For each shift from 0 to 63: the fewest decimal places p with 3 x 10^p >= 2^(shift + 1),
+// at which the interval of a v = 4m / 2^shift, 4 or 3 units of 2^-shift wide, holds two
+// integers; and 10^p x 2^(64 - shift), by which 4m is multiplied to give v at p places with
+// its point between the two halves of 128 bits (so that no shift is needed to read them).
+struct PlacesOfShift {
+  int places = 0;
+  Wide unit = 0;  // one unit of 2^-shift at p places, in 2^-64
+};
+constexpr std::array<PlacesOfShift, 64> kPlacesOfShift = [] {
+  std::array<PlacesOfShift, 64> all{};
+  for (int shift = 0; shift < 64; ++shift) {
+    PlacesOfShift& at = all[static_cast<std::size_t>(shift)];
+    while (3 * static_cast<Wide>(kPowersOfTen[static_cast<std::size_t>(at.places)]) <
+           (static_cast<Wide>(1) << (shift + 1)))
+      ++at.places;
+    at.unit = static_cast<Wide>(kPowersOfTen[static_cast<std::size_t>(at.places)]) << (64 - shift);
+  }
+  return all;
 }();
 
-// The integer part of x / 2^shift, for a shift from 1 to 63 and a quotient below 2^64.
-std::uint64_t shifted_down(Wide x, int shift) {
-  const auto low = static_cast<std::uint64_t>(x);
-  const auto high = static_cast<std::uint64_t>(x >> 64);
-  return (low >> shift) | (high << (64 - shift));
+// The halves of x: its whole part and its fraction in 2^-64.
+std::uint64_t whole_of(Wide x) {
+  return static_cast<std::uint64_t>(x >> 64);
+}
+std::uint64_t fraction_of(Wide x) {
+  return static_cast<std::uint64_t>(x);
 }
 
 // The shortest decimal in fixed notation that reads back as exactly v, for a v that is not
@@ -205,22 +214,20 @@ char* put_shortest_fraction(char* out, double v) {
   // power of two, and its ends belong to it when m is even (ties round to even).
   const int below_shift = fraction == 0 ? 0 : 1;  // the interval reaches 1 or 2 units below
   const bool ends_inside = m % 2 == 0;
-  // The fewest decimal places at which the interval, 4 or 3 units wide, holds two integers.
-  const int places = kPlacesOfShift[static_cast<std::size_t>(shift)];
-  const std::uint64_t scale = kPowersOfTen[static_cast<std::size_t>(places)];
-  const std::uint64_t mask = (std::uint64_t{1} << shift) - 1;  // the bits below the point
-  const Wide mid = static_cast<Wide>(4 * m) * scale;
-  const Wide low = mid - (static_cast<Wide>(scale) << below_shift);
-  const Wide high = mid + (static_cast<Wide>(scale) << 1);
+  const PlacesOfShift& at = kPlacesOfShift[static_cast<std::size_t>(shift)];
+  const int places = at.places;
+  const Wide mid = static_cast<Wide>(4 * m) * at.unit;
+  const Wide low = mid - (at.unit << below_shift);
+  const Wide high = mid + (at.unit << 1);
   // The admissible integers at this many places: from first to last.
-  std::uint64_t first = shifted_down(low, shift);
-  if ((static_cast<std::uint64_t>(low) & mask) != 0 || !ends_inside) ++first;
-  std::uint64_t last = shifted_down(high, shift);
-  if ((static_cast<std::uint64_t>(high) & mask) == 0 && !ends_inside) --last;
-  // v at this many places: digits and a fraction rest / 2^shift.
-  std::uint64_t digits = shifted_down(mid, shift);
-  const std::uint64_t rest = static_cast<std::uint64_t>(mid) & mask;
-  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  std::uint64_t first = whole_of(low);
+  if (fraction_of(low) != 0 || !ends_inside) ++first;
+  std::uint64_t last = whole_of(high);
+  if (fraction_of(high) == 0 && !ends_inside) --last;
+  // v at this many places: digits and a fraction rest / 2^64.
+  std::uint64_t digits = whole_of(mid);
+  const std::uint64_t rest = fraction_of(mid);
+  const std::uint64_t half = std::uint64_t{1} << 63;
   // Drop digits of v while a multiple of the coarser unit stays admissible, remembering the
   // last digit dropped and whether all below it were 0.
   int dropped = 0;
