@@ -212,12 +212,12 @@ char* put_shortest_fraction(char* out, double v) {
   if ((m & ((std::uint64_t{1} << (shift - 2)) - 1)) == 0) return nullptr;
   // The interval of the reals that round to v, in units of 2^-shift; it is narrower below a
   // power of two, and its ends belong to it when m is even (ties round to even).
-  const int below_shift = fraction == 0 ? 0 : 1;  // the interval reaches 1 or 2 units below
+  const bool two_below = fraction != 0;  // the interval reaches 1 or 2 units below
   const bool ends_inside = m % 2 == 0;
   const PlacesOfShift& at = kPlacesOfShift[static_cast<std::size_t>(shift)];
   const int places = at.places;
   const Wide mid = static_cast<Wide>(4 * m) * at.unit;
-  const Wide low = mid - (at.unit << below_shift);
+  const Wide low = mid - at.unit - (two_below ? at.unit : 0);
   const Wide high = mid + (at.unit << 1);
   // The admissible integers at this many places: from first to last.
   std::uint64_t first = whole_of(low);
