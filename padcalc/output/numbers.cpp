@@ -130,9 +130,9 @@ int digit_count(std::uint64_t n) {
 
 // Writes -digits x 10^-decimals (the sign only if negative) in fixed notation at out and
 // returns the end: the count digits from put_digits that end at digits_end, without trailing
-// zeros after a point; decimals below kDigitsEnd. A value below 1 is written from the zeros in
-// front of its digits ("0.0" and on to the first digit). Put together with fixed-size copies and no
-// branches: the writers call this for nearly every number they write.
+// zeros after a point; decimals below kDigitsEnd. A value below 1 is written from the zeros
+// in front of its digits ("0.0" and on to the first digit). Put together with fixed-size
+// copies and no branches: the writers call this for nearly every number they write.
 [[gnu::always_inline]] inline char* put_fixed(char* out, bool negative, const char* digits_end,
                                               std::size_t count, std::size_t decimals) {
   *out = '-';
