@@ -112,8 +112,9 @@ void put_sixteen(char* out, std::uint64_t n) {
 // How many decimal digits n has (1 for 0): its bits give that count or one less
 // (1233 / 2^12 is just above log10(2)), one comparison the rest.
 int digit_count(std::uint64_t n) {
-  const int guess = ((64 - std::countl_zero(n | 1)) * 1233) >> 12;
-  return guess + (n >= kPowersOfTen[static_cast<std::size_t>(guess)] ? 1 : 0);
+  const std::uint64_t nonzero = n | 1;  // as many digits as n
+  const int guess = ((64 - std::countl_zero(nonzero)) * 1233) >> 12;
+  return guess + (nonzero >= kPowersOfTen[static_cast<std::size_t>(guess)] ? 1 : 0);
 }
 
 // The 17 decimal digits of v (below 10^17: no shortest decimal has more), with the zeros in
