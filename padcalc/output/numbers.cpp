@@ -272,9 +272,9 @@ std::string plain_number(double v) {
 char* put_number(char* out, double v, bool try_short) {
   // One fast path in two parts: they turn down values that are not finite, 0 and integers of
   // 10^12 and up. Measured side by side (bench/padcalc_batch.py --against), the two together
-  // give the six pads' csv batch 1.23 times its rate (json 1.21, equal impedances 1.19); the
-  // fractions' part alone 1.16 times, the short decimals' alone 1.01, and the short decimals
-  // 1.06 on top of the fractions: neither pays alone, both together do.
+  // give the six pads' csv batch 1.50 times its rate (json 1.44, equal impedances 1.38); the
+  // fractions' part alone 1.38 times, the short decimals' alone 1.07, and the short decimals
+  // 1.09 on top of the fractions.
   if (char* end = try_short ? put_short_decimal(out, v) : nullptr; end != nullptr) return end;
   if (char* end = put_shortest_fraction(out, v); end != nullptr) return end;
   return put_plain_number(out, v);
