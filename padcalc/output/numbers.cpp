@@ -59,15 +59,14 @@ constexpr std::size_t kDigitsEnd = 24;
 constexpr std::size_t kBlock = 24;  // more than any run of digits or zeros a fast path writes
 using DigitText = std::array<char, kDigitsEnd + kBlock>;
 
-// Writes the sixteen decimal digits of n (below 10^16, with its leading zeros) at out.
+// Writes sixteen decimal digits at out: the eight of each of first_eight and last_eight (each
+// below 10^8, with its leading zeros).
 #if defined(__SSE2__)
 // All sixteen digits split at once in the lanes of one SSE2 register (every x86-64 has
 // it): the first eight in the low half, the last eight in the high half; each half into two
 // lanes of four digits, then four of two, then eight of one, by multiplications that divide
 // exactly in the lanes' ranges, in place of a division per digit.
-void put_sixteen(char* out, std::uint64_t n) {
-  const auto first_eight = static_cast<long long>(n / 100000000);
-  const auto last_eight = static_cast<long long>(n % 100000000);
+void put_sixteen(char* out, std::uint32_t first_eight, std::uint32_t last_eight) {
   const __m128i eights = _mm_set_epi64x(last_eight, first_eight);
   // Each half into two of four digits (x / 10^4 as x * ceil(2^44 / 10^4) / 2^44, exact below
   // 10^8), one in each 32-bit lane.
@@ -99,11 +98,9 @@ std::uint64_t eight_digit_values(std::uint32_t n) {
   return tens + ((pairs - 10 * tens) << 8);
 }
 
-void put_sixteen(char* out, std::uint64_t n) {
-  const std::uint64_t first_eight = eight_digit_values(static_cast<std::uint32_t>(n / 100000000));
-  const std::uint64_t last_eight = eight_digit_values(static_cast<std::uint32_t>(n % 100000000));
-  const std::uint64_t first_text = first_eight + 0x3030303030303030ULL;
-  const std::uint64_t last_text = last_eight + 0x3030303030303030ULL;
+void put_sixteen(char* out, std::uint32_t first_eight, std::uint32_t last_eight) {
+  const std::uint64_t first_text = eight_digit_values(first_eight) + 0x3030303030303030ULL;
+  const std::uint64_t last_text = eight_digit_values(last_eight) + 0x3030303030303030ULL;
   std::memcpy(out, &first_text, 8);
   std::memcpy(out + 8, &last_text, 8);
 }
@@ -122,11 +119,12 @@ int digit_count(std::uint64_t n) {
 // v; how many digits it has comes from digit_count, which does not wait for the text.
 [[gnu::always_inline]] inline void put_digits(std::uint64_t v, DigitText& text) {
   static_assert(std::endian::native == std::endian::little, "digits are stored first byte first");
-  constexpr std::uint64_t kTen16 = 10000000000000000;
-  const std::uint64_t top = v / kTen16;  // 0 to 9
-  const std::uint64_t zeros_and_top = 0x3030303030303030ULL + (top << 56);
+  const auto first_nine = static_cast<std::uint32_t>(v / 100000000);
+  const std::uint32_t top = first_nine / 100000000;  // 0 to 9
+  const std::uint64_t zeros_and_top = 0x3030303030303030ULL + (std::uint64_t{top} << 56);
   std::memcpy(text.data(), &zeros_and_top, 8);
-  put_sixteen(text.data() + kDigitsEnd - 16, v - top * kTen16);
+  put_sixteen(text.data() + kDigitsEnd - 16, first_nine - top * 100000000,
+              static_cast<std::uint32_t>(v % 100000000));
 }
 
 // Writes -digits x 10^-decimals (the sign only if negative) in fixed notation at out and
