@@ -407,6 +407,18 @@ TEST(PlainNumber, IsTheShortestFixedDecimal) {
         above = std::nextafter(above, sign * 1e308);
       }
     }
+  // The edges of the digit writer: each decade, where the digits go from 16 to 17 and a
+  // value below 1 takes one more zero in front (0.0999.., 0.1, 0.1000..02), and the short
+  // decimals' zeros at the end (0.01, 0.1, 1300); a few doubles on either side of each.
+  for (int e = -3; e <= 16; ++e)
+    for (double v : {std::pow(10.0, e), 13.0 * std::pow(10.0, e), -std::pow(10.0, e)}) {
+      double below = v, above = v;
+      for (int k = 0; k < 4; ++k) {
+        values.insert(values.end(), {below, above});
+        below = std::nextafter(below, 0.0);
+        above = std::nextafter(above, v * 1e308);
+      }
+    }
   std::mt19937_64 random(12);
   std::uniform_real_distribution<double> decades(-5.0, 17.0);
   std::uniform_int_distribution<int> places(0, 20);
