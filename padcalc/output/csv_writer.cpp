@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -163,6 +164,7 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
   // Where each of a row's figures stands, for its twin's copy: one table for every row, as
   // each row writes each of its cells before a twin reads it.
   std::array<RowBuffer::Written, kPadFieldCount> written;
+  const std::span<const PadField> fields = pad_fields();
   for (const PadReport& p : rep.pads) {
     row.text(prefix);
     row.text(pad_text(p.pad));
@@ -178,7 +180,7 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
     row.number(p.standard_ohms[1], r1_standard);
     row.number(p.standard_ohms[2]);
     for (std::size_t k = 0; k < kPadFieldCount; ++k) {
-      const PadField& f = pad_fields()[k];
+      const PadField& f = fields[k];
       written[k] = f.often_as < 0
                        ? row.number(f.value(p), f.often_short)
                        : row.number(f.value(p), written[static_cast<std::size_t>(f.often_as)],
