@@ -120,7 +120,7 @@ std::string csv_header(const CsvLayout& layout) {
   std::string out =
       "pad,status,min_loss_db,r1_exact_ohms,r2_exact_ohms,r3_exact_ohms,r1_std_ohms,r2_std_ohms,"
       "r3_std_ohms";
-  for (const PadField& f : pad_fields()) out += std::string(",") + f.name;
+  for (const PadField& f : pad_fields()) (out += ',') += f.name;
   if (layout.level) {
     out += ",input_mw,load_mw";
     for (const char* name : kResistorNames) out += "," + lower(name) + "_mw";
@@ -134,10 +134,10 @@ std::string csv_header(const CsvLayout& layout) {
     for (const char* column : {"pair", "pair_ohms", "pair_error_pct"})
       for (int k = 1; k <= 4; ++k) out += ",r" + std::to_string(k) + "_" + column;
     out += ",worst_pair_error_pct";
-    for (const PadField& f : combined_fields()) out += std::string(",") + f.name;
+    for (const PadField& f : combined_fields()) (out += ',') += f.name;
   }
   if (layout.spread)
-    for (const PadField& f : spread_fields()) out += std::string(",") + f.name;
+    for (const PadField& f : spread_fields()) (out += ',') += f.name;
   return out + ",note";
 }
 
