@@ -33,22 +33,46 @@ JsonWriter& JsonWriter::close(char bracket) {
   return *this;
 }
 
+void JsonWriter::put_key(std::string_view name) {
+  // One test of the room for the three pieces: a document has a key for every value.
+  if (block_.room() < name.size() + 4) block_.flush();
+  if (block_.room() < name.size() + 4) {  // longer than a block: in pieces
+    put('"');
+    put(name);
+    put("\": ");
+    return;
+  }
+  block_.put_in_room("\"");
+  block_.put_in_room(name);
+  block_.put_in_room("\": ");
+}
+
 JsonWriter& JsonWriter::key(std::string_view name) {
   before_value();
-  put('"');
-  put(name);
-  put("\": ");
+  put_key(name);
   after_key_ = true;
   return *this;
 }
 
-JsonWriter& JsonWriter::number(double v, bool try_short) {
-  before_value();
+void JsonWriter::put_number(double v, bool try_short) {
   if (std::isfinite(v)) {
     block_.put_number_text(v, try_short);
   } else {
     put("null");
   }
+}
+
+JsonWriter& JsonWriter::number(double v, bool try_short) {
+  before_value();
+  put_number(v, try_short);
+  return *this;
+}
+
+JsonWriter& JsonWriter::field(std::string_view name, double v, bool try_short) {
+  // key(name).number(v), with the one separator between them known.
+  before_value();
+  put_key(name);
+  put_number(v, try_short);
   return *this;
 }
 

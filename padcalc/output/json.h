@@ -40,9 +40,7 @@ class JsonWriter {
   JsonWriter& boolean(bool v);
 
   // key(name) then the value.
-  JsonWriter& field(std::string_view name, double v, bool try_short = true) {
-    return key(name).number(v, try_short);
-  }
+  JsonWriter& field(std::string_view name, double v, bool try_short = true);
   JsonWriter& field(std::string_view name, std::string_view text) { return key(name).string(text); }
   JsonWriter& field(std::string_view name, const char* text) { return key(name).string(text); }
 
@@ -79,6 +77,10 @@ class JsonWriter {
     level.empty = false;
   }
   void newline(std::size_t depth);
+  // "name": , after the separator.
+  void put_key(std::string_view name);
+  // v, or null for a value that is not finite.
+  void put_number(double v, bool try_short);
   void put(std::string_view text) { block_.put(text); }
   void put(char c) { block_.put(c); }
 
