@@ -62,28 +62,6 @@ bool needs_quotes(std::string_view text) {
                      [](char c) { return c == ',' || c == '"' || c == '\n' || c == '\r'; });
 }
 
-// The names of the pads and of the statuses, as the core gives them, with their lengths
-// taken once: every row of a batch starts with two.
-std::string_view pad_text(Pad pad) {
-  static const auto kTexts = [] {
-    std::array<std::string_view, kAllPads.size()> texts;
-    for (Pad p : kAllPads) texts[static_cast<std::size_t>(p)] = pad_name(p);
-    return texts;
-  }();
-  return kTexts[static_cast<std::size_t>(pad)];
-}
-
-std::string_view status_text(PadStatus status) {
-  constexpr PadStatus kStatuses[] = {PadStatus::kOk, PadStatus::kOffTarget, PadStatus::kShorted,
-                                     PadStatus::kNoPad, PadStatus::kNotBuildable};
-  static const auto kTexts = [&] {
-    std::array<std::string_view, std::size(kStatuses)> texts;
-    for (PadStatus s : kStatuses) texts[static_cast<std::size_t>(s)] = status_name(s);
-    return texts;
-  }();
-  return kTexts[static_cast<std::size_t>(status)];
-}
-
 // The notes of a pad as one cell, "; " between them, quoted where needs_quotes: written into
 // the row as it stands, for the U pad between equal impedances has a note on every row of a
 // batch.

@@ -1,10 +1,12 @@
 #include "padcalc/output/fields.h"
 
+#include <array>
 #include <cstddef>
 #include <iterator>
 #include <limits>
 #include <span>
 
+#include "padcalc/core/pad.h"
 #include "padcalc/core/tolerance.h"
 
 namespace padcalc {
@@ -82,6 +84,26 @@ constexpr PadField kSpreadFields[] = {
 };
 
 }  // namespace
+
+std::string_view pad_text(Pad pad) {
+  static const auto kTexts = [] {
+    std::array<std::string_view, kAllPads.size()> texts;
+    for (Pad p : kAllPads) texts[static_cast<std::size_t>(p)] = pad_name(p);
+    return texts;
+  }();
+  return kTexts[static_cast<std::size_t>(pad)];
+}
+
+std::string_view status_text(PadStatus status) {
+  constexpr PadStatus kStatuses[] = {PadStatus::kOk, PadStatus::kOffTarget, PadStatus::kShorted,
+                                     PadStatus::kNoPad, PadStatus::kNotBuildable};
+  static const auto kTexts = [&] {
+    std::array<std::string_view, std::size(kStatuses)> texts;
+    for (PadStatus s : kStatuses) texts[static_cast<std::size_t>(s)] = status_name(s);
+    return texts;
+  }();
+  return kTexts[static_cast<std::size_t>(status)];
+}
 
 std::span<const PadField> pad_fields() {
   return kPadFields;
