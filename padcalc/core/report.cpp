@@ -439,14 +439,18 @@ BridgedPick bridged_values(const Request& r, Pad pad, const std::array<double, 4
   return best;
 }
 
-// A bridged pad between the request's equal impedances, reported like the other pads.
-void bridged_report(const Request& r, Pad pad, PadReport& p) {
+// The voltage ratio both bridged pads are designed for. Between equal impedances power,
+// voltage and current losses are one: the voltage ratio is the square root of the power ratio.
+double bridged_voltage_ratio(const Request& r) {
+  return std::pow(10.0, power_loss_of(r, r.loss_db) / 20.0);
+}
+
+// A bridged pad between the request's equal impedances, reported like the other pads, for the
+// request's voltage ratio (bridged_voltage_ratio).
+void bridged_report(const Request& r, Pad pad, double voltage_ratio, PadReport& p) {
   p.pad = pad;
   p.target_loss_db = r.loss_db;
-  // Between equal impedances power, voltage and current losses are one: the voltage ratio is
-  // the square root of the power ratio.
-  const std::array<double, 4> exact =
-      bridged_exact(pad, r.zin_ohms, std::pow(10.0, power_loss_of(r, r.loss_db) / 20.0));
+  const std::array<double, 4> exact = bridged_exact(pad, r.zin_ohms, voltage_ratio);
   p.exact_ohms = {exact[0], exact[1], exact[2]};
   p.r4_exact_ohms = exact[3];
   if (set_aside_if_unbuildable(r, p)) return;
@@ -604,9 +608,11 @@ void make_report(const Request& request, Report& rep) {
     p.spread = spread_of(request, p);
     add_pairs(request, p);
   }
-  if (bridged_pads_possible(request.zin_ohms, request.zout_ohms))
+  if (bridged_pads_possible(request.zin_ohms, request.zout_ohms)) {
+    const double voltage_ratio = bridged_voltage_ratio(request);
     for (Pad pad : kBridgedPads)
-      if (wants_pad(request, pad)) bridged_report(request, pad, next_pad());
+      if (wants_pad(request, pad)) bridged_report(request, pad, voltage_ratio, next_pad());
+  }
   pads.erase(pads.begin() + static_cast<std::ptrdiff_t>(used), pads.end());
   for (PadReport& p : pads) p.rf = rf_figures(two_port_of(request, p.built));
   rep.pads = std::move(pads);
