@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -127,7 +128,7 @@ std::string csv_header(const CsvLayout& layout) {
   std::string out =
       "pad,status,min_loss_db,r1_exact_ohms,r2_exact_ohms,r3_exact_ohms,r1_std_ohms,r2_std_ohms,"
       "r3_std_ohms";
-  for (const PadField& f : pad_fields()) out += std::string(",") + f.name;
+  for (const PadField& f : pad_fields()) (out += ',') += f.name;
   if (layout.level) {
     out += ",input_mw,load_mw";
     for (const char* name : kResistorNames) out += "," + lower(name) + "_mw";
@@ -141,10 +142,10 @@ std::string csv_header(const CsvLayout& layout) {
     for (const char* column : {"pair", "pair_ohms", "pair_error_pct"})
       for (int k = 1; k <= 4; ++k) out += ",r" + std::to_string(k) + "_" + column;
     out += ",worst_pair_error_pct";
-    for (const PadField& f : combined_fields()) out += std::string(",") + f.name;
+    for (const PadField& f : combined_fields()) (out += ',') += f.name;
   }
   if (layout.spread)
-    for (const PadField& f : spread_fields()) out += std::string(",") + f.name;
+    for (const PadField& f : spread_fields()) (out += ',') += f.name;
   return out + ",note";
 }
 
@@ -171,6 +172,7 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
   // Where each of a row's figures stands, for its twin's copy: one table for every row, as
   // each row writes each of its cells before a twin reads it.
   std::array<RowBuffer::Written, kPadFieldCount> written;
+  const std::span<const PadField> fields = pad_fields();
   for (const PadReport& p : rep.pads) {
     row.text(prefix);
     row.text(pad_text(p.pad));
@@ -186,7 +188,7 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
     row.number(p.standard_ohms[1], r1_standard);
     row.number(p.standard_ohms[2]);
     for (std::size_t k = 0; k < kPadFieldCount; ++k) {
-      const PadField& f = pad_fields()[k];
+      const PadField& f = fields[k];
       written[k] = f.often_as < 0
                        ? row.number(f.value(p), f.often_short)
                        : row.number(f.value(p), written[static_cast<std::size_t>(f.often_as)],

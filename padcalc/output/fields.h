@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string_view>
 
 #include "padcalc/core/report.h"
 
@@ -11,7 +12,7 @@ namespace padcalc {
 
 // A per-pad number field as csv and json name and write it: one row per field.
 struct PadField {
-  const char* name;
+  std::string_view name;
   double (*value)(const PadReport&);
   bool often_short = false;  // usually a typed figure of a few decimals (the target)
   // An earlier field (its index) that this one often equals: the other side's figure, the

@@ -167,22 +167,31 @@ char* put_short_decimal(char* out, double v) {
   return put_fixed(out, thousandths < 0, text.data() + kDigitsEnd - zeros, count, 3 - zeros);
 }
 
-// For each shift from 0 to 63: the fewest decimal places p with 3 x 10^p >= 2^(shift + 1),
-// at which the interval of a v = 4m / 2^shift, 4 or 3 units of 2^-shift wide, holds two
-// integers; and 10^p x 2^(64 - shift), by which 4m is multiplied to give v at p places with
-// its point between the two halves of 128 bits (so that no shift is needed to read them).
+// The fractions' fast path takes 2^-23 <= |v| < 2^53: v = 4m / 2^shift with a shift from 2
+// to kLargestShift. Below 2^-23 a shortest decimal may have more places than put_fixed writes.
+constexpr int kLargestShift = 77;
+
+// For each shift from 0 to kLargestShift: the fewest decimal places p with
+// 3 x 10^p >= 2^(shift + 1), at which the interval of a v = 4m / 2^shift, 4 or 3 units of
+// 2^-shift wide, holds two integers; and 10^p x 2^(64 - shift), by which 4m is multiplied to
+// give v at p places with its point between the two halves of 128 bits (so that no shift is
+// needed to read them). Past a shift of 64 that unit is still a whole number: 10^p holds 2^p,
+// and p stays above shift - 64.
 struct PlacesOfShift {
   int places = 0;
   Wide unit = 0;  // one unit of 2^-shift at p places, in 2^-64
 };
-constexpr std::array<PlacesOfShift, 64> kPlacesOfShift = [] {
-  std::array<PlacesOfShift, 64> all{};
-  for (int shift = 0; shift < 64; ++shift) {
+constexpr std::array<PlacesOfShift, kLargestShift + 1> kPlacesOfShift = [] {
+  std::array<PlacesOfShift, kLargestShift + 1> all{};
+  for (int shift = 0; shift <= kLargestShift; ++shift) {
     PlacesOfShift& at = all[static_cast<std::size_t>(shift)];
-    while (3 * static_cast<Wide>(kPowersOfTen[static_cast<std::size_t>(at.places)]) <
-           (static_cast<Wide>(1) << (shift + 1)))
+    Wide power = 1;  // 10^places
+    while (3 * power < (static_cast<Wide>(1) << (shift + 1))) {
       ++at.places;
-    at.unit = static_cast<Wide>(kPowersOfTen[static_cast<std::size_t>(at.places)]) << (64 - shift);
+      power *= 10;
+    }
+    at.unit = shift <= 64 ? power << (64 - shift) : power >> (shift - 64);
+    if (shift > 64 && at.places < shift - 64) throw "10^p x 2^(64 - shift) is no whole number";
   }
   return all;
 }();
@@ -196,19 +205,20 @@ std::uint64_t fraction_of(Wide x) {
 }
 
 // The shortest decimal in fixed notation that reads back as exactly v, for a v that is not
-// an integer with 2^-9 <= |v| < 2^53 (nullptr for any other): the digits std::to_chars gives,
+// an integer with 2^-23 <= |v| < 2^53 (nullptr for any other): the digits std::to_chars gives,
 // worked out in exact integer arithmetic on the interval of reals that round to v, several
-// times faster. Values outside the range would not fit the products and shifts used.
+// times faster. Values outside the range would not fit the products and the text used.
 char* put_shortest_fraction(char* out, double v) {
   const double magnitude = std::fabs(v);
-  if (!(magnitude >= 0x1p-9 && magnitude < 0x1p53)) return nullptr;
+  if (!(magnitude >= 0x1p-23 && magnitude < 0x1p53)) return nullptr;
   const auto bits = std::bit_cast<std::uint64_t>(magnitude);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
   const int biased_exponent = static_cast<int>(bits >> 52);
   const std::uint64_t m = fraction | (std::uint64_t{1} << 52);
-  const int shift = 2 - (biased_exponent - 1075);  // v = 4m / 2^shift, 2 to 63
-  // An integer has no bits of m below the point, which lies shift - 2 bits up.
-  if ((m & ((std::uint64_t{1} << (shift - 2)) - 1)) == 0) return nullptr;
+  const int shift = 2 - (biased_exponent - 1075);  // v = 4m / 2^shift, 2 to kLargestShift
+  // An integer has no bits of m below the point, which lies shift - 2 bits up; below 1 (a
+  // shift of 55 and more) every bit of m is.
+  if (shift < 55 && (m & ((std::uint64_t{1} << (shift - 2)) - 1)) == 0) return nullptr;
   // The interval of the reals that round to v, in units of 2^-shift; it is narrower below a
   // power of two, and its ends belong to it when m is even (ties round to even).
   const bool two_below = fraction != 0;  // the interval reaches 1 or 2 units below

@@ -393,7 +393,7 @@ TEST(PlainNumber, IsTheShortestFixedDecimal) {
                                 5e-324,     1e300,        1e22,     1e23,      0x1p53,
                                 0x1p53 - 1, 0x1p52 + 0.5, 0x1p-10,  0x1p-11,   9.999999999999999e-4,
                                 0.1 + 0.2,  std::nan(""), HUGE_VAL, -HUGE_VAL};
-  for (int e = -12; e <= 54; ++e)
+  for (int e = -26; e <= 54; ++e)  // the fast range is 2^-23 to 2^53
     for (double v : {std::ldexp(1.0, e), std::ldexp(1.0, e) * 1.5})
       values.insert(values.end(), {v, std::nextafter(v, 0.0), std::nextafter(v, 1e308)});
   // The edges of the short decimals' domain: three places, below 10^12; a few doubles on
@@ -410,7 +410,7 @@ TEST(PlainNumber, IsTheShortestFixedDecimal) {
   // The edges of the digit writer: each decade, where the digits go from 16 to 17 and a
   // value below 1 takes one more zero in front (0.0999.., 0.1, 0.1000..02), and the short
   // decimals' zeros at the end (0.01, 0.1, 1300); a few doubles on either side of each.
-  for (int e = -3; e <= 16; ++e)
+  for (int e = -8; e <= 16; ++e)
     for (double v : {std::pow(10.0, e), 13.0 * std::pow(10.0, e), -std::pow(10.0, e)}) {
       double below = v, above = v;
       for (int k = 0; k < 4; ++k) {
@@ -420,14 +420,14 @@ TEST(PlainNumber, IsTheShortestFixedDecimal) {
       }
     }
   std::mt19937_64 random(12);
-  std::uniform_real_distribution<double> decades(-5.0, 17.0);
+  std::uniform_real_distribution<double> decades(-9.0, 17.0);
   std::uniform_int_distribution<int> places(0, 20);
   for (int i = 0; i < 100000; ++i) {
     const std::uint64_t bits = random();
     // Any mantissa with an exponent around the fast range; powers of ten; decimals of a few
     // places and their neighbours.
     values.push_back(std::bit_cast<double>((bits & 0x800fffffffffffffULL) |
-                                           (std::uint64_t{1000 + bits % 70} << 52)));
+                                           (std::uint64_t{990 + bits % 80} << 52)));
     values.push_back(std::pow(10.0, decades(random)));
     const double decimal =
         static_cast<double>(random() % 100000000) / std::pow(10.0, places(random));
