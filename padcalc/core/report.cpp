@@ -351,8 +351,13 @@ struct BridgedPick {
 BridgedPick bridged_values(const Request& r, Pad pad, const std::array<double, 4>& exact,
                            Netlist& net) {
   std::array<double, 4> values{};
+  // Each value rounded by round_one(k); R2 is R1's where the two are one value, as in both pads.
+  const auto round_each = [&](const auto& round_one) {
+    for (std::size_t k = 0; k < 4; ++k)
+      values[k] = k == 1 && exact[1] == exact[0] ? values[0] : round_one(k);
+  };
   if (r.pick != Pick::kBest) {
-    for (std::size_t k = 0; k < 4; ++k) values[k] = rounded(r, exact[k]);
+    round_each([&](std::size_t k) { return rounded(r, exact[k]); });
     return {values, std::nullopt};
   }
 
@@ -360,9 +365,10 @@ BridgedPick bridged_values(const Request& r, Pad pad, const std::array<double, 4
   // value's neighbours are one value, only its lower one); and the conductances of each, by
   // position, for their estimates.
   const std::array<Neighbours, 4> n = neighbours_of(exact, r.series);
-  for (std::size_t k = 0; k < 4; ++k)
-    values[k] =
-        r.rounding == Rounding::kNearest ? nearer_neighbour(n[k], exact[k]) : rounded(r, exact[k]);
+  round_each([&](std::size_t k) {
+    return r.rounding == Rounding::kNearest ? nearer_neighbour(n[k], exact[k])
+                                            : rounded(r, exact[k]);
+  });
   unsigned same = 0;
   for (std::size_t k = 0; k < 4; ++k)
     if (n[k].upper == n[k].lower) same |= 1u << k;
