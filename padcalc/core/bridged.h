@@ -55,23 +55,22 @@ class BridgedEstimate {
     return voltages(g1, g2, g3, g4, g_load, over_sum).in;
   }
 
-  // g: the conductances of R1 to R4. Z(in) and the ratios come at once, Z(out) when asked.
+  // g: the conductances of R1 to R4. Z(in), Z(out) and the ratios come at once.
   BridgedEstimate(const std::array<double, 4>& g, double source_ohms, double load_ohms)
-      : g_(g), source_ohms_(source_ohms), load_ohms_(load_ohms) {
-    over_sum_ = 1.0 / (g[0] + g[1] + g[2]);
-    const Voltages forward = voltages(g[0], g[1], g[2], g[3], 1.0 / load_ohms, over_sum_);
+      : load_ohms_(load_ohms) {
+    const double over_sum = 1.0 / (g[0] + g[1] + g[2]);
+    const Voltages forward = voltages(g[0], g[1], g[2], g[3], 1.0 / load_ohms, over_sum);
     zin_ = forward.in;
     v_load_ = forward.load;
+    zout_ = voltages(g[1], g[0], g[2], g[3], 1.0 / source_ohms, over_sum).in;
   }
   double presented_zin_ohms() const { return zin_; }
-  double presented_zout_ohms() const {
-    return voltages(g_[1], g_[0], g_[2], g_[3], 1.0 / source_ohms_, over_sum_).in;
-  }
+  double presented_zout_ohms() const { return zout_; }
   // The ratios and impedances, as a solution without shares.
   Solution solution() const {
     Solution s;
     s.presented_zin_ohms = zin_;
-    s.presented_zout_ohms = presented_zout_ohms();
+    s.presented_zout_ohms = zout_;
     s.voltage_ratio = zin_ / v_load_;
     s.current_ratio = load_ohms_ / v_load_;
     s.power_ratio = zin_ * load_ohms_ / (v_load_ * v_load_);
@@ -94,10 +93,8 @@ class BridgedEstimate {
     return {b * over_det, a * over_det};
   }
 
-  std::array<double, 4> g_;
-  double source_ohms_, load_ohms_;
-  double over_sum_;  // 1 / (g1 + g2 + g3), at the middle node
-  double zin_, v_load_;
+  double load_ohms_;
+  double zin_, zout_, v_load_;
 };
 
 // How far the estimate may lie from the solution: a few units in the last place, with room.

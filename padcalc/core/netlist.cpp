@@ -23,6 +23,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The straight connection that stands for the U pad between equal impedances.
 void straight_connection(Pad pad, Netlist& n) {
+  // Already this pad's straight connection (each row of a batch between equal impedances has
+  // one): its names stay.
+  if (n.no_pad && n.pad == pad && n.parts.empty() && n.nodes.size() == 2) return;
   n.pad = pad;
   n.balanced = is_balanced(pad);
   n.no_pad = true;

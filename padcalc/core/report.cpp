@@ -351,8 +351,13 @@ struct BridgedPick {
 BridgedPick bridged_values(const Request& r, Pad pad, const std::array<double, 4>& exact,
                            Netlist& net) {
   std::array<double, 4> values{};
+  // Each value rounded by round_one(k); R2 is R1's where the two are one value, as in both pads.
+  const auto round_each = [&](const auto& round_one) {
+    for (std::size_t k = 0; k < 4; ++k)
+      values[k] = k == 1 && exact[1] == exact[0] ? values[0] : round_one(k);
+  };
   if (r.pick != Pick::kBest) {
-    for (std::size_t k = 0; k < 4; ++k) values[k] = rounded(r, exact[k]);
+    round_each([&](std::size_t k) { return rounded(r, exact[k]); });
     return {values, std::nullopt};
   }
 
@@ -360,9 +365,10 @@ BridgedPick bridged_values(const Request& r, Pad pad, const std::array<double, 4
   // value's neighbours are one value, only its lower one); and the conductances of each, by
   // position, for their estimates.
   const std::array<Neighbours, 4> n = neighbours_of(exact, r.series);
-  for (std::size_t k = 0; k < 4; ++k)
-    values[k] =
-        r.rounding == Rounding::kNearest ? nearer_neighbour(n[k], exact[k]) : rounded(r, exact[k]);
+  round_each([&](std::size_t k) {
+    return r.rounding == Rounding::kNearest ? nearer_neighbour(n[k], exact[k])
+                                            : rounded(r, exact[k]);
+  });
   unsigned same = 0;
   for (std::size_t k = 0; k < 4; ++k)
     if (n[k].upper == n[k].lower) same |= 1u << k;
@@ -439,14 +445,18 @@ BridgedPick bridged_values(const Request& r, Pad pad, const std::array<double, 4
   return best;
 }
 
-// A bridged pad between the request's equal impedances, reported like the other pads.
-void bridged_report(const Request& r, Pad pad, PadReport& p) {
+// The voltage ratio both bridged pads are designed for. Between equal impedances power,
+// voltage and current losses are one: the voltage ratio is the square root of the power ratio.
+double bridged_voltage_ratio(const Request& r) {
+  return std::pow(10.0, power_loss_of(r, r.loss_db) / 20.0);
+}
+
+// A bridged pad between the request's equal impedances, reported like the other pads, for the
+// request's voltage ratio (bridged_voltage_ratio).
+void bridged_report(const Request& r, Pad pad, double voltage_ratio, PadReport& p) {
   p.pad = pad;
   p.target_loss_db = r.loss_db;
-  // Between equal impedances power, voltage and current losses are one: the voltage ratio is
-  // the square root of the power ratio.
-  const std::array<double, 4> exact =
-      bridged_exact(pad, r.zin_ohms, std::pow(10.0, power_loss_of(r, r.loss_db) / 20.0));
+  const std::array<double, 4> exact = bridged_exact(pad, r.zin_ohms, voltage_ratio);
   p.exact_ohms = {exact[0], exact[1], exact[2]};
   p.r4_exact_ohms = exact[3];
   if (set_aside_if_unbuildable(r, p)) return;
@@ -604,9 +614,11 @@ void make_report(const Request& request, Report& rep) {
     p.spread = spread_of(request, p);
     add_pairs(request, p);
   }
-  if (bridged_pads_possible(request.zin_ohms, request.zout_ohms))
+  if (bridged_pads_possible(request.zin_ohms, request.zout_ohms)) {
+    const double voltage_ratio = bridged_voltage_ratio(request);
     for (Pad pad : kBridgedPads)
-      if (wants_pad(request, pad)) bridged_report(request, pad, next_pad());
+      if (wants_pad(request, pad)) bridged_report(request, pad, voltage_ratio, next_pad());
+  }
   pads.erase(pads.begin() + static_cast<std::ptrdiff_t>(used), pads.end());
   for (PadReport& p : pads) p.rf = rf_figures(two_port_of(request, p.built));
   rep.pads = std::move(pads);

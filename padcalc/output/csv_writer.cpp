@@ -62,15 +62,8 @@ bool needs_quotes(std::string_view text) {
                      [](char c) { return c == ',' || c == '"' || c == '\n' || c == '\r'; });
 }
 
-// The notes of a pad as one cell, "; " between them, quoted where needs_quotes: written into
-// the row as it stands, for the U pad between equal impedances has a note on every row of a
-// batch.
-void put_notes(RowBuffer& row, const Request& q, const PadReport& p) {
-  std::string text = note_text(q, p.notes.front());
-  for (std::size_t k = 1; k < p.notes.size(); ++k) {
-    text += "; ";
-    text += note_text(q, p.notes[k]);
-  }
+// A cell's text, quoted where needs_quotes.
+void put_cell(RowBuffer& row, std::string_view text) {
   if (!needs_quotes(text)) return row.text(text);
   row.text('"');
   std::string_view rest = text;
@@ -81,6 +74,21 @@ void put_notes(RowBuffer& row, const Request& q, const PadReport& p) {
   }
   row.text(rest);
   row.text('"');
+}
+
+// The notes of a pad as one cell, "; " between them. A lone note of fixed words is written as
+// it stands, no sentence built: the U pad between equal impedances has one on every row of a
+// batch.
+void put_notes(RowBuffer& row, const Request& q, const PadReport& p) {
+  if (p.notes.size() == 1)
+    if (const std::string_view fixed = fixed_note_text(p.notes.front().kind); !fixed.empty())
+      return put_cell(row, fixed);
+  std::string text = note_text(q, p.notes.front());
+  for (std::size_t k = 1; k < p.notes.size(); ++k) {
+    text += "; ";
+    text += note_text(q, p.notes[k]);
+  }
+  put_cell(row, text);
 }
 
 }  // namespace

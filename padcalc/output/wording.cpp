@@ -1,6 +1,7 @@
 #include "padcalc/output/wording.h"
 
 #include <string>
+#include <string_view>
 
 #include "padcalc/core/series.h"
 #include "padcalc/output/numbers.h"
@@ -27,7 +28,16 @@ std::string impedance_miss(const char* name, const Note& n, double target_ohms,
 
 }  // namespace
 
+std::string_view fixed_note_text(NoteKind kind) {
+  if (kind == NoteKind::kInputShort) return "the input is a short: no level can be fed";
+  if (kind == NoteKind::kNoUPad)
+    return "between equal impedances there is no U pad, only a straight connection";
+  return {};
+}
+
 std::string note_text(const Request& r, const Note& n) {
+  if (const std::string_view fixed = fixed_note_text(n.kind); !fixed.empty())
+    return std::string(fixed);
   const std::string part = n.part;
   switch (n.kind) {
     case NoteKind::kNoFiniteValue:
@@ -46,8 +56,6 @@ std::string note_text(const Request& r, const Note& n) {
                            "signal, an O pad"
                          : ": the arms lie across the line and the bridge alone carries the "
                            "signal, a PI pad");
-    case NoteKind::kInputShort:
-      return "the input is a short: no level can be fed";
     case NoteKind::kLossOff:
       return "loss off by " + fixed_text(n.error, 3, true) + " dB, beyond the tolerance of " +
              plain_number(r.loss_tolerance_db) + " dB";
@@ -55,10 +63,11 @@ std::string note_text(const Request& r, const Note& n) {
       return impedance_miss("Z(in)", n, r.zin_ohms, r.z_tolerance_pct);
     case NoteKind::kZoutOff:
       return impedance_miss("Z(out)", n, r.zout_ohms, r.z_tolerance_pct);
+    case NoteKind::kInputShort:
     case NoteKind::kNoUPad:
-      break;
+      break;  // fixed_note_text
   }
-  return "between equal impedances there is no U pad, only a straight connection";
+  return {};
 }
 
 std::string pair_text(const ResistorPair& pair) {

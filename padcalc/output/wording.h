@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "padcalc/core/combine.h"
 #include "padcalc/core/report.h"
@@ -11,6 +12,10 @@ namespace padcalc {
 // The note as one sentence ("R1 rounds to 0 ohms in E24, a wire"), its targets and tolerances
 // those of the request.
 std::string note_text(const Request& request, const Note& note);
+
+// The sentence of a note whose words never change ("the input is a short: no level can be
+// fed"); empty for a note whose words carry its part, values or the request's.
+std::string_view fixed_note_text(NoteKind kind);
 
 // "820+180" in series, "1100||11000" in parallel; empty for no pair.
 std::string pair_text(const ResistorPair& pair);

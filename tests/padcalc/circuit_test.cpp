@@ -370,3 +370,45 @@ TEST(LadderFastPath, EqualsTheSolutionOfTheNetlist) {
       EXPECT_NEAR(nodes.share[k], walk.share[k], 1e-9) << net.parts[k].name;
   }
 }
+
+// A netlist made in place of another, as a batch makes one pad's after another's, is the one
+// made new: from every pad's netlist, a straight connection, one emptied as a pad set aside
+// leaves it, and none, to every pad's and the straight connection.
+TEST(Netlist, MadeInPlaceOfAnotherIsTheOneMadeNew) {
+  std::vector<padcalc::PadValues> kinds;
+  for (Pad pad : padcalc::kAllPads) kinds.push_back({pad, {100.0, 200.0, 300.0, 400.0}});
+  kinds.push_back({Pad::kU, {}, true});
+  const auto same = [](const padcalc::Netlist& a, const padcalc::Netlist& b) {
+    if (a.pad != b.pad || a.balanced != b.balanced || a.no_pad != b.no_pad ||
+        a.ladder != b.ladder || a.nodes != b.nodes || a.parts.size() != b.parts.size() ||
+        a.in_hi != b.in_hi || a.in_lo != b.in_lo || a.out_hi != b.out_hi || a.out_lo != b.out_lo)
+      return false;
+    for (std::size_t k = 0; k < a.parts.size(); ++k) {
+      const padcalc::Part &p = a.parts[k], &q = b.parts[k];
+      if (p.name != q.name || p.a != q.a || p.b != q.b || p.ohms != q.ohms || p.shunt != q.shunt)
+        return false;
+    }
+    return true;
+  };
+  for (const padcalc::PadValues& next : kinds) {
+    padcalc::PadValues other = next;
+    for (double& ohms : other.ohms) ohms *= 3.0;
+    const padcalc::Netlist made_new = padcalc::pad_netlist(next);
+    for (const padcalc::PadValues& before : kinds)
+      for (bool emptied : {false, true}) {
+        padcalc::Netlist net = padcalc::pad_netlist(before);
+        if (emptied) {
+          net.nodes.clear();
+          net.parts.clear();
+        }
+        padcalc::pad_netlist(next, net);
+        EXPECT_TRUE(same(net, made_new))
+            << padcalc::pad_name(before.pad) << (before.no_pad ? " (none)" : "")
+            << (emptied ? ", emptied" : "") << " to " << padcalc::pad_name(next.pad)
+            << (next.no_pad ? " (none)" : "");
+      }
+    padcalc::Netlist net = padcalc::pad_netlist(other);
+    padcalc::pad_netlist(next, net);
+    EXPECT_TRUE(same(net, made_new)) << padcalc::pad_name(next.pad) << " from other values";
+  }
+}
