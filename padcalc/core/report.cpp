@@ -195,9 +195,12 @@ std::array<Neighbours, N> neighbours_of(const std::array<double, N>& exact, Seri
 void pick_best(const Request& r, PadReport& p) {
   const std::array<Neighbours, 3> n = neighbours_of(p.exact_ohms, r.series);
   std::array<double, 3> nearest{};
+  const std::array<double, 3>& exact = p.exact_ohms;
+  // R2 is R1's where the two are one value, as their neighbours are.
   for (std::size_t k = 0; k < 3; ++k)
-    nearest[k] = r.rounding == Rounding::kNearest ? nearer_neighbour(n[k], p.exact_ohms[k])
-                                                  : rounded(r, p.exact_ohms[k]);
+    nearest[k] = k == 1 && exact[1] == exact[0]     ? nearest[0]
+                 : r.rounding == Rounding::kNearest ? nearer_neighbour(n[k], exact[k])
+                                                    : rounded(r, exact[k]);
   p.standard_ohms = nearest;
   p.built = ladder_figures(r, p.pad, nearest, p.target_loss_db);
   PickScore best = pick_score(r, p.pad, p.built);
