@@ -86,9 +86,14 @@ constexpr int kLargestExactPower = static_cast<int>(kPowersOfTen.size()) - 1;
 
 // The double nearest to x written with the given number of significant digits.
 double round_to_digits(double x, int digits) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.*e", digits - 1, x);
-  return std::strtod(text, nullptr);
+  // The decimal as printf's "%.*e" writes it (std::to_chars with a precision rounds the same
+  // way, from the exact binary value), read back correctly rounded.
+  char text[400];
+  const char* const end =
+      std::to_chars(text, text + sizeof text, x, std::chars_format::scientific, digits - 1).ptr;
+  double value = 0.0;
+  std::from_chars(text, end, value);
+  return value;
 }
 
 }  // namespace
