@@ -513,8 +513,8 @@ bool has_resistor(const PadReport& p, std::size_t position) {
   return !(p.pad == Pad::kL && position == 2);
 }
 
-const char* status_name(PadStatus status) {
-  constexpr const char* kNames[] = {"ok", "off_target", "shorted", "no_pad", "not_buildable"};
+std::string_view status_name(PadStatus status) {
+  constexpr std::string_view kNames[] = {"ok", "off_target", "shorted", "no_pad", "not_buildable"};
   return kNames[static_cast<std::size_t>(status)];
 }
 

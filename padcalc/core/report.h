@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "padcalc/core/combine.h"
@@ -43,7 +44,7 @@ enum class PadStatus {
   kNoPad,         // the U pad between equal impedances: a straight connection
   kNotBuildable,  // a value is not finite, negative or too large (see note); nothing built
 };
-const char* status_name(PadStatus status);  // "ok", "off_target", ...
+std::string_view status_name(PadStatus status);  // "ok", "off_target", ...
 
 // Why a pad's status is not ok, one fact each.
 enum class NoteKind {

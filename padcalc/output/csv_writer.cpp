@@ -155,7 +155,7 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
     row.text(prefix);
     row.text(pad_text(p.pad));
     row.text(',');
-    row.text(status_text(p.status));
+    row.text(status_name(p.status));
     row.text(min_loss);
     // Exact values and measured figures are seldom short decimals. Between equal impedances
     // R2 is often R1, and a figure at the output the one at the input: their text is copied.

@@ -94,17 +94,6 @@ std::string_view pad_text(Pad pad) {
   return kTexts[static_cast<std::size_t>(pad)];
 }
 
-std::string_view status_text(PadStatus status) {
-  constexpr PadStatus kStatuses[] = {PadStatus::kOk, PadStatus::kOffTarget, PadStatus::kShorted,
-                                     PadStatus::kNoPad, PadStatus::kNotBuildable};
-  static const auto kTexts = [&] {
-    std::array<std::string_view, std::size(kStatuses)> texts;
-    for (PadStatus s : kStatuses) texts[static_cast<std::size_t>(s)] = status_name(s);
-    return texts;
-  }();
-  return kTexts[static_cast<std::size_t>(status)];
-}
-
 std::span<const PadField> pad_fields() {
   return kPadFields;
 }

@@ -28,10 +28,9 @@ std::span<const PadField> combined_fields();
 // pad without one).
 std::span<const PadField> spread_fields();
 
-// The names of the pads and of the statuses as the core gives them (pad_name, status_name),
-// with their lengths taken once: every csv row and json pad object writes both.
+// The names of the pads as the core gives them (pad_name), with their lengths taken once:
+// every csv row and json pad object writes one.
 std::string_view pad_text(Pad pad);
-std::string_view status_text(PadStatus status);
 
 // Every resistor name a network can hold, in the order of the power columns.
 inline constexpr const char* kResistorNames[] = {"R1", "R1b", "R2", "R2b", "R3", "R3b"};

@@ -78,7 +78,7 @@ std::string write_touchstone(const Report& report, bool exact_values,
   network.comments = description(report, exact_values);
   // The status concerns the pad built from the standard values.
   const std::string state =
-      exact_values ? std::string("exact values") : std::string("status ") + status_name(p.status);
+      exact_values ? std::string("exact values") : "status " + std::string(status_name(p.status));
   network.comments.push_back(std::string(pad_name(p.pad)) + " pad, " + state +
                              "; port 1 its input, port 2 its output");
   network.reference_in_ohms = q.zin_ohms;

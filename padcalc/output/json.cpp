@@ -34,17 +34,9 @@ JsonWriter& JsonWriter::close(char bracket) {
 }
 
 void JsonWriter::put_key(std::string_view name) {
-  // One test of the room for the three pieces: a document has a key for every value.
-  if (block_.room() < name.size() + 4) block_.flush();
-  if (block_.room() < name.size() + 4) {  // longer than a block: in pieces
-    put('"');
-    put(name);
-    put("\": ");
-    return;
-  }
-  block_.put_in_room("\"");
-  block_.put_in_room(name);
-  block_.put_in_room("\": ");
+  put('"');
+  put(name);
+  put("\": ");
 }
 
 JsonWriter& JsonWriter::key(std::string_view name) {

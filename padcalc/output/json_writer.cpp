@@ -29,7 +29,7 @@ void write_pairs(JsonWriter& json, const PadReport& p);
 
 void write_pad(JsonWriter& json, const Request& q, const PadReport& p) {
   json.begin_object();
-  json.field("pad", pad_text(p.pad)).field("status", status_text(p.status));
+  json.field("pad", pad_text(p.pad)).field("status", status_name(p.status));
   // Exact values and measured figures are seldom short decimals.
   const bool bridged = is_bridged(p.pad);
   write_values(json, "exact_ohms", p.exact_ohms, bridged, p.r4_exact_ohms, false);

@@ -182,7 +182,7 @@ std::string losses(const Report& rep) {
     t.add({pad_name(p.pad), cell(Style::kFixed, p.target_loss_db),
            cell(Style::kFixed, b.power_loss_db), cell(Style::kFixed, b.voltage_loss_db),
            cell(Style::kFixed, b.current_loss_db), cell(Style::kSigned, b.loss_error_db),
-           status_name(p.status)});
+           std::string(status_name(p.status))});
   }
   return "\nLosses of the pads built from the standard values, between Z(in) and Z(out)\n" +
          t.text();

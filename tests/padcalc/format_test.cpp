@@ -238,7 +238,7 @@ std::vector<std::pair<std::string, double>> csv_values(const padcalc::PadReport&
   return values;
 }
 
-const char* status_of(const padcalc::PadReport& p) {
+std::string_view status_of(const padcalc::PadReport& p) {
   return padcalc::status_name(p.status);
 }
 
