@@ -9,7 +9,7 @@
 #include "padcalc/core/report.h"
 #include "padcalc/input/options.h"
 #include "padcalc/input/stepped_options.h"
-#include "padcalc/output/block_writer.h"
+#include "padcalc/io/block_writer.h"
 #include "padcalc/output/wording.h"
 #include "padcalc/output/writers.h"
 #include "padcalc/runs.h"

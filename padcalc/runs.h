@@ -14,7 +14,7 @@
 #include "padcalc/input/batch_reader.h"
 #include "padcalc/input/options.h"
 #include "padcalc/input/stepped_options.h"
-#include "padcalc/output/block_writer.h"
+#include "padcalc/io/block_writer.h"
 
 namespace padcalc {
 

@@ -23,8 +23,8 @@
 #include "padcalc/core/stepped.h"
 #include "padcalc/input/number_arg.h"
 #include "padcalc/input/stepped_options.h"
-#include "padcalc/output/numbers.h"
-#include "padcalc/output/text.h"
+#include "padcalc/text/numbers.h"
+#include "padcalc/text/text.h"
 
 #ifndef PADCALC_VERSION
 #define PADCALC_VERSION "unknown"

@@ -14,8 +14,8 @@
 #include "padcalc/input/number_arg.h"
 #include "padcalc/input/options.h"
 #include "padcalc/input/sweep.h"
-#include "padcalc/output/numbers.h"
-#include "padcalc/output/text.h"
+#include "padcalc/text/numbers.h"
+#include "padcalc/text/text.h"
 
 namespace padcalc {
 

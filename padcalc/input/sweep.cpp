@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "padcalc/input/number_arg.h"
-#include "padcalc/output/text.h"
+#include "padcalc/text/text.h"
 
 namespace padcalc {
 

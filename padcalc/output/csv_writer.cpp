@@ -11,8 +11,8 @@
 #include "padcalc/core/combine.h"
 #include "padcalc/core/report.h"
 #include "padcalc/output/fields.h"
-#include "padcalc/output/numbers.h"
-#include "padcalc/output/text_block.h"
+#include "padcalc/text/numbers.h"
+#include "padcalc/text/text_block.h"
 #include "padcalc/output/wording.h"
 #include "padcalc/output/writers.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "padcalc/output/numbers.h"
-#include "padcalc/output/text.h"
+#include "padcalc/text/numbers.h"
+#include "padcalc/text/text.h"
 
 namespace padcalc {
 

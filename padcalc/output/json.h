@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "padcalc/output/text_block.h"
+#include "padcalc/text/text_block.h"
 
 namespace padcalc {
 

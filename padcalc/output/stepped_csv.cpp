@@ -4,7 +4,7 @@
 #include <string>
 
 #include "padcalc/core/stepped.h"
-#include "padcalc/output/numbers.h"
+#include "padcalc/text/numbers.h"
 #include "padcalc/output/stepped_writers.h"
 
 namespace padcalc {

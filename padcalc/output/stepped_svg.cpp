@@ -9,7 +9,7 @@
 #include "padcalc/core/netlist.h"
 #include "padcalc/core/series.h"
 #include "padcalc/core/stepped.h"
-#include "padcalc/output/numbers.h"
+#include "padcalc/text/numbers.h"
 #include "padcalc/output/pad_set.h"
 #include "padcalc/output/stepped_writers.h"
 #include "padcalc/output/svg.h"

@@ -7,9 +7,9 @@
 
 #include "padcalc/core/series.h"
 #include "padcalc/core/stepped.h"
-#include "padcalc/output/numbers.h"
+#include "padcalc/text/numbers.h"
 #include "padcalc/output/stepped_writers.h"
-#include "padcalc/output/text.h"
+#include "padcalc/text/text.h"
 
 namespace padcalc {
 

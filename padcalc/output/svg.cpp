@@ -9,8 +9,8 @@
 
 #include "padcalc/core/circuit.h"
 #include "padcalc/core/netlist.h"
-#include "padcalc/output/numbers.h"
-#include "padcalc/output/text.h"
+#include "padcalc/text/numbers.h"
+#include "padcalc/text/text.h"
 
 namespace padcalc {
 

@@ -13,8 +13,8 @@
 #include "padcalc/core/series.h"
 #include "padcalc/core/tolerance.h"
 #include "padcalc/output/fields.h"
-#include "padcalc/output/numbers.h"
-#include "padcalc/output/text.h"
+#include "padcalc/text/numbers.h"
+#include "padcalc/text/text.h"
 #include "padcalc/output/wording.h"
 #include "padcalc/output/writers.h"
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "padcalc/output/numbers.h"
+#include "padcalc/text/numbers.h"
 
 namespace padcalc {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "padcalc/core/series.h"
-#include "padcalc/output/numbers.h"
-#include "padcalc/output/text.h"
+#include "padcalc/text/numbers.h"
+#include "padcalc/text/text.h"
 
 namespace padcalc {
 

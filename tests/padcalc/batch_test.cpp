@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "padcalc/input/batch_reader.h"
-#include "padcalc/output/block_writer.h"
-#include "padcalc/output/text.h"
+#include "padcalc/io/block_writer.h"
+#include "padcalc/text/text.h"
 #include "padcalc/runs.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "padcalc/core/report.h"
 #include "padcalc/core/series.h"
 #include "padcalc/input/options.h"
-#include "padcalc/output/numbers.h"
+#include "padcalc/text/numbers.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "padcalc/input/options.h"
-#include "padcalc/output/numbers.h"
-#include "padcalc/output/text.h"
+#include "padcalc/text/numbers.h"
+#include "padcalc/text/text.h"
 #include "shell.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "padcalc/core/report.h"
 #include "padcalc/input/options.h"
 #include "padcalc/output/json.h"
-#include "padcalc/output/numbers.h"
+#include "padcalc/text/numbers.h"
 #include "padcalc/output/wording.h"
 #include "padcalc/output/writers.h"
 

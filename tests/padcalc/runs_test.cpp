@@ -17,8 +17,8 @@
 #include "padcalc/cli.h"
 #include "padcalc/core/report.h"
 #include "padcalc/input/options.h"
-#include "padcalc/output/numbers.h"
-#include "padcalc/output/text.h"
+#include "padcalc/text/numbers.h"
+#include "padcalc/text/text.h"
 #include "shell.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "nodal.h"
 #include "nodal_driven.h"
 #include "padcalc/core/series.h"
-#include "padcalc/output/numbers.h"
+#include "padcalc/text/numbers.h"
 #include "shell.h"
 #include "sim_support.h"
 

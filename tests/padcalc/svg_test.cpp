@@ -13,7 +13,7 @@
 
 #include "padcalc/core/netlist.h"
 #include "padcalc/core/report.h"
-#include "padcalc/output/numbers.h"
+#include "padcalc/text/numbers.h"
 #include "sim_support.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "nodal.h"
 #include "padcalc/core/netlist.h"
 #include "padcalc/core/report.h"
-#include "padcalc/output/numbers.h"
+#include "padcalc/text/numbers.h"
 #include "shell.h"
 #include "sim_support.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "padcalc/output/numbers.h"
+#include "padcalc/text/numbers.h"
 
 namespace padcalc {
 

@@ -1,4 +1,4 @@
-#include "padcalc/output/numbers.h"
+#include "padcalc/text/numbers.h"
 
 #include <algorithm>
 #include <array>
@@ -17,7 +17,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "padcalc/output/text.h"
+#include "padcalc/text/text.h"
 
 namespace padcalc {
 

@@ -1,4 +1,4 @@
-#include "padcalc/output/block_writer.h"
+#include "padcalc/io/block_writer.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "padcalc/output/text.h"
+#include "padcalc/text/text.h"
 
 #include <algorithm>
 #include <cstdarg>
