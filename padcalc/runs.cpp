@@ -26,10 +26,10 @@
 #include "padcalc/input/options.h"
 #include "padcalc/input/stepped_options.h"
 #include "padcalc/input/sweep.h"
-#include "padcalc/text/numbers.h"
 #include "padcalc/output/stepped_writers.h"
-#include "padcalc/text/text.h"
 #include "padcalc/output/writers.h"
+#include "padcalc/text/numbers.h"
+#include "padcalc/text/text.h"
 
 namespace padcalc {
 

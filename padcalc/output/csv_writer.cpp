@@ -11,10 +11,10 @@
 #include "padcalc/core/combine.h"
 #include "padcalc/core/report.h"
 #include "padcalc/output/fields.h"
-#include "padcalc/text/numbers.h"
-#include "padcalc/text/text_block.h"
 #include "padcalc/output/wording.h"
 #include "padcalc/output/writers.h"
+#include "padcalc/text/numbers.h"
+#include "padcalc/text/text_block.h"
 
 namespace padcalc {
 

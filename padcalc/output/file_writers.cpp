@@ -9,14 +9,14 @@
 #include "padcalc/core/bridged.h"
 #include "padcalc/core/report.h"
 #include "padcalc/core/series.h"
-#include "padcalc/text/numbers.h"
 #include "padcalc/output/pad_set.h"
 #include "padcalc/output/spice.h"
 #include "padcalc/output/svg.h"
-#include "padcalc/text/text.h"
 #include "padcalc/output/touchstone.h"
 #include "padcalc/output/wording.h"
 #include "padcalc/output/writers.h"
+#include "padcalc/text/numbers.h"
+#include "padcalc/text/text.h"
 
 namespace padcalc {
 

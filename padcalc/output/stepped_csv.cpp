@@ -4,8 +4,8 @@
 #include <string>
 
 #include "padcalc/core/stepped.h"
-#include "padcalc/text/numbers.h"
 #include "padcalc/output/stepped_writers.h"
+#include "padcalc/text/numbers.h"
 
 namespace padcalc {
 

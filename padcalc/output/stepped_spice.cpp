@@ -5,9 +5,9 @@
 #include "padcalc/core/netlist.h"
 #include "padcalc/core/series.h"
 #include "padcalc/core/stepped.h"
-#include "padcalc/text/numbers.h"
 #include "padcalc/output/spice.h"
 #include "padcalc/output/stepped_writers.h"
+#include "padcalc/text/numbers.h"
 
 namespace padcalc {
 

@@ -9,10 +9,10 @@
 #include "padcalc/core/netlist.h"
 #include "padcalc/core/series.h"
 #include "padcalc/core/stepped.h"
-#include "padcalc/text/numbers.h"
 #include "padcalc/output/pad_set.h"
 #include "padcalc/output/stepped_writers.h"
 #include "padcalc/output/svg.h"
+#include "padcalc/text/numbers.h"
 
 namespace padcalc {
 

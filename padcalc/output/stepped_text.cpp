@@ -7,8 +7,8 @@
 
 #include "padcalc/core/series.h"
 #include "padcalc/core/stepped.h"
-#include "padcalc/text/numbers.h"
 #include "padcalc/output/stepped_writers.h"
+#include "padcalc/text/numbers.h"
 #include "padcalc/text/text.h"
 
 namespace padcalc {

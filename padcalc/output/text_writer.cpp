@@ -13,10 +13,10 @@
 #include "padcalc/core/series.h"
 #include "padcalc/core/tolerance.h"
 #include "padcalc/output/fields.h"
-#include "padcalc/text/numbers.h"
-#include "padcalc/text/text.h"
 #include "padcalc/output/wording.h"
 #include "padcalc/output/writers.h"
+#include "padcalc/text/numbers.h"
+#include "padcalc/text/text.h"
 
 namespace padcalc {
 

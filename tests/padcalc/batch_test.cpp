@@ -11,8 +11,8 @@
 
 #include "padcalc/input/batch_reader.h"
 #include "padcalc/io/block_writer.h"
-#include "padcalc/text/text.h"
 #include "padcalc/runs.h"
+#include "padcalc/text/text.h"
 
 namespace {
 

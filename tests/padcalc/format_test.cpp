@@ -18,9 +18,9 @@
 #include "padcalc/core/report.h"
 #include "padcalc/input/options.h"
 #include "padcalc/output/json.h"
-#include "padcalc/text/numbers.h"
 #include "padcalc/output/wording.h"
 #include "padcalc/output/writers.h"
+#include "padcalc/text/numbers.h"
 
 namespace {
 
