@@ -450,15 +450,8 @@ std::string stepped_written(const SteppedDesign& d, const SteppedArgs& args) {
 
 int run_stepped(const SteppedArgs& args, BlockWriter& out, std::FILE* err) {
   const SteppedDesign d = design_stepped(args.request);
-  if (d.refusal == SteppedRefusal::kLoadTooLow) {
-    const SteppedRequest& r = d.request;
-    const double depth_db = r.depth_db[d.refused_position - 1];
-    std::fprintf(err,
-                 "padcalc: the ladder cannot reach position %zu (%s dB) into --load %s: the load "
-                 "must be at least %s there\n",
-                 d.refused_position, plain_number(depth_db).c_str(),
-                 ohms_text(*r.load_ohms).c_str(),
-                 ohms_text(r.total_ohms / std::pow(10.0, depth_db / 20.0)).c_str());
+  if (d.refusal != SteppedRefusal::kNone) {
+    std::fprintf(err, "padcalc: %s\n", stepped_refusal_text(d).c_str());
     return kExitBadCommandLine;
   }
   out.write(stepped_written(d, args));

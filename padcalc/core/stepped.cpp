@@ -13,15 +13,24 @@
 
 #include "padcalc/core/bridged.h"
 #include "padcalc/core/circuit.h"
+#include "padcalc/core/decimal.h"
 #include "padcalc/core/netlist.h"
 #include "padcalc/core/report.h"
 #include "padcalc/core/request.h"
 #include "padcalc/core/series.h"
+#include "padcalc/core/stepped_cascade.h"
+#include "padcalc/core/stepped_model.h"
+#include "padcalc/core/stepped_string.h"
 #include "padcalc/core/tolerance.h"
 
 namespace padcalc {
 
 namespace {
+
+using stepped_model::db_of_ratio;
+using stepped_model::level_of;
+using stepped_model::Miss;
+using stepped_model::with_load;
 
 constexpr double kOpen = std::numeric_limits<double>::infinity();
 
@@ -32,17 +41,6 @@ double ratio_of_db(double db) {
   return std::pow(10.0, db / 20.0);
 }
 
-double db_of_ratio(double ratio) {
-  return 20.0 * std::log10(ratio);
-}
-
-// A resistance in parallel with the load, if there is one; an open resistance is the load.
-double with_load(double ohms, std::optional<double> load_ohms) {
-  if (!load_ohms) return ohms;
-  if (std::isinf(ohms)) return *load_ohms;
-  return ohms * *load_ohms / (ohms + *load_ohms);
-}
-
 // The other way: the shunt that gives parallel_ohms with the load (open when p is the
 // load itself); NaN when the load alone is below it.
 double shunt_for(double parallel_ohms, std::optional<double> load_ohms) {
@@ -50,15 +48,6 @@ double shunt_for(double parallel_ohms, std::optional<double> load_ohms) {
   if (parallel_ohms > *load_ohms) return std::numeric_limits<double>::quiet_NaN();
   if (parallel_ohms == *load_ohms) return kOpen;
   return parallel_ohms * *load_ohms / (*load_ohms - parallel_ohms);
-}
-
-// Load voltage over EMF of every volume control: upper ohms between the input and the wiper,
-// lower ohms from the wiper to ground (open: infinite), the load across the wiper.
-double level_of(double upper_ohms, double lower_ohms, double source_ohms,
-                std::optional<double> load_ohms) {
-  const double parallel_ohms = with_load(lower_ohms, load_ohms);
-  if (std::isinf(parallel_ohms)) return 1.0;  // nothing draws a current
-  return parallel_ohms / (source_ohms + upper_ohms + parallel_ohms);
 }
 
 // The lower part of a series string of total_ohms whose wiper gives the level (load voltage
@@ -75,32 +64,38 @@ double string_lower_for(double level, double total_ohms, double source_ohms,
   return b > 0.0 ? 2.0 * c / (b + root) : (root - b) / (2.0 * level);
 }
 
-// The series values a resistor may take: its two neighbours, or the nearer one alone. An
-// open resistor stays open.
+// The series values a resistor may take: its two neighbours, or the nearer one alone, never
+// one below the smallest part allowed. An open resistor stays open, a wire a wire.
 std::vector<double> candidates(double exact_ohms, const SteppedRequest& r) {
-  if (std::isinf(exact_ohms)) return {kOpen};
+  if (std::isinf(exact_ohms) || exact_ohms == 0.0) return {exact_ohms};
   const Neighbours n = series_neighbours(exact_ohms, r.series);
+  if (n.lower < r.min_part_ohms) return {n.upper};
   if (r.pick == Pick::kNearest || n.lower == n.upper) return {nearer_neighbour(n, exact_ohms)};
   return {n.lower, n.upper};
 }
 
-double nearest_value(double exact_ohms, Series series) {
-  return std::isinf(exact_ohms) ? kOpen : nearest_in_series(exact_ohms, series);
+// The nearest series value not below the smallest part allowed.
+double nearest_value(double exact_ohms, const SteppedRequest& r) {
+  if (std::isinf(exact_ohms) || exact_ohms == 0.0) return exact_ohms;
+  const Neighbours n = series_neighbours(exact_ohms, r.series);
+  return n.lower < r.min_part_ohms ? n.upper : nearer_neighbour(n, exact_ohms);
 }
 
-// How far a set of positions misses: the worst |error|, then the sum of the squares, compared
-// in that order.
-struct Miss {
-  double worst_db = 0.0;
-  double squares = 0.0;
-  bool operator<(const Miss& o) const {
-    return worst_db < o.worst_db || (worst_db == o.worst_db && squares < o.squares);
-  }
-  void add(double error_db) {
-    worst_db = std::max(worst_db, std::fabs(error_db));
-    squares += error_db * error_db;
-  }
-};
+// A part that no switch could resolve: above 0 (a wire) and below the smallest part allowed.
+bool too_small(double exact_ohms, const SteppedRequest& r) {
+  return exact_ohms > 0.0 && exact_ohms < r.min_part_ohms;
+}
+
+// The refusal of a control whose position needs a part of exact_ohms: the positions above it
+// are the deepest it reaches.
+void refuse_part(SteppedDesign& d, std::size_t position, double exact_ohms) {
+  d.refusal = SteppedRefusal::kPartTooSmall;
+  d.refused_position = position;
+  d.refused_part_ohms = exact_ohms;
+  d.deepest_position = position - 1;
+  d.deepest_db =
+      position > 1 ? d.request.depth_db[position - 2] : std::numeric_limits<double>::quiet_NaN();
+}
 
 // The positions that have a level: all but the mute.
 std::size_t level_count(const SteppedRequest& r) {
@@ -109,27 +104,12 @@ std::size_t level_count(const SteppedRequest& r) {
 
 // --- Series string ---
 
-// The miss of a string of these values, from the input down.
-Miss string_miss(const SteppedRequest& r, const std::vector<double>& string_ohms) {
-  double total_ohms = 0.0;
-  for (double v : string_ohms) total_ohms += v;
-  const double first = level_of(0.0, total_ohms, r.source_ohms, r.load_ohms);
-  Miss miss;
-  double lower_ohms = total_ohms;
-  for (std::size_t p = 1; p < level_count(r); ++p) {
-    lower_ohms -= string_ohms[p - 1];
-    const double level = level_of(total_ohms - lower_ohms, lower_ohms, r.source_ohms, r.load_ohms);
-    miss.add(db_of_ratio(first / level) - r.depth_db[p]);
-  }
-  return miss;
-}
-
 // From a start, one resistor changed at a time to another of its candidates as long as the
 // string misses less.
 std::pair<std::vector<double>, Miss> improved_string(
-    const SteppedRequest& r, std::vector<double> string_ohms,
+    const StringProblem& problem, std::vector<double> string_ohms,
     const std::vector<std::vector<double>>& cands) {
-  Miss best = string_miss(r, string_ohms);
+  Miss best = string_miss(problem, string_ohms);
   for (bool changed = true; changed;) {
     changed = false;
     for (std::size_t i = 0; i < string_ohms.size(); ++i) {
@@ -137,7 +117,7 @@ std::pair<std::vector<double>, Miss> improved_string(
         if (c == string_ohms[i]) continue;
         const double before = string_ohms[i];
         string_ohms[i] = c;
-        const Miss miss = string_miss(r, string_ohms);
+        const Miss miss = string_miss(problem, string_ohms);
         if (miss < best) {
           best = miss;
           changed = true;
@@ -153,35 +133,40 @@ std::pair<std::vector<double>, Miss> improved_string(
 // The standard values of the string, chosen together: each tap's level hangs on every resistor
 // above and below it. Two starts, each resistor rounded on its own and each rounded so that
 // the part of the string below it comes nearest its exact value, are improved one resistor at
-// a time; the better wins. The first start is nearest rounding: never worse than that.
-std::vector<double> pick_string(const SteppedRequest& r, const std::vector<double>& exact) {
+// a time; the better wins, never worse than nearest rounding. Up to kMaxProvenStringPositions
+// the search then finds the best of all combinations of neighbours.
+std::vector<double> pick_string(SteppedDesign& d, const std::vector<double>& exact) {
+  const SteppedRequest& r = d.request;
   const std::size_t n = exact.size();
-  std::vector<std::vector<double>> cands(n);
+  std::vector<std::vector<double>> cands(n), neighbours(n);
   std::vector<double> nearest(n), compensated(n);
   for (std::size_t i = 0; i < n; ++i) {
-    cands[i] = candidates(exact[i], r);
-    nearest[i] = nearest_value(exact[i], r.series);
+    cands[i] = neighbours[i] = candidates(exact[i], r);
+    nearest[i] = nearest_value(exact[i], r);
   }
   if (r.pick == Pick::kNearest) return nearest;
   double exact_below = 0.0, built_below = 0.0;
   for (std::size_t k = n; k-- > 0;) {
     exact_below += exact[k];
     const double wanted = exact_below - built_below;
-    if (wanted > 0.0) {
+    compensated[k] = nearest[k];
+    if (wanted >= r.min_part_ohms) {
       const Neighbours nb = series_neighbours(wanted, r.series);
       for (double c : {nb.lower, nb.upper})
-        if (c > 0.0 && std::find(cands[k].begin(), cands[k].end(), c) == cands[k].end())
+        if (c >= r.min_part_ohms &&
+            std::find(cands[k].begin(), cands[k].end(), c) == cands[k].end())
           cands[k].push_back(c);
-      compensated[k] = nearer_neighbour(nb, wanted);
-    } else {
-      compensated[k] = nearest[k];
+      compensated[k] = nb.lower < r.min_part_ohms ? nb.upper : nearer_neighbour(nb, wanted);
     }
-    if (!(compensated[k] > 0.0)) compensated[k] = nearest[k];
     built_below += compensated[k];
   }
-  auto a = improved_string(r, nearest, cands);
-  auto b = improved_string(r, compensated, cands);
-  return b.second < a.second ? std::move(b.first) : std::move(a.first);
+  const StringProblem problem{r.source_ohms, r.load_ohms, r.depth_db};
+  auto a = improved_string(problem, nearest, cands);
+  auto b = improved_string(problem, compensated, cands);
+  std::vector<double> best = b.second < a.second ? std::move(b.first) : std::move(a.first);
+  if (n > kMaxProvenStringPositions) return best;
+  d.proven_best = true;
+  return best_string(problem, neighbours, std::move(best));
 }
 
 void design_series(SteppedDesign& d) {
@@ -194,8 +179,16 @@ void design_series(SteppedDesign& d) {
                                      r.source_ohms, r.load_ohms);
   std::vector<double> exact(level_count(r));
   for (std::size_t i = 0; i < exact.size(); ++i) exact[i] = lower_ohms[i] - lower_ohms[i + 1];
-  const std::vector<double> standard = pick_string(r, exact);
-  for (std::size_t i = 0; i < exact.size(); ++i) d.resistors.push_back({exact[i], standard[i]});
+  // Resistor i (from 0) parts tap i+1 from the one below it; the last one is the last tap's
+  // whole lower part.
+  for (std::size_t i = 0; i < exact.size(); ++i)
+    if (too_small(exact[i], r) || !(exact[i] > 0.0))
+      return refuse_part(d, std::min(i + 2, exact.size()), exact[i]);
+  const std::vector<double> standard = pick_string(d, exact);
+  for (std::size_t i = 0; i < exact.size(); ++i) {
+    d.resistors.push_back({exact[i], standard[i]});
+    d.built_total_ohms += standard[i];
+  }
 }
 
 // --- Ladder and shunt control: each position's values on their own ---
@@ -265,11 +258,14 @@ void design_ladder(SteppedDesign& d) {
     if (std::isnan(shunt_ohms)) {
       d.refusal = SteppedRefusal::kLoadTooLow;
       d.refused_position = p + 1;
+      d.least_load_ohms = parallel_ohms;
       return;
     }
     SteppedPosition& pos = d.positions[p];
     pos.series.exact_ohms = p == 0 ? 0.0 : r.total_ohms - parallel_ohms;
     pos.shunt.exact_ohms = shunt_ohms;
+    for (double ohms : {pos.series.exact_ohms, shunt_ohms})
+      if (too_small(ohms, r)) return refuse_part(d, p + 1, ohms);
   }
   pick_reference_and_positions(d);
 }
@@ -283,12 +279,32 @@ void design_shunt(SteppedDesign& d) {
     const double level = first / ratio_of_db(r.depth_db[p]);
     const double parallel_ohms = level * (r.source_ohms + r.total_ohms) / (1.0 - level);
     d.positions[p].shunt.exact_ohms = shunt_for(parallel_ohms, r.load_ohms);
+    if (too_small(d.positions[p].shunt.exact_ohms, r))
+      return refuse_part(d, p + 1, d.positions[p].shunt.exact_ohms);
   }
+  if (too_small(r.total_ohms, r)) return refuse_part(d, 1, r.total_ohms);
   pick_reference_and_positions(d);
 }
 
 // --- Switched sections ---
 
+// The loss each setting (from 0, its bits the sections in) is meant to have: the sections'
+// losses added up as the decimals they were given as.
+std::vector<double> setting_targets(const SteppedRequest& r) {
+  const std::size_t count = std::size_t{1} << r.section_loss_db.size();
+  std::vector<double> targets(count);
+  std::vector<double> in;
+  for (std::size_t s = 0; s < count; ++s) {
+    in.clear();
+    for (std::size_t i = 0; i < r.section_loss_db.size(); ++i)
+      if ((s >> i & 1u) != 0) in.push_back(r.section_loss_db[i]);
+    targets[s] = decimal_sum(in);
+  }
+  return targets;
+}
+
+// Each section's exact values as its pad's own design gives them; the standard values picked
+// for the whole cascade, starting from nearest rounding and from each pad's own pick.
 void design_sections(SteppedDesign& d) {
   const SteppedRequest& r = d.request;
   Request pad_request;
@@ -297,24 +313,33 @@ void design_sections(SteppedDesign& d) {
   pad_request.pick = r.pick;
   pad_request.pad_mask = 1u << static_cast<unsigned>(r.pad);
   Report report;
+  std::vector<CascadeSection> cascade;
   for (double loss : r.section_loss_db) {
     pad_request.loss_db = loss;
     make_report(pad_request, report);
     const PadReport& p = report.pads.front();
+    CascadeSection c;
+    c.pad = r.pad;
+    c.loss_db = loss;
+    c.exact_ohms = {p.exact_ohms[0], p.exact_ohms[1], p.exact_ohms[2], p.r4_exact_ohms};
+    c.start_ohms = {p.standard_ohms[0], p.standard_ohms[1], p.standard_ohms[2], p.r4_standard_ohms};
+    cascade.push_back(c);
+  }
+  const std::vector<std::array<double, 4>> standard =
+      pick_cascade(cascade, setting_targets(r), r.z_ohms, r.series, r.pick == Pick::kNearest);
+  for (std::size_t i = 0; i < cascade.size(); ++i) {
     SteppedSection s;
-    s.loss_db = loss;
+    s.loss_db = cascade[i].loss_db;
     s.pad = r.pad;
-    s.exact_ohms = {p.exact_ohms[0], p.exact_ohms[1], p.exact_ohms[2], p.r4_exact_ohms};
-    s.standard_ohms = {p.standard_ohms[0], p.standard_ohms[1], p.standard_ohms[2],
-                       p.r4_standard_ohms};
+    s.exact_ohms = cascade[i].exact_ohms;
+    s.standard_ohms = standard[i];
     d.sections.push_back(s);
   }
 }
 
-// The power loss of a cascade fed from z_ohms and loaded by it, from its level and input.
-double power_loss_db(const PositionFigures& f, double z_ohms) {
-  const double through = (z_ohms + f.zin_ohms) * f.level;
-  return 10.0 * std::log10(f.zin_ohms * z_ohms / (through * through));
+// The power loss of a circuit between z_ohms on both sides, dB.
+double power_loss_db(const Netlist& net, double z_ohms) {
+  return 10.0 * std::log10(solve(net, z_ohms, z_ohms).power_ratio);
 }
 
 // --- Netlists ---
@@ -335,9 +360,9 @@ int add_node(Netlist& n, std::string name) {
   return static_cast<int>(n.nodes.size()) - 1;
 }
 
-// A part, unless it is open.
-void add_part(Netlist& n, std::string name, int a, int b, double ohms) {
-  if (!std::isinf(ohms)) n.parts.push_back({std::move(name), a, b, ohms});
+// A part, unless it is open; a 0-ohm part is a wire where it stands (a short, across the line).
+void add_part(Netlist& n, std::string name, int a, int b, double ohms, bool shunt = false) {
+  if (!std::isinf(ohms)) n.parts.push_back({std::move(name), a, b, ohms, shunt});
 }
 
 double value_of(const ResistorChoice& c, bool exact) {
@@ -369,15 +394,19 @@ Netlist position_netlist(const SteppedDesign& d, std::size_t position, bool exac
   } else {
     add_part(net, "R1", kIn, kOut, value_of(d.resistors[0], exact));
   }
-  add_part(net, "RP" + number, kOut, kGnd, value_of(pos.shunt, exact));
+  add_part(net, "RP" + number, kOut, kGnd, value_of(pos.shunt, exact), true);
   return net;
 }
 
 // Setting `setting` (from 1; its bits less one the sections in) of the cascade: each section
-// in as its pad, each one out as a wire.
+// in as its pad, each one out as a wire. A cascade of T or PI pads is a ladder, its parts in
+// the order a signal meets them: its solution walks them back from the load, exact however
+// deep the cascade.
 Netlist cascade_netlist(const SteppedDesign& d, std::size_t setting, bool exact) {
   const std::size_t n = d.sections.size();
   Netlist net = control_frame(2 * n);
+  net.pad = d.request.pad;
+  net.ladder = d.request.pad != Pad::kBridgedT;
   std::vector<int> joint(n + 1);
   joint[0] = kIn;
   joint[n] = kOut;
@@ -403,7 +432,7 @@ Netlist cascade_netlist(const SteppedDesign& d, std::size_t setting, bool exact)
     }
     for (const Part& p : pad.parts)
       add_part(net, p.name + "_" + number, node[static_cast<std::size_t>(p.a)],
-               node[static_cast<std::size_t>(p.b)], p.ohms);
+               node[static_cast<std::size_t>(p.b)], p.ohms, p.shunt);
   }
   return net;
 }
@@ -472,45 +501,56 @@ void measure_positions(SteppedDesign& d) {
   }
 }
 
+// A built control whose position attenuates no more than the one before it is refused.
+void check_deepening(SteppedDesign& d) {
+  for (std::size_t p = 1; p < level_count(d.request); ++p)
+    if (!(d.positions[p].built_db > d.positions[p - 1].built_db)) {
+      d.refusal = SteppedRefusal::kNotDeeper;
+      d.refused_position = p + 1;
+      d.refused_built_db = d.positions[p].built_db;
+      d.previous_built_db = d.positions[p - 1].built_db;
+      return;
+    }
+}
+
 // The range of a setting's power loss with every resistor anywhere within the tolerance.
 // Each entry of a T or PI section's chain matrix rises (or each falls) with each of its
 // resistors: A = 1 + R1/R3, B = R1 + R2 + R1 R2/R3, C = 1/R3, D = 1 + R2/R3 for the T, and
 // the PI's likewise. The cascade's entries are sums of products of those, all positive, and
-// the loss between equal Z is (A + B/Z)(C Z + D): it rises with the T's R1 and R2 and the
-// PI's R3 and falls with the others, so its extremes lie at the two corners where every
+// the loss between equal Z is (A + B/Z)(C Z + D): it rises with every resistor along the line
+// and falls with every one across it, so its extremes lie at the two corners where every
 // resistor stands at the end that raises, or lowers, the loss.
 Range loss_range(const SteppedDesign& d, std::size_t setting, double tolerance_pct) {
   const double t = tolerance_pct / 100.0;
-  const Netlist net = stepped_netlist(d, setting, false);
-  std::vector<std::pair<std::string, double>> up, down;
-  for (const Part& p : net.parts) {
-    const bool shunt =
-        d.request.pad == Pad::kT ? p.name.starts_with("R3") : !p.name.starts_with("R3");
-    up.emplace_back(p.name, shunt ? 1.0 - t : 1.0 + t);
-    down.emplace_back(p.name, shunt ? 1.0 + t : 1.0 - t);
+  Netlist up = stepped_netlist(d, setting, false);
+  Netlist down = up;
+  for (std::size_t k = 0; k < up.parts.size(); ++k) {
+    up.parts[k].ohms *= up.parts[k].shunt ? 1.0 - t : 1.0 + t;
+    down.parts[k].ohms *= down.parts[k].shunt ? 1.0 + t : 1.0 - t;
   }
   const double z_ohms = d.request.z_ohms;
-  return {power_loss_db(measure_netlist(scaled(net, down), z_ohms, z_ohms), z_ohms),
-          power_loss_db(measure_netlist(scaled(net, up), z_ohms, z_ohms), z_ohms)};
+  return {power_loss_db(down, z_ohms), power_loss_db(up, z_ohms)};
 }
 
 void measure_settings(SteppedDesign& d) {
-  const std::size_t count = std::size_t{1} << d.sections.size();
-  for (std::size_t s = 0; s < count; ++s) {
+  const std::vector<double> targets = setting_targets(d.request);
+  const double z_ohms = d.request.z_ohms;
+  for (std::size_t s = 0; s < targets.size(); ++s) {
     SteppedSetting setting;
     for (std::size_t i = 0; i < d.sections.size(); ++i)
-      if ((s >> i & 1u) != 0) {
-        setting.sections_in.push_back(i + 1);
-        setting.target_db += d.sections[i].loss_db;
-      }
-    const PositionFigures f =
-        measure_netlist(stepped_netlist(d, s + 1, false), d.request.z_ohms, d.request.z_ohms);
-    setting.built_db = power_loss_db(f, d.request.z_ohms);
+      if ((s >> i & 1u) != 0) setting.sections_in.push_back(i + 1);
+    setting.target_db = targets[s];
+    const Solution f = solve(stepped_netlist(d, s + 1, false), z_ohms, z_ohms);
+    setting.built_db = 10.0 * std::log10(f.power_ratio);
     setting.error_db = setting.built_db - setting.target_db;
-    setting.zin_ohms = f.zin_ohms;
+    setting.zin_ohms = f.presented_zin_ohms;
     if (d.request.tolerance_pct)
       setting.built_range_db = loss_range(d, s + 1, *d.request.tolerance_pct);
     d.worst_error_db = std::max(d.worst_error_db, std::fabs(setting.error_db));
+    if (!std::isfinite(setting.built_db) && d.refusal == SteppedRefusal::kNone) {
+      d.refusal = SteppedRefusal::kNoSignal;
+      d.refused_position = s + 1;
+    }
     d.settings.push_back(std::move(setting));
   }
 }
@@ -536,7 +576,7 @@ void add_mute(SteppedDesign& d) {
   mute.target_db = mute.built_db = mute.error_db = nan;
   mute.shunt = {0.0, 0.0};
   if (d.request.kind == SteppedKind::kLadder)
-    mute.series = {d.request.total_ohms, nearest_in_series(d.request.total_ohms, d.request.series)};
+    mute.series = {d.request.total_ohms, nearest_value(d.request.total_ohms, d.request)};
   d.positions.push_back(mute);
 }
 
@@ -602,6 +642,7 @@ SteppedDesign design_stepped(const SteppedRequest& request) {
   if (d.refusal != SteppedRefusal::kNone) return d;
   if (request.mute) add_mute(d);
   measure_positions(d);
+  check_deepening(d);
   return d;
 }
 

@@ -33,8 +33,21 @@ inline constexpr double kMaxControlOhms = 1.0e7;
 // The deepest position a volume control reaches, and the most positions it has.
 inline constexpr double kMaxControlDepthDb = 120.0;
 inline constexpr std::size_t kMaxPositions = 100;
-// The most sections of a switched attenuator (2^n settings).
+// The most sections of a switched attenuator (2^n settings), and the most their losses add up
+// to (every setting's figures stay exact to well within 0.001 dB up to there).
 inline constexpr std::size_t kMaxSections = 10;
+inline constexpr double kMaxCascadeDb = 200.0;
+// The finest step between a control's positions.
+inline constexpr double kMinStepDb = 0.01;
+// The smallest part a volume control may take by default, and the range it may be set to: a
+// switch's contact alone is tens of milliohms.
+inline constexpr double kDefaultMinPartOhms = 1.0;
+inline constexpr double kMinMinPartOhms = 0.01, kMaxMinPartOhms = 1000.0;
+// Up to this many positions a series string's values are the best of all the combinations of
+// each resistor's two series neighbours; beyond, the best a search changing one resistor at a
+// time finds from nearest rounding and from a start that rounds each part of the string below
+// a tap as a whole (never worse than nearest rounding).
+inline constexpr std::size_t kMaxProvenStringPositions = 24;
 
 // What to design. A volume control's position p (from 1) lies depth_db[p-1] below position 1
 // (depth_db[0] is 0, each further one deeper); a mute adds a last position to ground.
@@ -52,12 +65,16 @@ struct SteppedRequest {
   Series series = Series::kE24;
   Pick pick = Pick::kBest;
   std::optional<double> tolerance_pct;  // each resistor within +- this (switched: T, PI only)
+  double min_part_ohms = kDefaultMinPartOhms;  // a volume control's smallest part (0: a wire)
 };
 
 // Why a request cannot be designed.
 enum class SteppedRefusal {
   kNone,
-  kLoadTooLow,  // the ladder's shunt would need a negative value at refused_position
+  kLoadTooLow,    // the ladder's shunt would need a negative value at refused_position
+  kPartTooSmall,  // refused_position needs a part of refused_part_ohms, below min_part_ohms
+  kNotDeeper,     // refused_position, built, attenuates no more than the one before it
+  kNoSignal,      // setting refused_position, built, passes nothing: a shunt rounds to 0 ohms
 };
 
 // One resistor's exact value and the one it is built with. An infinite value is no resistor
@@ -109,7 +126,18 @@ struct SteppedDesign {
   SteppedRequest request;
   SteppedRefusal refusal = SteppedRefusal::kNone;
   std::size_t refused_position = 0;
-  double worst_error_db = 0.0;  // the largest |error| of any position or setting
+  double least_load_ohms = 0.0;    // kLoadTooLow: the load the refused position needs
+  double refused_part_ohms = 0.0;  // kPartTooSmall: the exact value it would need
+  // kPartTooSmall: the deepest position before it, all of whose parts are large enough.
+  std::size_t deepest_position = 0;
+  double deepest_db = 0.0;
+  // kNotDeeper: the built attenuation of the refused position and of the one before it.
+  double refused_built_db = 0.0;
+  double previous_built_db = 0.0;
+  // A series string's values chosen as the best of all combinations of neighbours.
+  bool proven_best = false;
+  double built_total_ohms = 0.0;  // the series string's standard values added up
+  double worst_error_db = 0.0;    // the largest |error| of any position or setting
   // The series string from the input down (series), the one series resistor (shunt).
   std::vector<ResistorChoice> resistors;
   std::vector<SteppedPosition> positions;

@@ -296,6 +296,10 @@ const OptionSpec kOptions[] = {
                 "or each position's dB below the first, from the second\n"
                 "on (2,4,6,10,20 or 2:40:2)"),
     flag_option("--mute", ignore_flag, "a control's last position to ground"),
+    number_option("--min-part", "OHMS", false, kMinMinPartOhms, kMaxMinPartOhms, "ohms",
+                  ignore_number,
+                  "a control's smallest part, 0.01 to 1000 ohms (default\n"
+                  "1): a design that needs a smaller one is refused"),
     number_option("--load", "OHMS", false, kMinControlOhms, kMaxControlOhms, "ohms", ignore_number,
                   "the load across a control's wiper (none by default)"),
     number_option("--source", "OHMS", false, 0.0, kMaxControlOhms, "ohms", ignore_number,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "padcalc/core/ascii.h"
+#include "padcalc/core/decimal.h"
 #include "padcalc/core/stepped.h"
 #include "padcalc/input/number_arg.h"
 #include "padcalc/input/options.h"
@@ -25,11 +26,11 @@ constexpr std::string_view kKindNames[] = {"series", "ladder", "shunt", "switche
 
 // The options only a stepped attenuator takes; of those and of the pads' options, the ones
 // only the volume controls take and the ones only a switched attenuator takes.
-constexpr std::string_view kSteppedOnly[] = {"--stepped",  "--total",   "--positions", "--step",
-                                             "--steps",    "--mute",    "--load",      "--source",
-                                             "--sections", "--position"};
-constexpr std::string_view kControlOnly[] = {"--total", "--positions", "--step",  "--steps",
-                                             "--mute",  "--load",      "--source"};
+constexpr std::string_view kSteppedOnly[] = {"--stepped",  "--total",    "--positions", "--step",
+                                             "--steps",    "--mute",     "--load",      "--source",
+                                             "--min-part", "--sections", "--position"};
+constexpr std::string_view kControlOnly[] = {"--total", "--positions", "--step",   "--steps",
+                                             "--mute",  "--load",      "--source", "--min-part"};
 constexpr std::string_view kSwitchedOnly[] = {"--sections", "--zin", "--zout", "--pad"};
 // The pads' options that mean the same for both.
 constexpr std::string_view kShared[] = {"--series",    "--pick",     "--tolerance",
@@ -92,9 +93,10 @@ std::string read_depths(const GivenOptions& given, std::string_view kind, Steppe
     const double positions = number_at(given, "--positions");
     if (positions != std::floor(positions))
       return "--positions needs a whole number, not " + plain_number(positions);
+    // Each depth the decimal a whole number of steps is: 3 x 1.2 is 3.6 dB.
     const double step_db = number_at(given, "--step");
     for (std::size_t p = 1; p < static_cast<std::size_t>(positions); ++p)
-      r.depth_db.push_back(static_cast<double>(p) * step_db);
+      r.depth_db.push_back(decimal_multiple(step_db, p));
   }
   if (r.depth_db.back() > kMaxControlDepthDb)
     return "position " + std::to_string(r.depth_db.size()) + " would lie " +
@@ -109,6 +111,7 @@ std::string read_control(const GivenOptions& given, std::string_view kind, Stepp
   if (given_at(given, "--load")) r.load_ohms = number_at(given, "--load");
   if (given_at(given, "--source")) r.source_ohms = number_at(given, "--source");
   r.mute = given_at(given, "--mute").has_value();
+  if (given_at(given, "--min-part")) r.min_part_ohms = number_at(given, "--min-part");
   return read_depths(given, kind, r);
 }
 
@@ -129,6 +132,10 @@ std::string read_switched(const GivenOptions& given, const Request& pads, Steppe
              plain_number(loss.max_value) + " dB each";
   if (r.section_loss_db.size() > kMaxSections)
     return "--sections takes at most " + std::to_string(kMaxSections) + " sections";
+  const double sum_db = decimal_sum(r.section_loss_db);
+  if (sum_db > kMaxCascadeDb)
+    return "--sections add up to " + plain_number(sum_db) + " dB: at most " +
+           plain_number(kMaxCascadeDb) + " dB";
   if (pads.pad_mask != 0) {
     const unsigned one = pads.pad_mask & (~pads.pad_mask + 1u);
     const unsigned allowed = 1u << static_cast<unsigned>(Pad::kT) |
@@ -146,7 +153,7 @@ std::string read_switched(const GivenOptions& given, const Request& pads, Steppe
 }
 
 // The options that only some forms take.
-std::string check_forms(const GivenOptions& given, const SteppedArgs& a, std::size_t count) {
+std::string check_forms(const GivenOptions& given, SteppedArgs& a, std::size_t count) {
   const Format format = a.output.format;
   if (format == Format::kTouchstone)
     return "--format touchstone writes one pad, not a stepped attenuator";
@@ -160,7 +167,12 @@ std::string check_forms(const GivenOptions& given, const SteppedArgs& a, std::si
   if (file && given_at(given, "--tolerance"))
     return "--tolerance goes with --format text, csv or json, not " +
            std::string(format_name(format));
-  if (a.position > count) return "--position must be from 1 to " + std::to_string(count) + " here";
+  if (given_at(given, "--position")) {
+    const double position = number_at(given, "--position");
+    if (position != std::floor(position) || position < 1.0 || position > static_cast<double>(count))
+      return "--position must be from 1 to " + std::to_string(count) + " here";
+    a.position = static_cast<std::size_t>(position);
+  }
   return {};
 }
 
@@ -185,8 +197,9 @@ std::string stepped_args(const GivenOptions& given, SteppedArgs& a) {
   const bool switched = r.kind == SteppedKind::kSwitched;
   if (const auto& step = given_at(given, "--step")) {
     double v = 0.0;
-    if (parse_number(*step, v) == NumberText::kNumber && !(v > 0.0))
-      return "--step must be above 0 dB, not " + plain_number(v);
+    if (parse_number(*step, v) == NumberText::kNumber && !(v >= kMinStepDb))
+      return "--step must be at least " + plain_number(kMinStepDb) + " dB, not " +
+             std::string(*step);
   }
   // Each option's value as the pads' options check theirs; theirs stored into pads.
   Invocation pads;
@@ -194,18 +207,17 @@ std::string stepped_args(const GivenOptions& given, SteppedArgs& a) {
   for (std::size_t slot = 0; slot < table.size(); ++slot) {
     if (!given[slot]) continue;
     if (std::string error = misplaced(table[slot].name, switched); !error.empty()) return error;
+    // The position's range is that of this control's positions or settings, checked below.
+    double position = 0.0;
+    if (table[slot].name == "--position" &&
+        parse_number(*given[slot], position) == NumberText::kNumber)
+      continue;
     if (std::string error = store_option(slot, *given[slot], pads); !error.empty()) return error;
   }
   r.series = pads.request.series;
   r.pick = pads.request.pick;
   r.tolerance_pct = pads.request.tolerance_pct;
   a.output = pads.output;
-  if (given_at(given, "--position")) {
-    const double position = number_at(given, "--position");
-    if (position != std::floor(position))
-      return "--position needs a whole number, not " + plain_number(position);
-    a.position = static_cast<std::size_t>(position);
-  }
   const std::string error =
       switched ? read_switched(given, pads.request, r)
                : read_control(given, kKindNames[static_cast<std::size_t>(r.kind)], r);

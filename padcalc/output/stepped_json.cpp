@@ -42,7 +42,9 @@ void write_position(JsonWriter& j, const SteppedDesign& d, const SteppedPosition
 
 void write_control(JsonWriter& j, const SteppedDesign& d) {
   const SteppedRequest& r = d.request;
-  j.field("total_ohms", r.total_ohms).field("source_ohms", r.source_ohms);
+  j.field("total_ohms", r.total_ohms);
+  if (r.kind == SteppedKind::kSeries) j.field("built_total_ohms", d.built_total_ohms);
+  j.field("source_ohms", r.source_ohms);
   if (r.load_ohms) {
     j.field("load_ohms", *r.load_ohms);
   } else {

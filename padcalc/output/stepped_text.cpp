@@ -31,6 +31,17 @@ std::string z_cell(double ohms) {
   return std::isinf(ohms) ? "open" : fixed_text(ohms, 1);
 }
 
+// How the standard values were chosen, and what that guarantees.
+std::string pick_text(const SteppedDesign& d) {
+  if (d.request.pick == Pick::kNearest) return "each value rounded to the nearest";
+  if (d.request.kind != SteppedKind::kSeries || d.proven_best)
+    return "values picked so that the worst position misses least";
+  return "values picked one resistor at a time so that the worst position\n"
+         "  misses less: never more than with each rounded to the nearest (the least of\n"
+         "  all combinations of neighbours up to " +
+         std::to_string(kMaxProvenStringPositions) + " positions)";
+}
+
 std::string control_heading(const SteppedDesign& d) {
   const SteppedRequest& r = d.request;
   const std::size_t positions = r.depth_db.size();
@@ -38,7 +49,8 @@ std::string control_heading(const SteppedDesign& d) {
   switch (r.kind) {
     case SteppedKind::kSeries:
       out = "Series string of " + ohms_text(r.total_ohms) +
-            " from the input to ground, the wiper on a tap";
+            " from the input to ground, the wiper on a tap;\n" + "built from its " +
+            series_table(r.series).name + " values, it measures " + ohms_text(d.built_total_ohms);
       break;
     case SteppedKind::kLadder:
       out = "Ladder of L sections, the source seeing " + ohms_text(r.total_ohms) +
@@ -54,10 +66,7 @@ std::string control_heading(const SteppedDesign& d) {
   out += "\n" + std::to_string(positions) + " positions" + (r.mute ? " and a mute" : "") +
          "; load " + (r.load_ohms ? ohms_text(*r.load_ohms) : std::string("none")) + ", source " +
          ohms_text(r.source_ohms) + "\n";
-  out += "Series " + std::string(series_table(r.series).name) + ", " +
-         (r.pick == Pick::kBest ? "values picked so that the worst position misses least"
-                                : "each value rounded to the nearest") +
-         "\n";
+  out += "Series " + std::string(series_table(r.series).name) + ", " + pick_text(d) + "\n";
   if (r.kind == SteppedKind::kShunt)
     out += "Series resistor R1: exact " + ohms_cell(d.resistors[0].exact_ohms, true) + ", " +
            series_table(r.series).name + " " + ohms_cell(d.resistors[0].standard_ohms, false) +
@@ -145,7 +154,7 @@ std::string control_notes(const SteppedDesign& d) {
   std::string out =
       "\nThe attenuation is 20 log10 of the load voltage at position 1 over that at the\n"
       "  position, the source's EMF behind its resistance; Z(in) is what the source\n"
-      "  sees, Z(out) what the load sees. open: no resistor.\n";
+      "  sees, Z(out) what the load sees. open: no resistor; 0: a wire.\n";
   if (d.request.kind == SteppedKind::kSeries)
     out += "Each row's resistor runs from its tap down to the next one (the last to ground).\n";
   return out;
@@ -158,7 +167,12 @@ std::string switched_text(const SteppedDesign& d) {
   std::string out = "Switched attenuator between " + ohms_text(r.z_ohms) + ": " +
                     std::to_string(d.sections.size()) + " " + pad_name(r.pad) +
                     " sections, each in or bypassed\n";
-  out += "Series " + series + ", the values each pad's own design picks\n";
+  out += "Series " + series + ", " +
+         (r.pick == Pick::kNearest
+              ? std::string("each value rounded to the nearest")
+              : std::string("the values picked for the whole cascade so that its worst setting\n"
+                            "  misses less, never more than with each rounded to the nearest")) +
+         "\n";
   out += "Worst error of the built settings: " + db_cell(d.worst_error_db) + " dB\n\n";
   const std::size_t values = bridged ? 4 : 3;
   out += "Sec   loss";

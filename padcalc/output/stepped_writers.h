@@ -19,6 +19,9 @@ std::string write_stepped_spice(const SteppedDesign& design, std::size_t positio
                                 bool bench);
 std::string write_stepped_svg(const SteppedDesign& design, bool exact);
 
+// Why the design is refused, in one line without "padcalc: ".
+std::string stepped_refusal_text(const SteppedDesign& design);
+
 // "1+3+4" for the sections a setting switches in, "none" for none.
 std::string sections_text(const SteppedSetting& setting);
 

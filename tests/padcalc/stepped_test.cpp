@@ -442,7 +442,8 @@ TEST(Stepped, JsonMembersAsPythonReadsThem) {
     std::string args, top, position;
   } const kJson[] = {
       {"--stepped series --total 10000 --positions 3 --step 6 --mute --tolerance 1",
-       "stepped total_ohms source_ohms load_ohms series worst_error_db resistors positions",
+       "stepped total_ohms built_total_ohms source_ohms load_ohms series worst_error_db resistors "
+       "positions",
        "position target_db built_db error_db zin_ohms zout_ohms mute built_db_min "
        "built_db_max"},
       {"--stepped ladder --total 10000 --positions 3 --step 6 --load 47000",
@@ -482,9 +483,9 @@ TEST(Stepped, BadInputGetsOneLineAndExit2) {
       {{"--stepped", "series", "--total", "10000", "--positions", "1", "--step", "2"},
        "--positions must be from 2 to 100 positions"},
       {{"--stepped", "series", "--total", "10000", "--positions", "4", "--step", "0"},
-       "--step must be above 0 dB, not 0"},
+       "--step must be at least 0.01 dB, not 0"},
       {{"--stepped", "series", "--total", "10000", "--positions", "4", "--step", "-2"},
-       "--step must be above 0 dB, not -2"},
+       "--step must be at least 0.01 dB, not -2"},
       {{"--stepped", "series", "--total", "10000", "--steps", "3,3"},
        "--steps must rise, each figure above the one before, not 3"},
       {{"--stepped", "ladder", "--total", "10000", "--positions", "4", "--step", "3", "--load",

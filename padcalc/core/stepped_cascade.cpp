@@ -1,0 +1,166 @@
+#include "padcalc/core/stepped_cascade.h"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <vector>
+
+#include "padcalc/core/netlist.h"
+#include "padcalc/core/series.h"
+#include "padcalc/core/stepped_model.h"
+
+namespace padcalc {
+
+namespace {
+
+using stepped_model::Miss;
+
+// A two-port as its chain matrix: V1 = a V2 + b I2, I1 = c V2 + d I2.
+struct Chain {
+  double a = 1.0, b = 0.0, c = 0.0, d = 1.0;
+};
+
+Chain times(const Chain& x, const Chain& y) {
+  return {x.a * y.a + x.b * y.c, x.a * y.b + x.b * y.d, x.c * y.a + x.d * y.c,
+          x.c * y.b + x.d * y.d};
+}
+
+// A section's chain matrix from its own netlist's solution into two loads: the voltage ratio
+// a + b / R and the current ratio c R + d at R = z and 2 z.
+Chain section_chain(Pad pad, const std::array<double, 4>& ohms, double z_ohms) {
+  PadValues values;
+  values.pad = pad;
+  values.ohms = ohms;
+  const Netlist net = pad_netlist(values);
+  const Solution one = solve(net, z_ohms, z_ohms);
+  const Solution two = solve(net, z_ohms, 2.0 * z_ohms);
+  Chain m;
+  m.b = (one.voltage_ratio - two.voltage_ratio) * 2.0 * z_ohms;
+  m.a = one.voltage_ratio - m.b / z_ohms;
+  m.c = (two.current_ratio - one.current_ratio) / z_ohms;
+  m.d = one.current_ratio - m.c * z_ohms;
+  return m;
+}
+
+// The power loss between z on both sides of a two-port, dB.
+double loss_db(const Chain& m, double z_ohms) {
+  return 10.0 * std::log10((m.a + m.b / z_ohms) * (m.c * z_ohms + m.d));
+}
+
+class CascadeSearch {
+ public:
+  CascadeSearch(const std::vector<double>& targets_db, double z_ohms)
+      : targets_(targets_db), z_(z_ohms) {}
+
+  // The miss of every setting of the cascade of these sections.
+  Miss miss(const std::vector<Chain>& sections) const {
+    Miss m;
+    walk(sections, 0, 0, Chain{}, m);
+    return m;
+  }
+
+ private:
+  void walk(const std::vector<Chain>& sections, std::size_t i, std::size_t setting,
+            const Chain& before, Miss& m) const {
+    if (i == sections.size()) {
+      // A setting that passes nothing (a part across the line at 0 ohms) misses without end.
+      const double loss = loss_db(before, z_);
+      m.add(std::isfinite(loss) ? loss - targets_[setting]
+                                : std::numeric_limits<double>::infinity());
+      return;
+    }
+    walk(sections, i + 1, setting, before, m);
+    walk(sections, i + 1, setting | std::size_t{1} << i, times(before, sections[i]), m);
+  }
+
+  const std::vector<double>& targets_;
+  double z_;
+};
+
+// Every combination of each value's series neighbours (one value alone: its nearest).
+std::vector<std::array<double, 4>> neighbour_choices(const CascadeSection& s, Series series,
+                                                     bool nearest_only) {
+  const std::size_t values = s.pad == Pad::kBridgedT ? 4 : 3;
+  std::vector<std::array<double, 4>> out;
+  std::array<Neighbours, 4> n{};
+  for (std::size_t k = 0; k < values; ++k) n[k] = series_neighbours(s.exact_ohms[k], series);
+  if (nearest_only) {
+    std::array<double, 4> v = s.exact_ohms;
+    for (std::size_t k = 0; k < values; ++k) v[k] = nearer_neighbour(n[k], s.exact_ohms[k]);
+    return {v};
+  }
+  for (std::size_t corner = 0; corner < std::size_t{1} << values; ++corner) {
+    std::array<double, 4> v = s.exact_ohms;
+    for (std::size_t k = 0; k < values; ++k) v[k] = (corner >> k & 1u) ? n[k].upper : n[k].lower;
+    out.push_back(v);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::array<double, 4>> pick_cascade(const std::vector<CascadeSection>& sections,
+                                                const std::vector<double>& targets_db,
+                                                double z_ohms, Series series, bool nearest_only) {
+  const std::size_t n = sections.size();
+  std::vector<std::vector<std::array<double, 4>>> choices(n);
+  std::vector<std::vector<Chain>> chains(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    choices[i] = neighbour_choices(sections[i], series, nearest_only);
+    if (!nearest_only) choices[i].push_back(sections[i].start_ohms);
+    for (const auto& v : choices[i]) chains[i].push_back(section_chain(sections[i].pad, v, z_ohms));
+  }
+  const CascadeSearch search(targets_db, z_ohms);
+  // From each start (nearest rounding: choice 0 of one alone, or the nearest among the
+  // corners; the given values: the last choice), one section's values changed at a time as
+  // long as the cascade misses less.
+  std::vector<std::size_t> best_pick(n, 0);
+  Miss best;
+  const auto nearest_index = [&](std::size_t i) {
+    if (nearest_only) return std::size_t{0};
+    const CascadeSection& s = sections[i];
+    const std::size_t values = s.pad == Pad::kBridgedT ? 4 : 3;
+    std::size_t corner = 0;
+    for (std::size_t k = 0; k < values; ++k) {
+      const Neighbours nb = series_neighbours(s.exact_ohms[k], series);
+      if (nearer_neighbour(nb, s.exact_ohms[k]) == nb.upper && nb.upper != nb.lower)
+        corner |= std::size_t{1} << k;
+    }
+    return corner;
+  };
+  for (int start = 0; start < (nearest_only ? 1 : 2); ++start) {
+    std::vector<std::size_t> pick(n);
+    std::vector<Chain> current(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      pick[i] = start == 0 ? nearest_index(i) : choices[i].size() - 1;
+      current[i] = chains[i][pick[i]];
+    }
+    Miss here = search.miss(current);
+    for (bool changed = !nearest_only; changed;) {
+      changed = false;
+      for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t c = 0; c < choices[i].size(); ++c) {
+          if (c == pick[i]) continue;
+          current[i] = chains[i][c];
+          const Miss m = search.miss(current);
+          if (m < here) {
+            here = m;
+            pick[i] = c;
+            changed = true;
+          } else {
+            current[i] = chains[i][pick[i]];
+          }
+        }
+    }
+    if (start == 0 || here < best) {
+      best = here;
+      best_pick = pick;
+    }
+  }
+  std::vector<std::array<double, 4>> out(n);
+  for (std::size_t i = 0; i < n; ++i) out[i] = choices[i][best_pick[i]];
+  return out;
+}
+
+}  // namespace padcalc

@@ -1,0 +1,28 @@
+// A switched attenuator's standard values chosen for the whole cascade: of the series
+// neighbours of every section's resistors, the ones whose worst setting misses least.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "padcalc/core/pad.h"
+#include "padcalc/core/series.h"
+
+namespace padcalc {
+
+struct CascadeSection {
+  Pad pad = Pad::kT;
+  double loss_db = 0.0;
+  std::array<double, 4> exact_ohms{};  // R1 to R3 and a bridged pad's R4 (NaN for the others)
+  std::array<double, 4> start_ohms{};  // a choice of values to start from as well
+};
+
+// Each section's standard values (as the sections' exact values are laid out), never missing
+// more in its worst setting than every value rounded to its nearest, nor than the starts.
+// Setting s (from 0) switches in the sections of its bits, between z_ohms on both sides;
+// targets_db[s] is its loss.
+std::vector<std::array<double, 4>> pick_cascade(const std::vector<CascadeSection>& sections,
+                                                const std::vector<double>& targets_db,
+                                                double z_ohms, Series series, bool nearest_only);
+
+}  // namespace padcalc
