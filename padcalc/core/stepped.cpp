@@ -88,6 +88,24 @@ bool too_small(double exact_ohms, const SteppedRequest& r) {
 
 // The refusal of a control whose position needs a part of exact_ohms: the positions above it
 // are the deepest it reaches.
+// The deepest a control of the request's kind, total, load and source reaches when its last
+// part below the wiper is `part_ohms`: a string's whole lower part, a ladder's or a shunt
+// control's shunt.
+double deepest_reach_db(const SteppedRequest& r, double part_ohms) {
+  switch (r.kind) {
+    case SteppedKind::kSeries:
+      return db_of_ratio(level_of(0.0, r.total_ohms, r.source_ohms, r.load_ohms) /
+                         level_of(r.total_ohms - part_ohms, part_ohms, r.source_ohms, r.load_ohms));
+    case SteppedKind::kLadder:
+      return db_of_ratio(r.total_ohms / with_load(part_ohms, r.load_ohms));
+    case SteppedKind::kShunt:
+    case SteppedKind::kSwitched:
+      break;
+  }
+  return db_of_ratio(level_of(r.total_ohms, kOpen, r.source_ohms, r.load_ohms) /
+                     level_of(r.total_ohms, part_ohms, r.source_ohms, r.load_ohms));
+}
+
 void refuse_part(SteppedDesign& d, std::size_t position, double exact_ohms) {
   d.refusal = SteppedRefusal::kPartTooSmall;
   d.refused_position = position;
@@ -95,6 +113,10 @@ void refuse_part(SteppedDesign& d, std::size_t position, double exact_ohms) {
   d.deepest_position = position - 1;
   d.deepest_db =
       position > 1 ? d.request.depth_db[position - 2] : std::numeric_limits<double>::quiet_NaN();
+  const Neighbours smallest = series_neighbours(d.request.min_part_ohms, d.request.series);
+  d.smallest_part_ohms =
+      smallest.lower == d.request.min_part_ohms ? smallest.lower : smallest.upper;
+  d.deepest_kind_db = deepest_reach_db(d.request, d.smallest_part_ohms);
 }
 
 // The positions that have a level: all but the mute.

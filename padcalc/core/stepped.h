@@ -131,6 +131,10 @@ struct SteppedDesign {
   // kPartTooSmall: the deepest position before it, all of whose parts are large enough.
   std::size_t deepest_position = 0;
   double deepest_db = 0.0;
+  // kPartTooSmall: the deepest any control of this kind, total, load and source reaches with a
+  // last part of the smallest series value allowed (smallest_part_ohms).
+  double deepest_kind_db = 0.0;
+  double smallest_part_ohms = 0.0;
   // kNotDeeper: the built attenuation of the refused position and of the one before it.
   double refused_built_db = 0.0;
   double previous_built_db = 0.0;

@@ -36,14 +36,27 @@ std::string deeper_text(SteppedKind kind) {
   return "a larger --total or --mute goes deeper";
 }
 
+// "a series string of 1000 ohms into 10000 ohms".
+std::string kind_text(const SteppedRequest& r) {
+  std::string out = r.kind == SteppedKind::kSeries   ? "a series string of "
+                    : r.kind == SteppedKind::kLadder ? "a ladder of "
+                                                     : "a shunt control of ";
+  out += ohms_text(r.total_ohms);
+  if (r.load_ohms) out += " into " + ohms_text(*r.load_ohms);
+  if (r.source_ohms > 0.0) out += " from " + ohms_text(r.source_ohms);
+  return out;
+}
+
 std::string part_too_small(const SteppedDesign& d) {
   const SteppedRequest& r = d.request;
   std::string out = position_text(d, d.refused_position) + " needs a part of " +
                     small_ohms_text(d.refused_part_ohms) + ", below --min-part " +
                     ohms_text(r.min_part_ohms);
   if (d.deepest_position == 0) return out + ": a larger --total or a smaller --min-part";
-  return out + "; this control reaches " + plain_number(d.deepest_db) + " dB at most (position " +
-         std::to_string(d.deepest_position) + "): " + deeper_text(r.kind);
+  return out + "; these steps reach " + plain_number(d.deepest_db) + " dB at most (position " +
+         std::to_string(d.deepest_position) + "), " + kind_text(r) + " " +
+         fixed_text(d.deepest_kind_db, 1) + " dB with a last part of " +
+         ohms_text(d.smallest_part_ohms) + ": " + deeper_text(r.kind);
 }
 
 }  // namespace

@@ -23,46 +23,15 @@
 #include "padcalc/text/numbers.h"
 #include "shell.h"
 #include "sim_support.h"
+#include "stepped_support.h"
 
 namespace {
 
-constexpr double kOpen = std::numeric_limits<double>::infinity();
-
-using Row = std::map<std::string, std::string>;
-
-padcalc_test::ShellRun run(const std::vector<std::string>& words) {
-  const std::vector<std::string_view> args(words.begin(), words.end());
-  return padcalc_test::run_in_process(args);
-}
-
-std::vector<Row> csv_rows(const std::string& text) {
-  std::istringstream lines(text);
-  std::string line;
-  std::getline(lines, line);
-  std::vector<std::string> header;
-  std::istringstream h(line);
-  for (std::string name; std::getline(h, name, ',');) header.push_back(name);
-  std::vector<Row> rows;
-  while (std::getline(lines, line)) {
-    Row row;
-    std::size_t at = 0;
-    for (const std::string& name : header) {
-      const std::size_t comma = line.find(',', at);
-      row[name] = line.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
-      at = comma == std::string::npos ? line.size() : comma + 1;
-    }
-    rows.push_back(row);
-  }
-  return rows;
-}
-
-// A printed number; an empty cell is no resistor (open) or no figure.
-double cell(const Row& row, const std::string& name) {
-  const auto it = row.find(name);
-  EXPECT_NE(it, row.end()) << name;
-  if (it == row.end() || it->second.empty()) return kOpen;
-  return std::stod(it->second);
-}
+using stepped_test::cell;
+using stepped_test::csv_rows;
+using stepped_test::kOpen;
+using stepped_test::Row;
+using stepped_test::run;
 
 enum class Kind { kSeries, kLadder, kShunt };
 
@@ -531,6 +500,55 @@ TEST(Stepped, BadInputGetsOneLineAndExit2) {
       {{"--stepped", "series", "--total", "10000", "--positions", "4", "--step", "3", "--freq",
         "1000"},
        "--freq goes with pads, not --stepped"},
+      // Parts no switch resolves, positions no deeper than the one before, no signal at all.
+      {{"--stepped", "series", "--total", "1000", "--positions", "61", "--step", "2", "--load",
+        "10000"},
+       "position 26 (50 dB) needs a part of 0.819 ohms, below --min-part 1 ohm; these steps "
+       "reach 48 dB at most (position 25), a series string of 1000 ohms into 10000 ohms 60.0 "
+       "dB with a last part of 1 ohm: a larger --total, --stepped ladder or --mute goes deeper"},
+      {{"--stepped", "series", "--total", "10000", "--positions", "100", "--step", "1.2"},
+       "position 54 (63.6 dB) needs a part of 0.979 ohms, below --min-part 1 ohm; these steps "
+       "reach 62.4 dB at most (position 53), a series string of 10000 ohms 80.0 dB with a last "
+       "part of 1 ohm: a larger --total, --stepped ladder or --mute goes deeper"},
+      {{"--stepped", "ladder", "--total", "600", "--positions", "42", "--step", "2.5", "--pick",
+        "nearest"},
+       "position 24 (57.5 dB) needs a part of 0.8 ohms, below --min-part 1 ohm; these steps "
+       "reach 55 dB at most (position 23), a ladder of 600 ohms 55.6 dB with a last part of 1 "
+       "ohm: a larger --total or --mute goes deeper"},
+      {{"--stepped", "shunt", "--total", "15.606", "--positions", "34", "--step", "3.012",
+        "--series", "E6", "--pick", "nearest"},
+       "position 10 (27.108 dB) needs a part of 0.72 ohms, below --min-part 1 ohm; these steps "
+       "reach 24.096 dB at most (position 9), a shunt control of 15.606 ohms 24.4 dB with a "
+       "last part of 1 ohm: a larger --total or --mute goes deeper"},
+      {{"--stepped", "ladder", "--total", "100", "--positions", "3", "--step", "3", "--min-part",
+        "1000"},
+       "position 1 (0 dB) needs a part of 100 ohms, below --min-part 1000 ohms: a larger --total "
+       "or a smaller --min-part"},
+      {{"--stepped", "series", "--total", "10000", "--positions", "4", "--step", "3", "--min-part",
+        "0.001"},
+       "--min-part must be from 0.01 to 1000 ohms"},
+      {{"--stepped", "switched", "--zin", "600", "--sections", "1", "--min-part", "1"},
+       "--min-part goes with --stepped series, ladder or shunt"},
+      {{"--stepped", "ladder", "--total", "10000", "--positions", "60", "--step", "0.01",
+        "--series", "E6"},
+       "position 7 (0.06 dB) built from E6 values would attenuate 0.059 dB, no more than position "
+       "6 (0.059 dB): a finer --series or a larger step"},
+      {{"--stepped", "switched", "--zin", "1", "--sections", "60", "--pick", "nearest"},
+       "setting 2 (sections in 1) built from E24 values passes no signal: a part across the line "
+       "rounds to 0 ohms"},
+      // Steps too fine, cascades too deep, positions out of range, decimals as meant.
+      {{"--stepped", "series", "--total", "10000", "--positions", "4", "--step", "1e-300"},
+       "--step must be at least 0.01 dB, not 1e-300"},
+      {{"--stepped", "switched", "--zin", "10000", "--sections", "60,60,60,60,60,60,60,60,60,60"},
+       "--sections add up to 600 dB: at most 200 dB"},
+      {{"--stepped", "series", "--total", "10000", "--positions", "4", "--step", "3", "--format",
+        "spice", "--position", "0"},
+       "--position must be from 1 to 4 here"},
+      {{"--stepped", "switched", "--zin", "600", "--sections", "1,2", "--format", "spice",
+        "--position", "2.5"},
+       "--position must be from 1 to 4 here"},
+      {{"--stepped", "series", "--total", "10000", "--positions", "4", "--step", "42.9"},
+       "position 4 would lie 128.7 dB down: at most 120 dB"},
   };
   for (const Case& c : kBad) {
     const padcalc_test::ShellRun r = run(c.args);
