@@ -21,6 +21,7 @@
 #include "padcalc/core/stepped_cascade.h"
 #include "padcalc/core/stepped_model.h"
 #include "padcalc/core/stepped_string.h"
+#include "padcalc/core/stepped_wiring.h"
 #include "padcalc/core/tolerance.h"
 
 namespace padcalc {
@@ -665,6 +666,7 @@ SteppedDesign design_stepped(const SteppedRequest& request) {
   if (request.mute) add_mute(d);
   measure_positions(d);
   check_deepening(d);
+  d.wiring = control_wiring(d);
   return d;
 }
 

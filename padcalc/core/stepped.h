@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -122,6 +123,34 @@ struct SteppedSetting {
   std::optional<Range> built_range_db;  // with a tolerance
 };
 
+// A volume control as a builder wires it: a switch of `decks` decks of `positions` lugs and a
+// common each (at position p every deck's common touches its lug p), the parts soldered
+// between named points and the wires. Points: IN, OUT, GND, C1 (deck 1's common), L1.3 (deck
+// 1, lug 3). The source drives IN, the load sits between OUT and GND.
+enum class Contacts {
+  kShorting,     // the common touches the next lug before it leaves the last
+  kNonShorting,  // it leaves the last lug before it touches the next
+};
+
+struct WiredPart {
+  std::string part;  // R1, R2 ... or a ladder's RS1 ... and RP1 ...
+  double exact_ohms = 0.0;
+  double standard_ohms = 0.0;
+  std::string a, b;
+};
+
+struct Wire {
+  std::string a, b;
+};
+
+struct SteppedWiring {
+  std::size_t decks = 0;
+  std::size_t positions = 0;  // the mute's included
+  Contacts contacts = Contacts::kShorting;
+  std::vector<WiredPart> parts;
+  std::vector<Wire> wires;  // the parts of 0 ohms among them
+};
+
 struct SteppedDesign {
   SteppedRequest request;
   SteppedRefusal refusal = SteppedRefusal::kNone;
@@ -147,6 +176,7 @@ struct SteppedDesign {
   std::vector<SteppedPosition> positions;
   std::vector<SteppedSection> sections;
   std::vector<SteppedSetting> settings;
+  SteppedWiring wiring;  // a volume control's
 };
 
 SteppedDesign design_stepped(const SteppedRequest& request);

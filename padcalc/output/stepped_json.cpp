@@ -40,6 +40,26 @@ void write_position(JsonWriter& j, const SteppedDesign& d, const SteppedPosition
   j.end_object();
 }
 
+// The switch, the parts between their points and the wires.
+void write_wiring(JsonWriter& j, const SteppedWiring& w) {
+  j.key("switch").begin_object();
+  j.field("decks", static_cast<double>(w.decks))
+      .field("positions", static_cast<double>(w.positions));
+  j.field("contacts", w.contacts == Contacts::kShorting ? "shorting" : "non-shorting");
+  j.end_object();
+  j.key("wiring").begin_array();
+  for (const WiredPart& p : w.parts) {
+    j.begin_object().field("part", p.part);
+    j.field("exact_ohms", p.exact_ohms).field("standard_ohms", p.standard_ohms);
+    j.field("a", p.a).field("b", p.b);
+    j.end_object();
+  }
+  j.end_array();
+  j.key("wires").begin_array();
+  for (const Wire& w2 : w.wires) j.begin_object().field("a", w2.a).field("b", w2.b).end_object();
+  j.end_array();
+}
+
 void write_control(JsonWriter& j, const SteppedDesign& d) {
   const SteppedRequest& r = d.request;
   j.field("total_ohms", r.total_ohms);
@@ -61,6 +81,7 @@ void write_control(JsonWriter& j, const SteppedDesign& d) {
   j.key("positions").begin_array();
   for (const SteppedPosition& p : d.positions) write_position(j, d, p);
   j.end_array();
+  write_wiring(j, d.wiring);
 }
 
 void write_values(JsonWriter& j, const char* name, const SteppedSection& s,

@@ -106,6 +106,11 @@ std::string position_label(const SteppedPosition& p) {
          (p.mute ? ": mute" : ": " + plain_number(p.target_db) + " dB");
 }
 
+// "L2.5": deck 2's lug 5.
+std::string lug_label(std::size_t deck, std::size_t position) {
+  return "L" + std::to_string(deck) + "." + std::to_string(position);
+}
+
 // The string drawn downwards from the input, each tap with its contact of the switch.
 void draw_string(Drawing& g, const SteppedDesign& d, bool exact) {
   const std::size_t n = d.resistors.size();
@@ -124,10 +129,11 @@ void draw_string(Drawing& g, const SteppedDesign& d, bool exact) {
       g.line(x, y, kContactX, y);
       g.dot(kContactX, y, "contact");
       g.text(kContactX + 2.5, y + 0.8, position_label(d.positions[t]), "position");
+      g.text(kContactX - 1.5, y - 1.0, lug_label(1, t + 1), "value", "end");
     }
   }
   g.ground(x, kFirstRow + static_cast<double>(n) * pitch);
-  g.text(kContactX, kFirstRow - 3.0, "to the wiper (out)", "position", "middle");
+  g.text(kContactX, kFirstRow - 5.5, "C1, to the wiper (out)", "position", "middle");
 }
 
 // A row for each position: a ladder's series resistor from the input line to its contact and
@@ -147,9 +153,10 @@ void draw_rows(Drawing& g, const SteppedDesign& d, bool exact) {
     const ResistorChoice& r1 = d.resistors[0];
     g.resistor(kSeriesX, kFirstRow, false, 10.0, "R1", exact ? r1.exact_ohms : r1.standard_ohms);
     g.dot(kContactX, kFirstRow);
-    g.text(kContactX + 2.5, kFirstRow + 0.8, "to the wiper (out)", "position");
+    g.text(kContactX + 2.5, kFirstRow + 0.8, "C1, to the wiper (out)", "position");
   }
-  g.text(kContactX, kFirstRow - 3.0, ladder ? "to the wiper (out)" : "", "position", "middle");
+  g.text(kContactX, kFirstRow - 5.5, ladder ? "C1 and C2, to the wipers (out)" : "", "position",
+         "middle");
   g.line(kGroundX, top, kGroundX, bottom);
   g.ground(kGroundX, bottom);
   for (std::size_t i = 0; i < n; ++i) {
@@ -165,6 +172,9 @@ void draw_rows(Drawing& g, const SteppedDesign& d, bool exact) {
     }
     g.dot(kContactX, y, "contact");
     g.text(kContactX - 2.0, y + 3.0, position_label(p), "position", "end");
+    // A ladder's series deck 1 and shunt deck 2 meet at the output; a shunt control's one deck.
+    g.text(kContactX - 1.5, y - 1.0, lug_label(1, p.position), "value", "end");
+    if (ladder) g.text(kContactX + 1.5, y - 1.0, lug_label(2, p.position), "value", "start");
     const double shunt = exact ? p.shunt.exact_ohms : p.shunt.standard_ohms;
     if (std::isinf(shunt)) continue;
     g.line(kContactX, y, kShuntX - 5.0, y);

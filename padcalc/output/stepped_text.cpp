@@ -160,6 +160,38 @@ std::string control_notes(const SteppedDesign& d) {
   return out;
 }
 
+// Why the switch should have the contacts it has.
+std::string contacts_reason(SteppedKind kind) {
+  if (kind == SteppedKind::kSeries)
+    return "\n  between two lugs a non-shorting wiper would leave the output hanging: a click\n"
+           "  at every step";
+  return "\n  between two lugs a non-shorting shunt deck would let go of its shunt and pass the\n"
+         "  full level for a moment";
+}
+
+// The switch and every part between the two points it is soldered to, then the wires.
+std::string wiring_text(const SteppedDesign& d) {
+  const SteppedWiring& w = d.wiring;
+  const std::string series = series_table(d.request.series).name;
+  std::string out = "\nSwitch: " + std::to_string(w.decks) + (w.decks == 1 ? " deck" : " decks") +
+                    " of " + std::to_string(w.positions) +
+                    " lugs and a common each; at position p every\n  common touches its lug p.\n";
+  out += std::string("Contacts: ") +
+         (w.contacts == Contacts::kShorting ? "shorting (make before break)"
+                                            : "non-shorting (break before make)") +
+         ":" + contacts_reason(d.request.kind) + ".\n";
+  out +=
+      "\nWiring, one channel: IN the input (the source), OUT and GND the output (the load),\n"
+      "  Cd deck d's common, Ld.p its lug p.\n";
+  out += format("%-6s %9s %7s  %-6s %s\n", "Part", "exact", series.c_str(), "from", "to");
+  for (const WiredPart& p : w.parts)
+    out += format("%-6s %9s %7s  %-6s %s\n", p.part.c_str(), ohms_cell(p.exact_ohms, true).c_str(),
+                  ohms_cell(p.standard_ohms, false).c_str(), p.a.c_str(), p.b.c_str());
+  out += "Wires:";
+  for (const Wire& x : w.wires) out += " " + x.a + "-" + x.b;
+  return out + "\n";
+}
+
 std::string switched_text(const SteppedDesign& d) {
   const SteppedRequest& r = d.request;
   const std::string series = series_table(r.series).name;
@@ -219,7 +251,7 @@ std::string sections_text(const SteppedSetting& s) {
 
 std::string write_stepped_text(const SteppedDesign& d) {
   if (d.request.kind == SteppedKind::kSwitched) return switched_text(d);
-  return control_heading(d) + control_table(d) + control_notes(d);
+  return control_heading(d) + control_table(d) + control_notes(d) + wiring_text(d);
 }
 
 }  // namespace padcalc

@@ -412,15 +412,17 @@ TEST(Stepped, JsonMembersAsPythonReadsThem) {
   } const kJson[] = {
       {"--stepped series --total 10000 --positions 3 --step 6 --mute --tolerance 1",
        "stepped total_ohms built_total_ohms source_ohms load_ohms series worst_error_db resistors "
-       "positions",
+       "positions switch wiring wires",
        "position target_db built_db error_db zin_ohms zout_ohms mute built_db_min "
        "built_db_max"},
       {"--stepped ladder --total 10000 --positions 3 --step 6 --load 47000",
-       "stepped total_ohms source_ohms load_ohms series worst_error_db resistors positions",
+       "stepped total_ohms source_ohms load_ohms series worst_error_db resistors positions switch "
+       "wiring wires",
        "position target_db built_db error_db zin_ohms zout_ohms mute series_exact_ohms "
        "series_standard_ohms shunt_exact_ohms shunt_standard_ohms"},
       {"--stepped shunt --total 10000 --positions 3 --step 6",
-       "stepped total_ohms source_ohms load_ohms series worst_error_db resistors positions",
+       "stepped total_ohms source_ohms load_ohms series worst_error_db resistors positions switch "
+       "wiring wires",
        "position target_db built_db error_db zin_ohms zout_ohms mute shunt_exact_ohms "
        "shunt_standard_ohms"},
       {"--stepped switched --zin 600 --sections 1,2 --pad BT",
