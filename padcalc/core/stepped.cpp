@@ -20,6 +20,7 @@
 #include "padcalc/core/series.h"
 #include "padcalc/core/stepped_cascade.h"
 #include "padcalc/core/stepped_model.h"
+#include "padcalc/core/stepped_parts.h"
 #include "padcalc/core/stepped_string.h"
 #include "padcalc/core/stepped_wiring.h"
 #include "padcalc/core/tolerance.h"
@@ -646,6 +647,7 @@ SteppedDesign design_stepped(const SteppedRequest& request) {
   if (request.kind == SteppedKind::kSwitched) {
     design_sections(d);
     measure_settings(d);
+    if (d.refusal == SteppedRefusal::kNone) add_parts_and_powers(d);
     return d;
   }
   lay_out_positions(d);
@@ -667,6 +669,7 @@ SteppedDesign design_stepped(const SteppedRequest& request) {
   measure_positions(d);
   check_deepening(d);
   d.wiring = control_wiring(d);
+  add_parts_and_powers(d);
   return d;
 }
 

@@ -67,7 +67,13 @@ struct SteppedRequest {
   Pick pick = Pick::kBest;
   std::optional<double> tolerance_pct;  // each resistor within +- this (switched: T, PI only)
   double min_part_ohms = kDefaultMinPartOhms;  // a volume control's smallest part (0: a wire)
+  std::size_t channels = 1;                    // the parts list counts for this many
+  std::optional<double> source_volts;          // a volume control's source EMF, RMS volts
+  std::optional<double> level_dbm;             // the power into a switched attenuator's input
 };
+
+// The most channels a parts list counts for.
+inline constexpr std::size_t kMaxChannels = 16;
 
 // Why a request cannot be designed.
 enum class SteppedRefusal {
@@ -112,6 +118,8 @@ struct SteppedSection {
   // R1 to R3 and a bridged pad's R4 (NaN for the others).
   std::array<double, 4> exact_ohms{};
   std::array<double, 4> standard_ohms{};
+  // With a level: the most each resistor dissipates over all settings, watts.
+  std::array<double, 4> max_power_w{};
 };
 
 struct SteppedSetting {
@@ -137,6 +145,7 @@ struct WiredPart {
   double exact_ohms = 0.0;
   double standard_ohms = 0.0;
   std::string a, b;
+  double max_power_w = 0.0;  // with a source's EMF: the most it dissipates at any position
 };
 
 struct Wire {
@@ -177,6 +186,15 @@ struct SteppedDesign {
   std::vector<SteppedSection> sections;
   std::vector<SteppedSetting> settings;
   SteppedWiring wiring;  // a volume control's
+  // The parts to order for every channel, one entry a standard value from the lowest up; with
+  // a source's EMF or a level, the most any part of that value dissipates.
+  struct PartCount {
+    double standard_ohms = 0.0;
+    std::size_t count = 0;
+    double max_power_w = 0.0;
+  };
+  std::vector<PartCount> parts;
+  bool powers = false;  // the powers are worked out
 };
 
 SteppedDesign design_stepped(const SteppedRequest& request);

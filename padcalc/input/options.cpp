@@ -296,6 +296,13 @@ const OptionSpec kOptions[] = {
                 "or each position's dB below the first, from the second\n"
                 "on (2,4,6,10,20 or 2:40:2)"),
     flag_option("--mute", ignore_flag, "a control's last position to ground"),
+    number_option("--channels", "N", false, 1.0, static_cast<double>(kMaxChannels), "channels",
+                  ignore_number,
+                  "a stepped attenuator's parts list counts for N\n"
+                  "channels, 1 to 16 (default 1; 2 for stereo)"),
+    number_option("--source-volts", "V", false, 1e-6, 1000.0, "volts", ignore_number,
+                  "a control's source EMF, RMS: adds each part's most\n"
+                  "power, 0.000001 to 1000 V"),
     number_option("--min-part", "OHMS", false, kMinMinPartOhms, kMaxMinPartOhms, "ohms",
                   ignore_number,
                   "a control's smallest part, 0.01 to 1000 ohms (default\n"

@@ -26,16 +26,17 @@ constexpr std::string_view kKindNames[] = {"series", "ladder", "shunt", "switche
 
 // The options only a stepped attenuator takes; of those and of the pads' options, the ones
 // only the volume controls take and the ones only a switched attenuator takes.
-constexpr std::string_view kSteppedOnly[] = {"--stepped",  "--total",    "--positions", "--step",
-                                             "--steps",    "--mute",     "--load",      "--source",
-                                             "--min-part", "--sections", "--position"};
-constexpr std::string_view kControlOnly[] = {"--total", "--positions", "--step",   "--steps",
-                                             "--mute",  "--load",      "--source", "--min-part"};
-constexpr std::string_view kSwitchedOnly[] = {"--sections", "--zin", "--zout", "--pad"};
+constexpr std::string_view kSteppedOnly[] = {
+    "--stepped", "--total",    "--positions", "--step",     "--steps",    "--mute",        "--load",
+    "--source",  "--min-part", "--sections",  "--position", "--channels", "--source-volts"};
+constexpr std::string_view kControlOnly[] = {"--total",  "--positions", "--step",
+                                             "--steps",  "--mute",      "--load",
+                                             "--source", "--min-part",  "--source-volts"};
+constexpr std::string_view kSwitchedOnly[] = {"--sections", "--zin", "--zout", "--pad", "--level"};
 // The pads' options that mean the same for both.
-constexpr std::string_view kShared[] = {"--series",    "--pick",     "--tolerance",
-                                        "--format",    "--values",   "--spice-bench",
-                                        "--no-header", "--position", "--stepped"};
+constexpr std::string_view kShared[] = {"--series",   "--pick",   "--tolerance",   "--channels",
+                                        "--format",   "--values", "--spice-bench", "--no-header",
+                                        "--position", "--stepped"};
 
 bool among(std::span<const std::string_view> names, std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();
@@ -217,6 +218,14 @@ std::string stepped_args(const GivenOptions& given, SteppedArgs& a) {
   r.series = pads.request.series;
   r.pick = pads.request.pick;
   r.tolerance_pct = pads.request.tolerance_pct;
+  r.level_dbm = pads.request.level_dbm;
+  if (given_at(given, "--channels")) {
+    const double channels = number_at(given, "--channels");
+    if (channels != std::floor(channels))
+      return "--channels needs a whole number, not " + plain_number(channels);
+    r.channels = static_cast<std::size_t>(channels);
+  }
+  if (given_at(given, "--source-volts")) r.source_volts = number_at(given, "--source-volts");
   a.output = pads.output;
   const std::string error =
       switched ? read_switched(given, pads.request, r)

@@ -40,8 +40,20 @@ void write_position(JsonWriter& j, const SteppedDesign& d, const SteppedPosition
   j.end_object();
 }
 
+// The parts to order for every channel.
+void write_parts(JsonWriter& j, const SteppedDesign& d) {
+  j.key("parts").begin_array();
+  for (const SteppedDesign::PartCount& c : d.parts) {
+    j.begin_object().field("standard_ohms", c.standard_ohms);
+    j.field("count", static_cast<double>(c.count));
+    if (d.powers) j.field("max_power_w", c.max_power_w);
+    j.end_object();
+  }
+  j.end_array();
+}
+
 // The switch, the parts between their points and the wires.
-void write_wiring(JsonWriter& j, const SteppedWiring& w) {
+void write_wiring(JsonWriter& j, const SteppedWiring& w, bool powers) {
   j.key("switch").begin_object();
   j.field("decks", static_cast<double>(w.decks))
       .field("positions", static_cast<double>(w.positions));
@@ -52,6 +64,7 @@ void write_wiring(JsonWriter& j, const SteppedWiring& w) {
     j.begin_object().field("part", p.part);
     j.field("exact_ohms", p.exact_ohms).field("standard_ohms", p.standard_ohms);
     j.field("a", p.a).field("b", p.b);
+    if (powers) j.field("max_power_w", p.max_power_w);
     j.end_object();
   }
   j.end_array();
@@ -81,7 +94,8 @@ void write_control(JsonWriter& j, const SteppedDesign& d) {
   j.key("positions").begin_array();
   for (const SteppedPosition& p : d.positions) write_position(j, d, p);
   j.end_array();
-  write_wiring(j, d.wiring);
+  write_wiring(j, d.wiring, d.powers);
+  write_parts(j, d);
 }
 
 void write_values(JsonWriter& j, const char* name, const SteppedSection& s,
@@ -100,6 +114,7 @@ void write_switched(JsonWriter& j, const SteppedDesign& d) {
     j.begin_object().field("loss_db", s.loss_db);
     write_values(j, "exact_ohms", s, s.exact_ohms);
     write_values(j, "standard_ohms", s, s.standard_ohms);
+    if (d.powers) write_values(j, "max_power_w", s, s.max_power_w);
     j.end_object();
   }
   j.end_array();
@@ -115,6 +130,7 @@ void write_switched(JsonWriter& j, const SteppedDesign& d) {
     j.end_object();
   }
   j.end_array();
+  write_parts(j, d);
 }
 
 }  // namespace

@@ -160,6 +160,16 @@ std::string control_notes(const SteppedDesign& d) {
   return out;
 }
 
+// A power to three significant digits.
+std::string watts_cell(double w) {
+  return format("%.3g", w);
+}
+
+std::string trimmed(std::string line) {
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
 // Why the switch should have the contacts it has.
 std::string contacts_reason(SteppedKind kind) {
   if (kind == SteppedKind::kSeries)
@@ -183,13 +193,32 @@ std::string wiring_text(const SteppedDesign& d) {
   out +=
       "\nWiring, one channel: IN the input (the source), OUT and GND the output (the load),\n"
       "  Cd deck d's common, Ld.p its lug p.\n";
-  out += format("%-6s %9s %7s  %-6s %s\n", "Part", "exact", series.c_str(), "from", "to");
-  for (const WiredPart& p : w.parts)
-    out += format("%-6s %9s %7s  %-6s %s\n", p.part.c_str(), ohms_cell(p.exact_ohms, true).c_str(),
-                  ohms_cell(p.standard_ohms, false).c_str(), p.a.c_str(), p.b.c_str());
+  out += format("%-6s %9s %7s  %-6s %-6s", "Part", "exact", series.c_str(), "from", "to");
+  out += d.powers ? "  most W\n" : "\n";
+  for (const WiredPart& p : w.parts) {
+    std::string line =
+        format("%-6s %9s %7s  %-6s %-6s", p.part.c_str(), ohms_cell(p.exact_ohms, true).c_str(),
+               ohms_cell(p.standard_ohms, false).c_str(), p.a.c_str(), p.b.c_str());
+    if (d.powers) line += "  " + watts_cell(p.max_power_w);
+    out += trimmed(line) + "\n";
+  }
   out += "Wires:";
   for (const Wire& x : w.wires) out += " " + x.a + "-" + x.b;
   return out + "\n";
+}
+
+// The parts to order, one line a value, counted for every channel.
+std::string parts_text(const SteppedDesign& d) {
+  const std::size_t channels = d.request.channels;
+  std::string out = "\nParts to order for " + std::to_string(channels) +
+                    (channels == 1 ? " channel" : " channels") + ":\n";
+  out += format("%10s %6s", "ohms", "count");
+  out += d.powers ? "  most W\n" : "\n";
+  for (const SteppedDesign::PartCount& c : d.parts) {
+    out += format("%10s %6zu", ohms_cell(c.standard_ohms, false).c_str(), c.count);
+    out += d.powers ? "  " + watts_cell(c.max_power_w) + "\n" : "\n";
+  }
+  return out;
 }
 
 std::string switched_text(const SteppedDesign& d) {
@@ -237,7 +266,20 @@ std::string switched_text(const SteppedDesign& d) {
   out +=
       "\nThe loss is the power loss of the cascade of the sections switched in, between\n"
       "  Z(in) and Z(out); Z(in) is what the source sees.\n";
-  return out;
+  if (d.powers) {
+    out += "\nThe most each resistor dissipates over all settings, " + plain_number(*r.level_dbm) +
+           " dBm in, W:\nSec";
+    for (std::size_t k = 0; k < values; ++k)
+      out += format(" %9s", ("R" + std::to_string(k + 1)).c_str());
+    out += "\n";
+    for (std::size_t i = 0; i < d.sections.size(); ++i) {
+      out += format("%3zu", i + 1);
+      for (std::size_t k = 0; k < values; ++k)
+        out += format(" %9s", watts_cell(d.sections[i].max_power_w[k]).c_str());
+      out += "\n";
+    }
+  }
+  return out + parts_text(d);
 }
 
 }  // namespace
@@ -251,7 +293,7 @@ std::string sections_text(const SteppedSetting& s) {
 
 std::string write_stepped_text(const SteppedDesign& d) {
   if (d.request.kind == SteppedKind::kSwitched) return switched_text(d);
-  return control_heading(d) + control_table(d) + control_notes(d) + wiring_text(d);
+  return control_heading(d) + control_table(d) + control_notes(d) + wiring_text(d) + parts_text(d);
 }
 
 }  // namespace padcalc

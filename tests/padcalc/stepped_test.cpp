@@ -412,21 +412,21 @@ TEST(Stepped, JsonMembersAsPythonReadsThem) {
   } const kJson[] = {
       {"--stepped series --total 10000 --positions 3 --step 6 --mute --tolerance 1",
        "stepped total_ohms built_total_ohms source_ohms load_ohms series worst_error_db resistors "
-       "positions switch wiring wires",
+       "positions switch wiring wires parts",
        "position target_db built_db error_db zin_ohms zout_ohms mute built_db_min "
        "built_db_max"},
       {"--stepped ladder --total 10000 --positions 3 --step 6 --load 47000",
        "stepped total_ohms source_ohms load_ohms series worst_error_db resistors positions switch "
-       "wiring wires",
+       "wiring wires parts",
        "position target_db built_db error_db zin_ohms zout_ohms mute series_exact_ohms "
        "series_standard_ohms shunt_exact_ohms shunt_standard_ohms"},
       {"--stepped shunt --total 10000 --positions 3 --step 6",
        "stepped total_ohms source_ohms load_ohms series worst_error_db resistors positions switch "
-       "wiring wires",
+       "wiring wires parts",
        "position target_db built_db error_db zin_ohms zout_ohms mute shunt_exact_ohms "
        "shunt_standard_ohms"},
       {"--stepped switched --zin 600 --sections 1,2 --pad BT",
-       "stepped zin_ohms zout_ohms pad series worst_error_db sections settings",
+       "stepped zin_ohms zout_ohms pad series worst_error_db sections settings parts",
        "sections_in target_db built_db error_db zin_ohms"},
   };
   for (const Case& c : kJson) {
@@ -538,6 +538,18 @@ TEST(Stepped, BadInputGetsOneLineAndExit2) {
       {{"--stepped", "switched", "--zin", "1", "--sections", "60", "--pick", "nearest"},
        "setting 2 (sections in 1) built from E24 values passes no signal: a part across the line "
        "rounds to 0 ohms"},
+      // The parts list's channels and the powers' source, each with its own kind.
+      {{"--stepped", "series", "--total", "10000", "--positions", "4", "--step", "3", "--channels",
+        "1.5"},
+       "--channels needs a whole number, not 1.5"},
+      {{"--stepped", "series", "--total", "10000", "--positions", "4", "--step", "3", "--channels",
+        "17"},
+       "--channels must be from 1 to 16 channels"},
+      {{"--stepped", "series", "--total", "10000", "--positions", "4", "--step", "3", "--level",
+        "10"},
+       "--level goes with --stepped switched"},
+      {{"--stepped", "switched", "--zin", "600", "--sections", "1", "--source-volts", "1"},
+       "--source-volts goes with --stepped series, ladder or shunt"},
       // Steps too fine, cascades too deep, positions out of range, decimals as meant.
       {{"--stepped", "series", "--total", "10000", "--positions", "4", "--step", "1e-300"},
        "--step must be at least 0.01 dB, not 1e-300"},
