@@ -21,6 +21,7 @@
 #include "padcalc/core/stepped_cascade.h"
 #include "padcalc/core/stepped_model.h"
 #include "padcalc/core/stepped_parts.h"
+#include "padcalc/core/stepped_relays.h"
 #include "padcalc/core/stepped_string.h"
 #include "padcalc/core/stepped_wiring.h"
 #include "padcalc/core/tolerance.h"
@@ -568,6 +569,7 @@ void measure_settings(SteppedDesign& d) {
     setting.built_db = 10.0 * std::log10(f.power_ratio);
     setting.error_db = setting.built_db - setting.target_db;
     setting.zin_ohms = f.presented_zin_ohms;
+    setting.zout_ohms = f.presented_zout_ohms;
     if (d.request.tolerance_pct)
       setting.built_range_db = loss_range(d, s + 1, *d.request.tolerance_pct);
     d.worst_error_db = std::max(d.worst_error_db, std::fabs(setting.error_db));
@@ -647,7 +649,9 @@ SteppedDesign design_stepped(const SteppedRequest& request) {
   if (request.kind == SteppedKind::kSwitched) {
     design_sections(d);
     measure_settings(d);
-    if (d.refusal == SteppedRefusal::kNone) add_parts_and_powers(d);
+    if (d.refusal != SteppedRefusal::kNone) return d;
+    d.transitions = relay_transitions(d.settings);
+    add_parts_and_powers(d);
     return d;
   }
   lay_out_positions(d);

@@ -128,7 +128,20 @@ struct SteppedSetting {
   double built_db = 0.0;  // the power loss of the built cascade between Z(in) and Z(out)
   double error_db = 0.0;
   double zin_ohms = 0.0;                // at the input, the output loaded by Z(out)
+  double zout_ohms = 0.0;               // at the output, the input fed from Z(in)
   std::optional<Range> built_range_db;  // with a tolerance
+};
+
+// Two settings next to each other in target attenuation (numbers from 1) and the loudest a
+// listener hears while the relays change between them: the least built attenuation of the
+// states passed through, the ends excluded, over every order the relays may change in, when
+// the sections leaving all go out before any coming in comes in, and the other way round;
+// none where no state lies between.
+struct SteppedTransition {
+  std::size_t from_setting = 0;
+  std::size_t to_setting = 0;
+  std::optional<double> loudest_db_out_first;
+  std::optional<double> loudest_db_in_first;
 };
 
 // A volume control as a builder wires it: a switch of `decks` decks of `positions` lugs and a
@@ -185,7 +198,8 @@ struct SteppedDesign {
   std::vector<SteppedPosition> positions;
   std::vector<SteppedSection> sections;
   std::vector<SteppedSetting> settings;
-  SteppedWiring wiring;  // a volume control's
+  std::vector<SteppedTransition> transitions;  // a switched attenuator's, in target order
+  SteppedWiring wiring;                        // a volume control's
   // The parts to order for every channel, one entry a standard value from the lowest up; with
   // a source's EMF or a level, the most any part of that value dissipates.
   struct PartCount {

@@ -63,13 +63,14 @@ std::string switched_csv(const SteppedDesign& d, bool header) {
   const bool spread = d.request.tolerance_pct.has_value();
   std::string out;
   if (header) {
-    out = "setting,sections_in,target_db,built_db,error_db,zin_ohms";
+    out = "setting,sections_in,target_db,built_db,error_db,zin_ohms,zout_ohms";
     out += spread ? ",built_db_min,built_db_max\n" : "\n";
   }
   for (std::size_t i = 0; i < d.settings.size(); ++i) {
     const SteppedSetting& s = d.settings[i];
     out += std::to_string(i + 1) + "," + (s.sections_in.empty() ? "" : sections_text(s));
-    for (double v : {s.target_db, s.built_db, s.error_db, s.zin_ohms}) append_cell(out, v);
+    for (double v : {s.target_db, s.built_db, s.error_db, s.zin_ohms, s.zout_ohms})
+      append_cell(out, v);
     if (s.built_range_db) {
       append_cell(out, s.built_range_db->min);
       append_cell(out, s.built_range_db->max);

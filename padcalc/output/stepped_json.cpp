@@ -1,5 +1,6 @@
 // A stepped attenuator's design as one json object.
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "padcalc/core/series.h"
@@ -38,6 +39,14 @@ void write_position(JsonWriter& j, const SteppedDesign& d, const SteppedPosition
     }
   }
   j.end_object();
+}
+
+void write_optional(JsonWriter& j, const char* name, const std::optional<double>& v) {
+  if (v) {
+    j.field(name, *v);
+  } else {
+    j.key(name).null();
+  }
 }
 
 // The parts to order for every channel.
@@ -124,9 +133,18 @@ void write_switched(JsonWriter& j, const SteppedDesign& d) {
     for (std::size_t n : s.sections_in) j.number(static_cast<double>(n));
     j.end_array();
     j.field("target_db", s.target_db).field("built_db", s.built_db).field("error_db", s.error_db);
-    j.field("zin_ohms", s.zin_ohms);
+    j.field("zin_ohms", s.zin_ohms).field("zout_ohms", s.zout_ohms);
     if (s.built_range_db)
       j.field("built_db_min", s.built_range_db->min).field("built_db_max", s.built_range_db->max);
+    j.end_object();
+  }
+  j.end_array();
+  j.key("transitions").begin_array();
+  for (const SteppedTransition& t : d.transitions) {
+    j.begin_object().field("from_setting", static_cast<double>(t.from_setting));
+    j.field("to_setting", static_cast<double>(t.to_setting));
+    write_optional(j, "loudest_db_out_first", t.loudest_db_out_first);
+    write_optional(j, "loudest_db_in_first", t.loudest_db_in_first);
     j.end_object();
   }
   j.end_array();

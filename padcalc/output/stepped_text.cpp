@@ -1,7 +1,9 @@
 // A stepped attenuator's design as text: the table a builder solders from, one row a
 // position or setting.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -221,6 +223,61 @@ std::string parts_text(const SteppedDesign& d) {
   return out;
 }
 
+// How much louder than the louder of its ends a change passes (below 0: never as loud).
+double overshoot_db(const SteppedDesign& d, const SteppedTransition& t, double loudest_db) {
+  return std::min(d.settings[t.from_setting - 1].built_db, d.settings[t.to_setting - 1].built_db) -
+         loudest_db;
+}
+
+// The change whose passing state is loudest over its ends, for one order of the relays.
+struct WorstChange {
+  const SteppedTransition* transition = nullptr;
+  double loudest_db = 0.0, overshoot_db = 0.0;
+};
+
+WorstChange worst_change(const SteppedDesign& d, bool out_first) {
+  WorstChange w;
+  for (const SteppedTransition& t : d.transitions) {
+    const std::optional<double>& loudest =
+        out_first ? t.loudest_db_out_first : t.loudest_db_in_first;
+    if (!loudest) continue;
+    const double over = overshoot_db(d, t, *loudest);
+    if (w.transition == nullptr || over > w.overshoot_db) w = {&t, *loudest, over};
+  }
+  return w;
+}
+
+std::string change_text(const SteppedDesign& d, const WorstChange& w, const char* order) {
+  if (w.transition == nullptr)
+    return std::string("  ") + order + ": no change passes another state.\n";
+  const SteppedTransition& t = *w.transition;
+  std::string out = std::string("  ") + order + ": the worst change is from setting " +
+                    std::to_string(t.from_setting) + "\n    (" +
+                    plain_number(d.settings[t.from_setting - 1].target_db) + " dB) to " +
+                    std::to_string(t.to_setting) + " (" +
+                    plain_number(d.settings[t.to_setting - 1].target_db) + " dB), passing " +
+                    db_cell(w.loudest_db) + " dB, ";
+  if (w.overshoot_db > 0.0)
+    return out + db_cell(w.overshoot_db) + " dB louder than its louder end.\n";
+  return out + "never louder than its ends.\n";
+}
+
+// The relays' changes between settings next to each other: the worst of each order, and the
+// order to use.
+std::string relays_text(const SteppedDesign& d) {
+  if (d.transitions.empty()) return {};
+  const WorstChange out_first = worst_change(d, true), in_first = worst_change(d, false);
+  std::string out = "\nWhile the relays change between settings next to each other:\n";
+  out += change_text(d, out_first, "sections going out first");
+  out += change_text(d, in_first, "sections coming in first");
+  const bool in_first_better =
+      in_first.transition == nullptr ||
+      (out_first.transition != nullptr && in_first.overshoot_db <= out_first.overshoot_db);
+  out += in_first_better ? "  Switch the sections coming in before those going out.\n"
+                         : "  Switch the sections going out before those coming in.\n";
+  return out;
+}
+
 std::string switched_text(const SteppedDesign& d) {
   const SteppedRequest& r = d.request;
   const std::string series = series_table(r.series).name;
@@ -250,15 +307,16 @@ std::string switched_text(const SteppedDesign& d) {
     out += line + "\n";
   }
   const bool spread = r.tolerance_pct.has_value();
-  out += "\nSetting  sections in            target   built   error     Z(in)";
+  out += "\nSetting  sections in            target   built   error     Z(in)    Z(out)";
   out += spread ? "  built range\n" : "\n";
-  out += "                                     dB      dB      dB      ohms";
+  out += "                                     dB      dB      dB      ohms      ohms";
   out += spread ? "  +-" + plain_number(*r.tolerance_pct) + " %, dB\n" : "\n";
   for (std::size_t i = 0; i < d.settings.size(); ++i) {
     const SteppedSetting& s = d.settings[i];
-    out += format("%7zu  %-20s %7s %7s %7s %9s", i + 1, sections_text(s).c_str(),
+    out += format("%7zu  %-20s %7s %7s %7s %9s %9s", i + 1, sections_text(s).c_str(),
                   db_cell(s.target_db).c_str(), db_cell(s.built_db).c_str(),
-                  db_cell(s.error_db, true).c_str(), z_cell(s.zin_ohms).c_str());
+                  db_cell(s.error_db, true).c_str(), z_cell(s.zin_ohms).c_str(),
+                  z_cell(s.zout_ohms).c_str());
     if (s.built_range_db)
       out += "  " + db_cell(s.built_range_db->min) + " to " + db_cell(s.built_range_db->max);
     out += "\n";
@@ -266,6 +324,7 @@ std::string switched_text(const SteppedDesign& d) {
   out +=
       "\nThe loss is the power loss of the cascade of the sections switched in, between\n"
       "  Z(in) and Z(out); Z(in) is what the source sees.\n";
+  out += relays_text(d);
   if (d.powers) {
     out += "\nThe most each resistor dissipates over all settings, " + plain_number(*r.level_dbm) +
            " dBm in, W:\nSec";

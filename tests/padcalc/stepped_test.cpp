@@ -426,8 +426,8 @@ TEST(Stepped, JsonMembersAsPythonReadsThem) {
        "position target_db built_db error_db zin_ohms zout_ohms mute shunt_exact_ohms "
        "shunt_standard_ohms"},
       {"--stepped switched --zin 600 --sections 1,2 --pad BT",
-       "stepped zin_ohms zout_ohms pad series worst_error_db sections settings parts",
-       "sections_in target_db built_db error_db zin_ohms"},
+       "stepped zin_ohms zout_ohms pad series worst_error_db sections settings transitions parts",
+       "sections_in target_db built_db error_db zin_ohms zout_ohms"},
   };
   for (const Case& c : kJson) {
     const padcalc_test::ShellRun r = padcalc_test::run_binary(

@@ -200,6 +200,35 @@ TEST(SteppedWiring, PartsListAndPowersFromTheWiring) {
   }
 }
 
+// Setting `setting` (from 0: its bits the sections in) of a cascade of these sections' values,
+// as drawn: node 0 the common line, 1 the input; each section in adds its middle and its
+// output; parts named R1_0 (section 1's R1) and so on.
+nodal::Circuit cascade_at(const std::string& pad, const std::vector<std::vector<double>>& ohms,
+                          std::size_t setting) {
+  nodal::Circuit c{2, {}, 1, 0, 1, 0};
+  int at = 1;
+  for (std::size_t i = 0; i < ohms.size(); ++i) {
+    if ((setting >> i & 1u) == 0) continue;
+    const int m = c.nodes++, out = c.nodes++;
+    const std::vector<double>& v = ohms[i];
+    const std::string n = std::to_string(i);
+    if (pad == "PI") {
+      c.branches.push_back({"R1_" + n, at, 0, v[0]});
+      c.branches.push_back({"R3_" + n, at, out, v[2]});
+      c.branches.push_back({"R2_" + n, out, 0, v[1]});
+      c.branches.push_back({"", m, out, 0.0});  // the PI has no middle
+    } else {
+      c.branches.push_back({"R1_" + n, at, m, v[0]});
+      c.branches.push_back({"R2_" + n, m, out, v[1]});
+      c.branches.push_back({"R3_" + n, m, 0, v[2]});
+      if (v.size() == 4) c.branches.push_back({"R4_" + n, at, out, v[3]});
+    }
+    at = out;
+  }
+  c.out_hi = at;
+  return c;
+}
+
 // A switched attenuator fed with --level: each section resistor's most power over the settings
 // from the cascade solved by the tests' own solver, none in a bypassed section.
 TEST(SteppedWiring, SwitchedSectionsPowersOverEverySetting) {
@@ -227,28 +256,7 @@ TEST(SteppedWiring, SwitchedSectionsPowersOverEverySetting) {
     std::vector<std::vector<double>> most(5, std::vector<double>(values, 0.0));
     const double input_w = std::pow(10.0, 2.7) / 1000.0;
     for (std::size_t setting = 0; setting < 32; ++setting) {
-      // Node 0 the common line, 1 the input; each section in adds its middle and its output.
-      nodal::Circuit c{2, {}, 1, 0, 1, 0};
-      int at = 1;
-      for (std::size_t i = 0; i < 5; ++i) {
-        if ((setting >> i & 1u) == 0) continue;
-        const int m = c.nodes++, out = c.nodes++;
-        const std::vector<double>& v = ohms[i];
-        const std::string n = std::to_string(i);
-        if (std::string(pad) == "PI") {
-          c.branches.push_back({"R1_" + n, at, 0, v[0]});
-          c.branches.push_back({"R3_" + n, at, out, v[2]});
-          c.branches.push_back({"R2_" + n, out, 0, v[1]});
-          c.branches.push_back({"", m, out, 0.0});  // the PI has no middle
-        } else {
-          c.branches.push_back({"R1_" + n, at, m, v[0]});
-          c.branches.push_back({"R2_" + n, m, out, v[1]});
-          c.branches.push_back({"R3_" + n, m, 0, v[2]});
-          if (values == 4) c.branches.push_back({"R4_" + n, at, out, v[3]});
-        }
-        at = out;
-      }
-      c.out_hi = at;
+      const nodal::Circuit c = cascade_at(pad, ohms, setting);
       const nodal::Nodal n = nodal::evaluate(c, 600.0, 600.0);
       for (std::size_t i = 0; i < 5; ++i)
         for (std::size_t k = 0; k < values; ++k) {
@@ -259,6 +267,127 @@ TEST(SteppedWiring, SwitchedSectionsPowersOverEverySetting) {
     for (std::size_t i = 0; i < 5; ++i)
       for (std::size_t k = 0; k < values; ++k)
         EXPECT_NEAR(watts[i][k], most[i][k], 1e-9 * most[i][k]) << i << " R" << k + 1;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A switched attenuator as Python reads its json: the sections' values, each setting's
+// sections, built loss and Z(out), and the transitions.
+struct Relays {
+  std::vector<std::vector<double>> ohms;
+  std::vector<std::size_t> sections;  // each setting's, as bits
+  std::vector<double> target_db, built_db, zout_ohms;
+  struct Change {
+    std::size_t from, to;
+    std::optional<double> out_first, in_first;
+  };
+  std::vector<Change> changes;
+};
+
+Relays read_relays(const std::string& args) {
+  const padcalc_test::ShellRun r = padcalc_test::run_binary(
+      args +
+      " --format json | python3 -c 'import json,sys; d=json.load(sys.stdin); "
+      "print(len(d[\"sections\"]), len(d[\"sections\"][0][\"standard_ohms\"])); "
+      "[print(*s[\"standard_ohms\"]) for s in d[\"sections\"]]; "
+      "[print(sum(1 << (k - 1) for k in s[\"sections_in\"]), repr(float(s[\"target_db\"])), "
+      "repr(float(s[\"built_db\"])), repr(float(s[\"zout_ohms\"]))) for s in d[\"settings\"]]; "
+      "n = lambda v: \"none\" if v is None else repr(float(v)); "
+      "[print(t[\"from_setting\"], t[\"to_setting\"], n(t[\"loudest_db_out_first\"]), "
+      "n(t[\"loudest_db_in_first\"])) for t in d[\"transitions\"]]'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::istringstream in(r.out);
+  std::size_t sections = 0, values = 0;
+  in >> sections >> values;
+  Relays x;
+  x.ohms.assign(sections, std::vector<double>(values));
+  for (auto& v : x.ohms)
+    for (double& o : v) in >> o;
+  for (std::size_t s = 0; s < std::size_t{1} << sections; ++s) {
+    std::size_t bits = 0;
+    double target = 0, built = 0, zout = 0;
+    in >> bits >> target >> built >> zout;
+    x.sections.push_back(bits);
+    x.target_db.push_back(target);
+    x.built_db.push_back(built);
+    x.zout_ohms.push_back(zout);
+  }
+  const auto optional = [](const std::string& text) {
+    return text == "none" ? std::nullopt : std::optional<double>(std::stod(text));
+  };
+  for (Relays::Change c; in >> c.from >> c.to;) {
+    std::string out_first, in_first;
+    in >> out_first >> in_first;
+    c.out_first = optional(out_first);
+    c.in_first = optional(in_first);
+    x.changes.push_back(c);
+  }
+  return x;
+}
+
+// The loudest state (least built loss) a change passes through, the ends excluded, over every
+// order of the relays: first every permutation of the relays of `first`, then of `second`.
+std::optional<double> loudest_over_orders(const Relays& x, std::size_t from, std::size_t to,
+                                          std::vector<std::size_t> first,
+                                          std::vector<std::size_t> second) {
+  std::optional<double> least;
+  std::sort(first.begin(), first.end());
+  do {
+    std::sort(second.begin(), second.end());
+    do {
+      std::size_t state = from;
+      for (const std::vector<std::size_t>* relays : {&first, &second})
+        for (std::size_t bit : *relays) {
+          state ^= bit;
+          if (state == from || state == to) continue;
+          if (!least || x.built_db[state] < *least) least = x.built_db[state];
+        }
+    } while (std::next_permutation(second.begin(), second.end()));
+  } while (std::next_permutation(first.begin(), first.end()));
+  return least;
+}
+
+// Every setting's Z(out) from the cascade solved by the tests' own solver; every two settings
+// next to each other in target loss, and the loudest state of each order of relays found by
+// trying every order.
+TEST(SteppedRelays, ChangesBetweenSettingsOverEveryOrderOfTheRelays) {
+  struct Case {
+    std::string args, pad;
+    double z_ohms;
+  } const kCascades[] = {
+      {"--stepped switched --zin 600 --sections 1,2,4,8,16,32", "T", 600.0},
+      {"--stepped switched --zin 50 --sections 0.5,1,2,4,8 --pad BT", "BT", 50.0},
+      {"--stepped switched --zin 150 --sections 3,6,6,12 --pad PI", "PI", 150.0},
+  };
+  for (const Case& k : kCascades) {
+    SCOPED_TRACE(k.args);
+    const Relays x = read_relays(k.args);
+    for (std::size_t s = 0; s < x.sections.size(); ++s) {
+      EXPECT_EQ(x.sections[s], s);
+      const double zout_ohms =
+          nodal::evaluate(cascade_at(k.pad, x.ohms, s), k.z_ohms, k.z_ohms).zout_ohms;
+      EXPECT_NEAR(x.zout_ohms[s], zout_ohms, 1e-9 * zout_ohms) << s + 1;
+    }
+    std::vector<std::size_t> order(x.sections.size());
+    for (std::size_t s = 0; s < order.size(); ++s) order[s] = s;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return x.target_db[a] < x.target_db[b]; });
+    ASSERT_EQ(x.changes.size(), order.size() - 1);
+    for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+      const Relays::Change& c = x.changes[i];
+      EXPECT_EQ(c.from, order[i] + 1);
+      EXPECT_EQ(c.to, order[i + 1] + 1);
+      std::vector<std::size_t> leaving, coming;
+      for (std::size_t bit = 1; bit < x.sections.size(); bit <<= 1) {
+        if ((order[i] & bit) != 0 && (order[i + 1] & bit) == 0) leaving.push_back(bit);
+        if ((order[i] & bit) == 0 && (order[i + 1] & bit) != 0) coming.push_back(bit);
+      }
+      EXPECT_EQ(c.out_first, loudest_over_orders(x, order[i], order[i + 1], leaving, coming)) << i;
+      EXPECT_EQ(c.in_first, loudest_over_orders(x, order[i], order[i + 1], coming, leaving)) << i;
+    }
   }
 }
 
