@@ -520,9 +520,11 @@ void measure_positions(SteppedDesign& d) {
     pos.built_db = pos.position == 1 ? 0.0 : db_of_ratio(first / f.level);
     pos.error_db = pos.built_db - pos.target_db;
     d.worst_error_db = std::max(d.worst_error_db, std::fabs(pos.error_db));
-    if (r.tolerance_pct)
+    if (r.tolerance_pct) {
       pos.built_range_db = pos.position == 1 ? Range{0.0, 0.0}
                                              : attenuation_range(d, pos.position, *r.tolerance_pct);
+      pos.tracking_db = pos.built_range_db->max - pos.built_range_db->min;
+    }
   }
 }
 
@@ -570,8 +572,10 @@ void measure_settings(SteppedDesign& d) {
     setting.error_db = setting.built_db - setting.target_db;
     setting.zin_ohms = f.presented_zin_ohms;
     setting.zout_ohms = f.presented_zout_ohms;
-    if (d.request.tolerance_pct)
+    if (d.request.tolerance_pct) {
       setting.built_range_db = loss_range(d, s + 1, *d.request.tolerance_pct);
+      setting.tracking_db = setting.built_range_db->max - setting.built_range_db->min;
+    }
     d.worst_error_db = std::max(d.worst_error_db, std::fabs(setting.error_db));
     if (!std::isfinite(setting.built_db) && d.refusal == SteppedRefusal::kNone) {
       d.refusal = SteppedRefusal::kNoSignal;
@@ -579,6 +583,31 @@ void measure_settings(SteppedDesign& d) {
     }
     d.settings.push_back(std::move(setting));
   }
+}
+
+// The widest range of any position or setting with every part within tolerance_pct.
+double worst_tracking_db(const SteppedDesign& d, double tolerance_pct) {
+  double worst = 0.0;
+  if (d.request.kind == SteppedKind::kSwitched) {
+    for (std::size_t s = 1; s <= d.settings.size(); ++s) {
+      const Range r = loss_range(d, s, tolerance_pct);
+      worst = std::max(worst, r.max - r.min);
+    }
+    return worst;
+  }
+  for (const SteppedPosition& p : d.positions) {
+    if (p.mute || p.position == 1) continue;
+    const Range r = attenuation_range(d, p.position, tolerance_pct);
+    worst = std::max(worst, r.max - r.min);
+  }
+  return worst;
+}
+
+// The loosest tolerance tried at which every position or setting tracks within the match.
+void find_match(SteppedDesign& d) {
+  if (!d.request.match_db) return;
+  for (double pct : kMatchTolerancesPct)
+    if (worst_tracking_db(d, pct) <= *d.request.match_db) d.tolerance_for_match_pct = pct;
 }
 
 // The positions with their targets, and the mute's values: a ladder's whole total in series
@@ -652,6 +681,7 @@ SteppedDesign design_stepped(const SteppedRequest& request) {
     if (d.refusal != SteppedRefusal::kNone) return d;
     d.transitions = relay_transitions(d.settings);
     add_parts_and_powers(d);
+    find_match(d);
     return d;
   }
   lay_out_positions(d);
@@ -674,6 +704,7 @@ SteppedDesign design_stepped(const SteppedRequest& request) {
   check_deepening(d);
   d.wiring = control_wiring(d);
   add_parts_and_powers(d);
+  find_match(d);
   return d;
 }
 

@@ -70,7 +70,13 @@ struct SteppedRequest {
   std::size_t channels = 1;                    // the parts list counts for this many
   std::optional<double> source_volts;          // a volume control's source EMF, RMS volts
   std::optional<double> level_dbm;             // the power into a switched attenuator's input
+  // Two channels should track within this: the loosest tolerance of kMatchTolerancesPct that
+  // keeps every position or setting within it is worked out.
+  std::optional<double> match_db;
 };
+
+// The tolerances a match is tried at, the tightest first.
+inline constexpr double kMatchTolerancesPct[] = {0.05, 0.1, 0.25, 0.5, 1.0, 2.0, 5.0};
 
 // The most channels a parts list counts for.
 inline constexpr std::size_t kMaxChannels = 16;
@@ -107,6 +113,8 @@ struct SteppedPosition {
   double zin_ohms = 0.0;
   double zout_ohms = 0.0;
   std::optional<Range> built_range_db;  // with a tolerance
+  // With a tolerance: the most two channels of such parts differ, the width of the range.
+  std::optional<double> tracking_db;
   // A ladder's series and shunt, a shunt control's shunt.
   ResistorChoice series;
   ResistorChoice shunt;
@@ -130,6 +138,7 @@ struct SteppedSetting {
   double zin_ohms = 0.0;                // at the input, the output loaded by Z(out)
   double zout_ohms = 0.0;               // at the output, the input fed from Z(in)
   std::optional<Range> built_range_db;  // with a tolerance
+  std::optional<double> tracking_db;    // its width
 };
 
 // Two settings next to each other in target attenuation (numbers from 1) and the loudest a
@@ -209,6 +218,9 @@ struct SteppedDesign {
   };
   std::vector<PartCount> parts;
   bool powers = false;  // the powers are worked out
+  // With a match: the loosest of kMatchTolerancesPct at which every position or setting tracks
+  // within it; none if none does.
+  std::optional<double> tolerance_for_match_pct;
 };
 
 SteppedDesign design_stepped(const SteppedRequest& request);

@@ -34,9 +34,9 @@ constexpr std::string_view kControlOnly[] = {"--total",  "--positions", "--step"
                                              "--source", "--min-part",  "--source-volts"};
 constexpr std::string_view kSwitchedOnly[] = {"--sections", "--zin", "--zout", "--pad", "--level"};
 // The pads' options that mean the same for both.
-constexpr std::string_view kShared[] = {"--series",   "--pick",   "--tolerance",   "--channels",
-                                        "--format",   "--values", "--spice-bench", "--no-header",
-                                        "--position", "--stepped"};
+constexpr std::string_view kShared[] = {"--series",    "--pick",     "--tolerance", "--channels",
+                                        "--match",     "--format",   "--values",    "--spice-bench",
+                                        "--no-header", "--position", "--stepped"};
 
 bool among(std::span<const std::string_view> names, std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();
@@ -150,6 +150,8 @@ std::string read_switched(const GivenOptions& given, const Request& pads, Steppe
   // The tolerance's range rests on the chain matrices of the T and the PI.
   if (given_at(given, "--tolerance") && r.pad == Pad::kBridgedT)
     return "--tolerance with --stepped switched takes --pad T or PI";
+  if (given_at(given, "--match") && r.pad == Pad::kBridgedT)
+    return "--match with --stepped switched takes --pad T or PI";
   return {};
 }
 
@@ -165,9 +167,10 @@ std::string check_forms(const GivenOptions& given, SteppedArgs& a, std::size_t c
     return "--no-header goes with --format csv, not " + std::string(format_name(format));
   if (given_at(given, "--position") && format != Format::kSpice)
     return "--position needs --format spice";
-  if (file && given_at(given, "--tolerance"))
-    return "--tolerance goes with --format text, csv or json, not " +
-           std::string(format_name(format));
+  for (const char* name : {"--tolerance", "--match"})
+    if (file && given_at(given, name))
+      return std::string(name) + " goes with --format text, csv or json, not " +
+             std::string(format_name(format));
   if (given_at(given, "--position")) {
     const double position = number_at(given, "--position");
     if (position != std::floor(position) || position < 1.0 || position > static_cast<double>(count))
@@ -226,6 +229,7 @@ std::string stepped_args(const GivenOptions& given, SteppedArgs& a) {
     r.channels = static_cast<std::size_t>(channels);
   }
   if (given_at(given, "--source-volts")) r.source_volts = number_at(given, "--source-volts");
+  if (given_at(given, "--match")) r.match_db = number_at(given, "--match");
   a.output = pads.output;
   const std::string error =
       switched ? read_switched(given, pads.request, r)

@@ -23,7 +23,7 @@ std::string control_csv(const SteppedDesign& d, bool header) {
   std::string out;
   if (header) {
     out = "position,mute,target_db,built_db,error_db,zin_ohms,zout_ohms";
-    if (spread) out += ",built_db_min,built_db_max";
+    if (spread) out += ",built_db_min,built_db_max,tracking_db";
     if (kind == SteppedKind::kSeries) out += ",resistor_exact_ohms,resistor_standard_ohms";
     if (kind != SteppedKind::kSeries) out += ",series_exact_ohms,series_standard_ohms";
     if (kind != SteppedKind::kSeries) out += ",shunt_exact_ohms,shunt_standard_ohms";
@@ -38,6 +38,7 @@ std::string control_csv(const SteppedDesign& d, bool header) {
     if (spread) {
       append_cell(out, p.built_range_db ? p.built_range_db->min : none);
       append_cell(out, p.built_range_db ? p.built_range_db->max : none);
+      append_cell(out, p.tracking_db.value_or(none));
     }
     if (kind == SteppedKind::kSeries) {
       const bool has = p.position <= d.resistors.size();
@@ -64,7 +65,7 @@ std::string switched_csv(const SteppedDesign& d, bool header) {
   std::string out;
   if (header) {
     out = "setting,sections_in,target_db,built_db,error_db,zin_ohms,zout_ohms";
-    out += spread ? ",built_db_min,built_db_max\n" : "\n";
+    out += spread ? ",built_db_min,built_db_max,tracking_db\n" : "\n";
   }
   for (std::size_t i = 0; i < d.settings.size(); ++i) {
     const SteppedSetting& s = d.settings[i];
@@ -74,6 +75,7 @@ std::string switched_csv(const SteppedDesign& d, bool header) {
     if (s.built_range_db) {
       append_cell(out, s.built_range_db->min);
       append_cell(out, s.built_range_db->max);
+      append_cell(out, *s.tracking_db);
     }
     out += "\n";
   }

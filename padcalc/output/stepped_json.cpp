@@ -12,6 +12,14 @@ namespace padcalc {
 
 namespace {
 
+void write_optional(JsonWriter& j, const char* name, const std::optional<double>& v) {
+  if (v) {
+    j.field(name, *v);
+  } else {
+    j.key(name).null();
+  }
+}
+
 void write_resistor_fields(JsonWriter& j, const char* exact, const char* standard,
                            const ResistorChoice& c) {
   j.field(exact, c.exact_ohms).field(standard, c.standard_ohms);
@@ -37,16 +45,9 @@ void write_position(JsonWriter& j, const SteppedDesign& d, const SteppedPosition
     } else {
       j.key("built_db_min").null().key("built_db_max").null();
     }
+    write_optional(j, "tracking_db", p.tracking_db);
   }
   j.end_object();
-}
-
-void write_optional(JsonWriter& j, const char* name, const std::optional<double>& v) {
-  if (v) {
-    j.field(name, *v);
-  } else {
-    j.key(name).null();
-  }
 }
 
 // The parts to order for every channel.
@@ -134,8 +135,10 @@ void write_switched(JsonWriter& j, const SteppedDesign& d) {
     j.end_array();
     j.field("target_db", s.target_db).field("built_db", s.built_db).field("error_db", s.error_db);
     j.field("zin_ohms", s.zin_ohms).field("zout_ohms", s.zout_ohms);
-    if (s.built_range_db)
+    if (s.built_range_db) {
       j.field("built_db_min", s.built_range_db->min).field("built_db_max", s.built_range_db->max);
+      j.field("tracking_db", *s.tracking_db);
+    }
     j.end_object();
   }
   j.end_array();
@@ -156,6 +159,10 @@ void write_switched(JsonWriter& j, const SteppedDesign& d) {
 std::string write_stepped_json(const SteppedDesign& d) {
   JsonWriter j(2);
   j.begin_object().field("stepped", stepped_kind_name(d.request.kind));
+  if (d.request.match_db) {
+    j.field("match_db", *d.request.match_db);
+    write_optional(j, "tolerance_for_match_pct", d.tolerance_for_match_pct);
+  }
   if (d.request.kind == SteppedKind::kSwitched) {
     write_switched(j, d);
   } else {

@@ -29,6 +29,11 @@ std::string db_cell(double db, bool plus = false) {
   return fixed_text(std::fabs(db) < 0.0005 ? 0.0 : db, 3, plus);
 }
 
+// "1.234 to 1.456", each end in 8 characters.
+std::string range_cell(const Range& r) {
+  return format("%7s to %7s", db_cell(r.min).c_str(), db_cell(r.max).c_str());
+}
+
 std::string z_cell(double ohms) {
   return std::isinf(ohms) ? "open" : fixed_text(ohms, 1);
 }
@@ -120,8 +125,11 @@ std::string control_table(const SteppedDesign& d) {
   head1 += "   Z(in)  Z(out)";
   head2 += "    ohms    ohms";
   if (spread) {
-    head1 += "  built range";
-    head2 += "  +-" + plain_number(*r.tolerance_pct) + " %, dB";
+    head1 += "  built range         tracking";
+    head2 +=
+        "  +-" + plain_number(*r.tolerance_pct) + " %, dB" +
+        std::string(12 - std::min<std::size_t>(12, plain_number(*r.tolerance_pct).size()), ' ') +
+        "dB";
   }
   std::string out = head1 + "\n" + head2 + "\n";
   for (const SteppedPosition& p : d.positions) {
@@ -146,7 +154,8 @@ std::string control_table(const SteppedDesign& d) {
       line += format(" %7s %7s", z_cell(p.zin_ohms).c_str(), z_cell(p.zout_ohms).c_str());
     }
     if (p.built_range_db)
-      line += "  " + db_cell(p.built_range_db->min) + " to " + db_cell(p.built_range_db->max);
+      line += "  " + range_cell(*p.built_range_db) + " " +
+              format("%8s", db_cell(*p.tracking_db).c_str());
     out += line + "\n";
   }
   return out;
@@ -160,6 +169,18 @@ std::string control_notes(const SteppedDesign& d) {
   if (d.request.kind == SteppedKind::kSeries)
     out += "Each row's resistor runs from its tap down to the next one (the last to ground).\n";
   return out;
+}
+
+// The line a match gives: the loosest tolerance at which the channels track within it.
+std::string match_text(const SteppedDesign& d) {
+  if (!d.request.match_db) return {};
+  const std::string db = plain_number(*d.request.match_db);
+  if (!d.tolerance_for_match_pct)
+    return "\nNo tolerance down to 0.05 % keeps two channels within " + db + " dB of each other.\n";
+  return "\nTwo channels of parts within +-" + plain_number(*d.tolerance_for_match_pct) +
+         " % track within " + db + " dB at every " +
+         (d.request.kind == SteppedKind::kSwitched ? "setting" : "position") +
+         "\n  (the loosest of 0.05, 0.1, 0.25, 0.5, 1, 2 and 5 % that does).\n";
 }
 
 // A power to three significant digits.
@@ -308,9 +329,14 @@ std::string switched_text(const SteppedDesign& d) {
   }
   const bool spread = r.tolerance_pct.has_value();
   out += "\nSetting  sections in            target   built   error     Z(in)    Z(out)";
-  out += spread ? "  built range\n" : "\n";
+  out += spread ? "  built range         tracking\n" : "\n";
   out += "                                     dB      dB      dB      ohms      ohms";
-  out += spread ? "  +-" + plain_number(*r.tolerance_pct) + " %, dB\n" : "\n";
+  out += spread
+             ? "  +-" + plain_number(*r.tolerance_pct) + " %, dB" +
+                   std::string(
+                       12 - std::min<std::size_t>(12, plain_number(*r.tolerance_pct).size()), ' ') +
+                   "dB\n"
+             : "\n";
   for (std::size_t i = 0; i < d.settings.size(); ++i) {
     const SteppedSetting& s = d.settings[i];
     out += format("%7zu  %-20s %7s %7s %7s %9s %9s", i + 1, sections_text(s).c_str(),
@@ -318,13 +344,14 @@ std::string switched_text(const SteppedDesign& d) {
                   db_cell(s.error_db, true).c_str(), z_cell(s.zin_ohms).c_str(),
                   z_cell(s.zout_ohms).c_str());
     if (s.built_range_db)
-      out += "  " + db_cell(s.built_range_db->min) + " to " + db_cell(s.built_range_db->max);
+      out += "  " + range_cell(*s.built_range_db) + " " +
+             format("%8s", db_cell(*s.tracking_db).c_str());
     out += "\n";
   }
   out +=
       "\nThe loss is the power loss of the cascade of the sections switched in, between\n"
       "  Z(in) and Z(out); Z(in) is what the source sees.\n";
-  out += relays_text(d);
+  out += match_text(d) + relays_text(d);
   if (d.powers) {
     out += "\nThe most each resistor dissipates over all settings, " + plain_number(*r.level_dbm) +
            " dBm in, W:\nSec";
@@ -352,7 +379,8 @@ std::string sections_text(const SteppedSetting& s) {
 
 std::string write_stepped_text(const SteppedDesign& d) {
   if (d.request.kind == SteppedKind::kSwitched) return switched_text(d);
-  return control_heading(d) + control_table(d) + control_notes(d) + wiring_text(d) + parts_text(d);
+  return control_heading(d) + control_table(d) + control_notes(d) + match_text(d) + wiring_text(d) +
+         parts_text(d);
 }
 
 }  // namespace padcalc

@@ -600,3 +600,117 @@ TEST(SteppedBuilt, RefusedPartsFiguresHold) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each position's least and most attenuation (from 2 on) with every part at either end of
+// +-pct, over every corner of every part.
+std::vector<std::pair<double, double>> control_corners(Kind kind, const std::vector<double>& values,
+                                                       std::size_t positions, double source_ohms,
+                                                       std::optional<double> load_ohms,
+                                                       double pct) {
+  std::vector<std::size_t> parts;  // the ones there are: no wire, no open
+  for (std::size_t k = 0; k < values.size(); ++k)
+    if (values[k] != 0.0 && !std::isinf(values[k])) parts.push_back(k);
+  std::vector<std::pair<double, double>> range(positions + 1, {kOpen, -kOpen});
+  for (std::size_t corner = 0; corner < std::size_t{1} << parts.size(); ++corner) {
+    std::vector<double> v = values;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+      v[parts[i]] *= (corner >> i & 1u) != 0 ? 1.0 + pct / 100.0 : 1.0 - pct / 100.0;
+    const double first = nodal::driven_output(circuit_at(kind, v, 1), source_ohms, load_ohms);
+    for (std::size_t p = 2; p <= positions; ++p) {
+      const double db = 20.0 * std::log10(first / nodal::driven_output(circuit_at(kind, v, p),
+                                                                       source_ohms, load_ohms));
+      range[p].first = std::min(range[p].first, db);
+      range[p].second = std::max(range[p].second, db);
+    }
+  }
+  return range;
+}
+
+// With --tolerance each position's tracking is the width of its range over every corner of
+// every part; with --match the loosest tolerance tried at which every position tracks within
+// it, found by the same corner search at each.
+TEST(SteppedBuilt, TrackingAndTheLoosestToleranceForAMatchAgainstEveryCorner) {
+  struct Case {
+    Kind kind;
+    std::vector<std::string> args;
+    double match_db;
+  } const kTracks[] = {
+      {Kind::kSeries,
+       {"--stepped", "series", "--total", "10000", "--positions", "6", "--step", "6", "--load",
+        "47000", "--mute"},
+       0.1},
+      {Kind::kLadder,
+       {"--stepped", "ladder", "--total", "10000", "--positions", "4", "--step", "8", "--source",
+        "600"},
+       0.05},
+      {Kind::kShunt,
+       {"--stepped", "shunt", "--total", "4700", "--steps", "3,9,20", "--load", "100000"},
+       0.3},
+  };
+  const double kTolerances[] = {0.05, 0.1, 0.25, 0.5, 1, 2, 5};
+  for (const Case& c : kTracks) {
+    SCOPED_TRACE(c.args[1]);
+    const std::vector<Row> rows =
+        csv_rows(run(with(c.args, {"--tolerance", "1", "--format", "csv"})).out);
+    const std::vector<double> values = control_values(c.kind, rows, "standard");
+    const double source_ohms = option_value(c.args, "--source").value_or(0.0);
+    const std::optional<double> load_ohms = option_value(c.args, "--load");
+    std::size_t positions = 0;
+    for (const Row& row : rows) positions += row.at("mute") == "false" ? 1 : 0;
+    const auto ranges = control_corners(c.kind, values, positions, source_ohms, load_ohms, 1.0);
+    for (std::size_t p = 2; p <= positions; ++p) {
+      EXPECT_NEAR(cell(rows[p - 1], "tracking_db"), ranges[p].second - ranges[p].first, 1e-9) << p;
+      EXPECT_NEAR(cell(rows[p - 1], "built_db_min"), ranges[p].first, 1e-9) << p;
+      EXPECT_NEAR(cell(rows[p - 1], "built_db_max"), ranges[p].second, 1e-9) << p;
+    }
+    std::optional<double> loosest;
+    for (double pct : kTolerances) {
+      double worst = 0.0;
+      for (const auto& [least, most] :
+           control_corners(c.kind, values, positions, source_ohms, load_ohms, pct))
+        if (least <= most) worst = std::max(worst, most - least);
+      if (worst <= c.match_db) loosest = pct;
+    }
+    ASSERT_TRUE(loosest.has_value());
+    const std::string json =
+        run(with(c.args, {"--match", padcalc::plain_number(c.match_db), "--format", "json"})).out;
+    EXPECT_NE(
+        json.find("\"match_db\": " + padcalc::plain_number(c.match_db) +
+                  ",\n  \"tolerance_for_match_pct\": " + padcalc::plain_number(*loosest) + ","),
+        std::string::npos)
+        << json.substr(0, 120);
+  }
+}
+
+// A switched attenuator's tracking: every setting's range over every corner of its parts.
+TEST(SteppedBuilt, SwitchedTrackingAgainstEveryCorner) {
+  for (const char* pad : {"T", "PI"}) {
+    SCOPED_TRACE(pad);
+    const std::vector<std::string> args = {"--stepped",   "switched", "--zin", "600",
+                                           "--sections",  "1,2,4",    "--pad", pad,
+                                           "--tolerance", "2"};
+    const Cascade c = cascade_of(args);
+    std::vector<double> flat;
+    for (const auto& v : c.standard) flat.insert(flat.end(), v.begin(), v.end());
+    std::vector<std::pair<double, double>> range(c.rows.size(), {kOpen, -kOpen});
+    for (std::size_t corner = 0; corner < std::size_t{1} << flat.size(); ++corner) {
+      std::vector<std::vector<double>> values = c.standard;
+      std::size_t k = 0;
+      for (auto& v : values)
+        for (double& x : v) x *= (corner >> k++ & 1u) != 0 ? 1.02 : 0.98;
+      std::vector<Chain> chains;
+      for (const auto& v : values) chains.push_back(section_chain(c.pad, v, c.z_ohms));
+      for (std::size_t s = 0; s < c.rows.size(); ++s) {
+        const double db = cascade_setting(chains, s, c.z_ohms).loss_db;
+        range[s].first = std::min(range[s].first, db);
+        range[s].second = std::max(range[s].second, db);
+      }
+    }
+    for (std::size_t s = 1; s < c.rows.size(); ++s)
+      EXPECT_NEAR(cell(c.rows[s], "tracking_db"), range[s].second - range[s].first, 1e-9) << s + 1;
+  }
+}
+
+}  // namespace

@@ -414,7 +414,7 @@ TEST(Stepped, JsonMembersAsPythonReadsThem) {
        "stepped total_ohms built_total_ohms source_ohms load_ohms series worst_error_db resistors "
        "positions switch wiring wires parts",
        "position target_db built_db error_db zin_ohms zout_ohms mute built_db_min "
-       "built_db_max"},
+       "built_db_max tracking_db"},
       {"--stepped ladder --total 10000 --positions 3 --step 6 --load 47000",
        "stepped total_ohms source_ohms load_ohms series worst_error_db resistors positions switch "
        "wiring wires parts",
@@ -550,6 +550,12 @@ TEST(Stepped, BadInputGetsOneLineAndExit2) {
        "--level goes with --stepped switched"},
       {{"--stepped", "switched", "--zin", "600", "--sections", "1", "--source-volts", "1"},
        "--source-volts goes with --stepped series, ladder or shunt"},
+      {{"--stepped", "switched", "--zin", "600", "--sections", "1", "--pad", "BT", "--match",
+        "0.1"},
+       "--match with --stepped switched takes --pad T or PI"},
+      {{"--stepped", "series", "--total", "10000", "--positions", "4", "--step", "3", "--match",
+        "0.1", "--format", "svg"},
+       "--match goes with --format text, csv or json, not svg"},
       // Steps too fine, cascades too deep, positions out of range, decimals as meant.
       {{"--stepped", "series", "--total", "10000", "--positions", "4", "--step", "1e-300"},
        "--step must be at least 0.01 dB, not 1e-300"},
