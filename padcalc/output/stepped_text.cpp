@@ -216,8 +216,9 @@ std::string wiring_text(const SteppedDesign& d) {
   out +=
       "\nWiring, one channel: IN the input (the source), OUT and GND the output (the load),\n"
       "  Cd deck d's common, Ld.p its lug p.\n";
-  out += format("%-6s %9s %7s  %-6s %-6s", "Part", "exact", series.c_str(), "from", "to");
-  out += d.powers ? "  most W\n" : "\n";
+  out += trimmed(format("%-6s %9s %7s  %-6s %-6s%s", "Part", "exact", series.c_str(), "from", "to",
+                        d.powers ? "  most W" : "")) +
+         "\n";
   for (const WiredPart& p : w.parts) {
     std::string line =
         format("%-6s %9s %7s  %-6s %-6s", p.part.c_str(), ohms_cell(p.exact_ohms, true).c_str(),
