@@ -194,6 +194,85 @@ std::vector<double> pick_string(SteppedDesign& d, const std::vector<double>& exa
   return best_string(problem, neighbours, std::move(best));
 }
 
+// --- Pairs ---
+
+// A resistor's nearest pair of series values, if its parts are no smaller than allowed and
+// it is built otherwise already.
+std::optional<ResistorPair> pair_for(const ResistorChoice& c, const SteppedRequest& r) {
+  if (!(c.exact_ohms > 0.0) || std::isinf(c.exact_ohms)) return std::nullopt;
+  const ResistorPair pair = nearest_pair(c.exact_ohms, r.series);
+  if (pair.first_ohms < r.min_part_ohms || pair.second_ohms < r.min_part_ohms) return std::nullopt;
+  if (pair.ohms == c.standard_ohms) return std::nullopt;
+  return pair;
+}
+
+void use_pair(ResistorChoice& c, const ResistorPair& pair) {
+  c.pair = pair;
+  c.standard_ohms = pair.ohms;
+}
+
+// The longest string whose resistors are tried two at a time for pairs.
+constexpr std::size_t kMaxPairedStringPositions = 32;
+
+// A string's resistors made pairs one at a time, each time the one that lowers the worst
+// position's miss most, while one does.
+void combine_string(SteppedDesign& d) {
+  const SteppedRequest& r = d.request;
+  const StringProblem problem{r.source_ohms, r.load_ohms, r.depth_db};
+  std::vector<double> values;
+  std::vector<std::optional<ResistorPair>> pairs;
+  for (const ResistorChoice& c : d.resistors) {
+    values.push_back(c.standard_ohms);
+    pairs.push_back(pair_for(c, r));
+  }
+  Miss best = string_miss(problem, values);
+  for (;;) {
+    std::size_t chosen = values.size();
+    Miss chosen_miss = best;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (!pairs[i] || d.resistors[i].pair) continue;
+      const double before = values[i];
+      values[i] = pairs[i]->ohms;
+      const Miss m = string_miss(problem, values);
+      if (m.worst_db < chosen_miss.worst_db) {
+        chosen = i;
+        chosen_miss = m;
+      }
+      values[i] = before;
+    }
+    if (chosen < values.size()) {
+      use_pair(d.resistors[chosen], *pairs[chosen]);
+      values[chosen] = pairs[chosen]->ohms;
+      best = chosen_miss;
+      continue;
+    }
+    // No one pair lowers it: two together, on strings short enough to try every two.
+    if (values.size() > kMaxPairedStringPositions) return;
+    std::size_t one = 0, two = 0;
+    for (std::size_t i = 0; i < values.size(); ++i)
+      for (std::size_t j = i + 1; j < values.size(); ++j) {
+        if (!pairs[i] || d.resistors[i].pair || !pairs[j] || d.resistors[j].pair) continue;
+        const double before_i = values[i], before_j = values[j];
+        values[i] = pairs[i]->ohms;
+        values[j] = pairs[j]->ohms;
+        const Miss m = string_miss(problem, values);
+        if (m.worst_db < chosen_miss.worst_db) {
+          one = i;
+          two = j;
+          chosen_miss = m;
+        }
+        values[i] = before_i;
+        values[j] = before_j;
+      }
+    if (!(chosen_miss.worst_db < best.worst_db)) return;
+    for (std::size_t k : {one, two}) {
+      use_pair(d.resistors[k], *pairs[k]);
+      values[k] = pairs[k]->ohms;
+    }
+    best = chosen_miss;
+  }
+}
+
 void design_series(SteppedDesign& d) {
   const SteppedRequest& r = d.request;
   const double first = level_of(0.0, r.total_ohms, r.source_ohms, r.load_ohms);
@@ -210,10 +289,10 @@ void design_series(SteppedDesign& d) {
     if (too_small(exact[i], r) || !(exact[i] > 0.0))
       return refuse_part(d, std::min(i + 2, exact.size()), exact[i]);
   const std::vector<double> standard = pick_string(d, exact);
-  for (std::size_t i = 0; i < exact.size(); ++i) {
-    d.resistors.push_back({exact[i], standard[i]});
-    d.built_total_ohms += standard[i];
-  }
+  for (std::size_t i = 0; i < exact.size(); ++i)
+    d.resistors.push_back({exact[i], standard[i], std::nullopt});
+  if (r.combine) combine_string(d);
+  for (const ResistorChoice& c : d.resistors) d.built_total_ohms += c.standard_ohms;
 }
 
 // --- Ladder and shunt control: each position's values on their own ---
@@ -274,6 +353,60 @@ void pick_reference_and_positions(SteppedDesign& d) {
                  level_of(chosen.first, chosen.second, r.source_ohms, r.load_ohms));
 }
 
+// The positions after the first made of pairs where that lowers the worst position's miss: the
+// worst one's series resistor (a ladder's), its shunt or both, while that lowers it.
+void combine_positions(SteppedDesign& d) {
+  const SteppedRequest& r = d.request;
+  const bool ladder = r.kind == SteppedKind::kLadder;
+  const SteppedPosition& first = d.positions[0];
+  const double first_level =
+      level_of(ladder ? first.series.standard_ohms : d.resistors[0].standard_ohms,
+               first.shunt.standard_ohms, r.source_ohms, r.load_ohms);
+  const auto error_db = [&](std::size_t p, double series, double shunt) {
+    return db_of_ratio(first_level / level_of(series, shunt, r.source_ohms, r.load_ohms)) -
+           r.depth_db[p];
+  };
+  const auto series_of = [&](const SteppedPosition& pos) {
+    return ladder ? pos.series.standard_ohms : d.resistors[0].standard_ohms;
+  };
+  for (;;) {
+    std::size_t worst = 0;
+    double worst_db = -1.0, second_db = 0.0;
+    for (std::size_t p = 1; p < level_count(r); ++p) {
+      const SteppedPosition& pos = d.positions[p];
+      const double e = std::fabs(error_db(p, series_of(pos), pos.shunt.standard_ohms));
+      if (e > worst_db) {
+        second_db = std::max(second_db, worst_db);
+        worst = p;
+        worst_db = e;
+      } else {
+        second_db = std::max(second_db, e);
+      }
+    }
+    if (worst == 0) return;
+    SteppedPosition& pos = d.positions[worst];
+    const std::optional<ResistorPair> series_pair =
+        ladder && !pos.series.pair ? pair_for(pos.series, r) : std::nullopt;
+    const std::optional<ResistorPair> shunt_pair =
+        pos.shunt.pair ? std::nullopt : pair_for(pos.shunt, r);
+    double best_db = worst_db;
+    int best = 0;  // bit 0: the series pair, bit 1: the shunt pair
+    for (int option = 1; option < 4; ++option) {
+      if (((option & 1) != 0 && !series_pair) || ((option & 2) != 0 && !shunt_pair)) continue;
+      const double e =
+          std::fabs(error_db(worst, (option & 1) != 0 ? series_pair->ohms : series_of(pos),
+                             (option & 2) != 0 ? shunt_pair->ohms : pos.shunt.standard_ohms));
+      if (e < best_db) {
+        best_db = e;
+        best = option;
+      }
+    }
+    if (best == 0 || !(std::max(best_db, second_db) < worst_db)) return;
+    if ((best & 1) != 0) use_pair(pos.series, *series_pair);
+    if ((best & 2) != 0) use_pair(pos.shunt, *shunt_pair);
+  }
+}
+
 void design_ladder(SteppedDesign& d) {
   const SteppedRequest& r = d.request;
   for (std::size_t p = 0; p < level_count(r); ++p) {
@@ -293,11 +426,12 @@ void design_ladder(SteppedDesign& d) {
       if (too_small(ohms, r)) return refuse_part(d, p + 1, ohms);
   }
   pick_reference_and_positions(d);
+  if (r.combine) combine_positions(d);
 }
 
 void design_shunt(SteppedDesign& d) {
   const SteppedRequest& r = d.request;
-  d.resistors.push_back({r.total_ohms, r.total_ohms});
+  d.resistors.push_back({r.total_ohms, r.total_ohms, std::nullopt});
   const double first = level_of(r.total_ohms, kOpen, r.source_ohms, r.load_ohms);
   d.positions[0].shunt.exact_ohms = kOpen;
   for (std::size_t p = 1; p < level_count(r); ++p) {
@@ -309,6 +443,7 @@ void design_shunt(SteppedDesign& d) {
   }
   if (too_small(r.total_ohms, r)) return refuse_part(d, 1, r.total_ohms);
   pick_reference_and_positions(d);
+  if (r.combine) combine_positions(d);
 }
 
 // --- Switched sections ---
@@ -394,6 +529,21 @@ double value_of(const ResistorChoice& c, bool exact) {
   return exact ? c.exact_ohms : c.standard_ohms;
 }
 
+// A resistor between a and b: its exact value, its standard one, or its pair's two parts
+// (name a and b; a series pair's middle node name m).
+void add_choice(Netlist& n, const std::string& name, int a, int b, const ResistorChoice& c,
+                bool exact, bool shunt = false) {
+  if (exact || !c.pair) return add_part(n, name, a, b, value_of(c, exact), shunt);
+  if (c.pair->joint == Joint::kParallel) {
+    add_part(n, name + "a", a, b, c.pair->first_ohms, shunt);
+    add_part(n, name + "b", a, b, c.pair->second_ohms, shunt);
+    return;
+  }
+  const int m = add_node(n, name + "m");
+  add_part(n, name + "a", a, m, c.pair->first_ohms, shunt);
+  add_part(n, name + "b", m, b, c.pair->second_ohms, shunt);
+}
+
 // The string with the wiper on tap `position` (position 1 the input, one after the last the
 // ground of the mute).
 Netlist string_netlist(const SteppedDesign& d, std::size_t position, bool exact) {
@@ -404,7 +554,7 @@ Netlist string_netlist(const SteppedDesign& d, std::size_t position, bool exact)
   tap[n] = kGnd;
   for (std::size_t t = 1; t < n; ++t) tap[t] = add_node(net, "t" + std::to_string(t + 1));
   for (std::size_t i = 0; i < n; ++i)
-    add_part(net, "R" + std::to_string(i + 1), tap[i], tap[i + 1], value_of(d.resistors[i], exact));
+    add_choice(net, "R" + std::to_string(i + 1), tap[i], tap[i + 1], d.resistors[i], exact);
   add_part(net, "SW", tap[position - 1], kOut, 0.0);
   return net;
 }
@@ -415,11 +565,11 @@ Netlist position_netlist(const SteppedDesign& d, std::size_t position, bool exac
   const SteppedPosition& pos = d.positions[position - 1];
   const std::string number = std::to_string(position);
   if (d.request.kind == SteppedKind::kLadder) {
-    add_part(net, "RS" + number, kIn, kOut, value_of(pos.series, exact));
+    add_choice(net, "RS" + number, kIn, kOut, pos.series, exact);
   } else {
-    add_part(net, "R1", kIn, kOut, value_of(d.resistors[0], exact));
+    add_choice(net, "R1", kIn, kOut, d.resistors[0], exact);
   }
-  add_part(net, "RP" + number, kOut, kGnd, value_of(pos.shunt, exact), true);
+  add_choice(net, "RP" + number, kOut, kGnd, pos.shunt, exact, true);
   return net;
 }
 
@@ -485,7 +635,8 @@ Range attenuation_range(const SteppedDesign& d, std::size_t position, double tol
   if (r.kind == SteppedKind::kSeries) {
     groups.resize(2);
     for (std::size_t i = 0; i < d.resistors.size(); ++i)
-      groups[i + 1 < position ? 0 : 1].push_back("R" + std::to_string(i + 1));
+      for (const char* part : {"", "a", "b"})  // a resistor, or a pair's two parts
+        groups[i + 1 < position ? 0 : 1].push_back("R" + std::to_string(i + 1) + part);
   } else {
     for (const Netlist* net : {&first, &here})
       for (const Part& p : net->parts)
@@ -618,7 +769,7 @@ void lay_out_positions(SteppedDesign& d) {
     SteppedPosition pos;
     pos.position = p + 1;
     pos.target_db = r.depth_db[p];
-    pos.shunt = {kOpen, kOpen};
+    pos.shunt = {kOpen, kOpen, std::nullopt};
     d.positions.push_back(pos);
   }
 }
@@ -629,9 +780,10 @@ void add_mute(SteppedDesign& d) {
   mute.mute = true;
   const double nan = std::numeric_limits<double>::quiet_NaN();
   mute.target_db = mute.built_db = mute.error_db = nan;
-  mute.shunt = {0.0, 0.0};
+  mute.shunt = {0.0, 0.0, std::nullopt};
   if (d.request.kind == SteppedKind::kLadder)
-    mute.series = {d.request.total_ohms, nearest_value(d.request.total_ohms, d.request)};
+    mute.series = {d.request.total_ohms, nearest_value(d.request.total_ohms, d.request),
+                   std::nullopt};
   d.positions.push_back(mute);
 }
 

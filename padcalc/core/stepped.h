@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "padcalc/core/circuit.h"
+#include "padcalc/core/combine.h"
 #include "padcalc/core/netlist.h"
 #include "padcalc/core/request.h"
 #include "padcalc/core/series.h"
@@ -67,9 +68,10 @@ struct SteppedRequest {
   Pick pick = Pick::kBest;
   std::optional<double> tolerance_pct;  // each resistor within +- this (switched: T, PI only)
   double min_part_ohms = kDefaultMinPartOhms;  // a volume control's smallest part (0: a wire)
-  std::size_t channels = 1;                    // the parts list counts for this many
-  std::optional<double> source_volts;          // a volume control's source EMF, RMS volts
-  std::optional<double> level_dbm;             // the power into a switched attenuator's input
+  bool combine = false;      // a volume control's resistor may be a pair where that misses less
+  std::size_t channels = 1;  // the parts list counts for this many
+  std::optional<double> source_volts;  // a volume control's source EMF, RMS volts
+  std::optional<double> level_dbm;     // the power into a switched attenuator's input
   // Two channels should track within this: the loosest tolerance of kMatchTolerancesPct that
   // keeps every position or setting within it is worked out.
   std::optional<double> match_db;
@@ -91,10 +93,12 @@ enum class SteppedRefusal {
 };
 
 // One resistor's exact value and the one it is built with. An infinite value is no resistor
-// at all (open); 0 a wire.
+// at all (open); 0 a wire. With pairs, it may be built from two parts: standard_ohms is then
+// the pair's value.
 struct ResistorChoice {
   double exact_ohms = 0.0;
   double standard_ohms = 0.0;
+  std::optional<ResistorPair> pair;
 };
 
 // What the source's EMF gives across the load at one position, and the impedances there.
@@ -163,11 +167,12 @@ enum class Contacts {
 };
 
 struct WiredPart {
-  std::string part;  // R1, R2 ... or a ladder's RS1 ... and RP1 ...
-  double exact_ohms = 0.0;
+  std::string part;         // R1, R2 ... or a ladder's RS1 ... and RP1 ...; a pair's R1a and R1b
+  double exact_ohms = 0.0;  // of a pair's part: the whole resistor's
   double standard_ohms = 0.0;
   std::string a, b;
-  double max_power_w = 0.0;  // with a source's EMF: the most it dissipates at any position
+  std::optional<Joint> joint;  // a pair's part: how the pair is joined
+  double max_power_w = 0.0;    // with a source's EMF: the most it dissipates at any position
 };
 
 struct Wire {

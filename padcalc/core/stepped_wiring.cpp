@@ -26,7 +26,17 @@ void solder(SteppedWiring& w, std::string name, const ResistorChoice& c, std::st
     w.wires.push_back({std::move(a), std::move(b)});
     return;
   }
-  w.parts.push_back({std::move(name), c.exact_ohms, c.standard_ohms, std::move(a), std::move(b)});
+  if (!c.pair) {
+    w.parts.push_back(
+        {std::move(name), c.exact_ohms, c.standard_ohms, std::move(a), std::move(b), std::nullopt});
+    return;
+  }
+  // A pair: in parallel both between a and b, in series through a middle point of its own.
+  const Joint joint = c.pair->joint;
+  const std::string middle = joint == Joint::kSeries ? name + ".M" : b;
+  w.parts.push_back({name + "a", c.exact_ohms, c.pair->first_ohms, a, middle, joint});
+  w.parts.push_back({name + "b", c.exact_ohms, c.pair->second_ohms,
+                     joint == Joint::kSeries ? middle : a, b, joint});
 }
 
 // The string from lug 1 (the input) down, each resistor across two lugs, the last to ground;

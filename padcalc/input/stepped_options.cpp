@@ -29,9 +29,9 @@ constexpr std::string_view kKindNames[] = {"series", "ladder", "shunt", "switche
 constexpr std::string_view kSteppedOnly[] = {
     "--stepped", "--total",    "--positions", "--step",     "--steps",    "--mute",        "--load",
     "--source",  "--min-part", "--sections",  "--position", "--channels", "--source-volts"};
-constexpr std::string_view kControlOnly[] = {"--total",  "--positions", "--step",
-                                             "--steps",  "--mute",      "--load",
-                                             "--source", "--min-part",  "--source-volts"};
+constexpr std::string_view kControlOnly[] = {
+    "--total", "--positions", "--step",     "--steps",        "--mute",
+    "--load",  "--source",    "--min-part", "--source-volts", "--combine"};
 constexpr std::string_view kSwitchedOnly[] = {"--sections", "--zin", "--zout", "--pad", "--level"};
 // The pads' options that mean the same for both.
 constexpr std::string_view kShared[] = {"--series",    "--pick",     "--tolerance", "--channels",
@@ -222,6 +222,7 @@ std::string stepped_args(const GivenOptions& given, SteppedArgs& a) {
   r.pick = pads.request.pick;
   r.tolerance_pct = pads.request.tolerance_pct;
   r.level_dbm = pads.request.level_dbm;
+  r.combine = pads.request.combine;
   if (given_at(given, "--channels")) {
     const double channels = number_at(given, "--channels");
     if (channels != std::floor(channels))

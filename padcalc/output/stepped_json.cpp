@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "padcalc/core/combine.h"
 #include "padcalc/core/series.h"
 #include "padcalc/core/stepped.h"
 #include "padcalc/output/json.h"
@@ -74,6 +75,7 @@ void write_wiring(JsonWriter& j, const SteppedWiring& w, bool powers) {
     j.begin_object().field("part", p.part);
     j.field("exact_ohms", p.exact_ohms).field("standard_ohms", p.standard_ohms);
     j.field("a", p.a).field("b", p.b);
+    if (p.joint) j.field("joint", joint_name(*p.joint));
     if (powers) j.field("max_power_w", p.max_power_w);
     j.end_object();
   }

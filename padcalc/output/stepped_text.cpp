@@ -145,8 +145,10 @@ std::string control_table(const SteppedDesign& d) {
         line += format(" %9s %7s", "-", "-");
         continue;
       }
-      line += format(" %9s %7s", ohms_cell(c->exact_ohms, true).c_str(),
-                     ohms_cell(c->standard_ohms, false).c_str());
+      line += format(
+          " %9s %7s", ohms_cell(c->exact_ohms, true).c_str(),
+          (c->pair ? ohms_cell(c->standard_ohms, true) + "*" : ohms_cell(c->standard_ohms, false))
+              .c_str());
     }
     if (p.mute) {
       line += format(" %7s %7s", "-", "-");
@@ -166,6 +168,8 @@ std::string control_notes(const SteppedDesign& d) {
       "\nThe attenuation is 20 log10 of the load voltage at position 1 over that at the\n"
       "  position, the source's EMF behind its resistance; Z(in) is what the source\n"
       "  sees, Z(out) what the load sees. open: no resistor; 0: a wire.\n";
+  if (d.request.combine)
+    out += "A value marked * is a pair of parts, in series or in parallel: see the wiring.\n";
   if (d.request.kind == SteppedKind::kSeries)
     out += "Each row's resistor runs from its tap down to the next one (the last to ground).\n";
   return out;

@@ -556,6 +556,8 @@ TEST(Stepped, BadInputGetsOneLineAndExit2) {
       {{"--stepped", "series", "--total", "10000", "--positions", "4", "--step", "3", "--match",
         "0.1", "--format", "svg"},
        "--match goes with --format text, csv or json, not svg"},
+      {{"--stepped", "switched", "--zin", "600", "--sections", "1", "--combine"},
+       "--combine goes with --stepped series, ladder or shunt"},
       // Steps too fine, cascades too deep, positions out of range, decimals as meant.
       {{"--stepped", "series", "--total", "10000", "--positions", "4", "--step", "1e-300"},
        "--step must be at least 0.01 dB, not 1e-300"},

@@ -31,6 +31,7 @@ struct Wiring {
   struct Part {
     std::string name, a, b;
     double ohms, max_power_w;
+    std::string joint;  // a pair's part: "series" or "parallel"; else "none"
   };
   std::vector<Part> parts;     // wires as parts of 0 ohms
   std::size_t wire_count = 0;  // of those
@@ -48,7 +49,8 @@ Wiring read_wiring(const std::string& args) {
       " --format json | python3 -c 'import json,sys; d=json.load(sys.stdin); "
       "s=d[\"switch\"]; print(s[\"decks\"], s[\"positions\"], s[\"contacts\"]); "
       "[print(\"P\", w[\"part\"], w[\"a\"], w[\"b\"], repr(float(w[\"standard_ohms\"])), "
-      "repr(float(w.get(\"max_power_w\", -1)))) for w in d[\"wiring\"]]; "
+      "repr(float(w.get(\"max_power_w\", -1))), w.get(\"joint\", \"none\")) "
+      "for w in d[\"wiring\"]]; "
       "[print(\"W\", w[\"a\"], w[\"b\"]) for w in d[\"wires\"]]; "
       "[print(\"Q\", repr(float(p[\"standard_ohms\"])), p[\"count\"], "
       "repr(float(p.get(\"max_power_w\", -1)))) for p in d[\"parts\"]]'");
@@ -65,11 +67,12 @@ Wiring read_wiring(const std::string& args) {
       continue;
     }
     if (kind == "P") {
-      lines >> p.name >> p.a >> p.b >> p.ohms >> p.max_power_w;
+      lines >> p.name >> p.a >> p.b >> p.ohms >> p.max_power_w >> p.joint;
     } else {
       lines >> p.a >> p.b;
       p.ohms = 0.0;
       p.max_power_w = 0.0;
+      p.joint = "none";
       ++w.wire_count;
     }
     w.parts.push_back(p);
@@ -104,6 +107,13 @@ const Control kControls[] = {
     {"--stepped ladder --total 600 --steps 1,2,3,6,10,20,40 --source 600 --load 10000", 2},
     {"--stepped shunt --total 10000 --positions 12 --step 3 --load 47000 --source 1000 --mute", 1},
     {"--stepped shunt --total 2000 --steps 2,4,8 --series E6", 1},
+    // With pairs where they lower the worst error.
+    {"--stepped series --total 10000 --positions 12 --step 4 --load 47000 --series E12 --combine",
+     1},
+    {"--stepped ladder --total 10000 --positions 8 --step 4 --load 100000 --mute --series E12 "
+     "--combine",
+     2},
+    {"--stepped shunt --total 10000 --positions 8 --step 4 --load 47000 --series E12 --combine", 1},
 };
 
 std::optional<double> option_value(const std::string& args, const std::string& name) {
@@ -147,7 +157,11 @@ TEST(SteppedWiring, WiredUpAtEveryPositionGivesThePrintedFigures) {
         const double v = cell(row, column + "_standard_ohms");
         if (v != 0.0 && !std::isinf(v)) ++table_parts;
       }
-    EXPECT_EQ(w.parts.size() - w.wire_count, table_parts);
+    // A pair's two parts stand for one value of the table.
+    std::size_t paired = 0;
+    for (const Wiring::Part& p : w.parts) paired += p.joint != "none" ? 1 : 0;
+    EXPECT_EQ(w.parts.size() - w.wire_count - paired / 2, table_parts);
+    EXPECT_EQ(paired > 0, k.args.find("--combine") != std::string::npos);
     // The drawing names every deck's lugs.
     const std::string svg = padcalc_test::run_binary(k.args + " --format svg").out;
     for (std::size_t deck = 1; deck <= w.decks; ++deck)
@@ -387,6 +401,39 @@ TEST(SteppedRelays, ChangesBetweenSettingsOverEveryOrderOfTheRelays) {
       }
       EXPECT_EQ(c.out_first, loudest_over_orders(x, order[i], order[i + 1], leaving, coming)) << i;
       EXPECT_EQ(c.in_first, loudest_over_orders(x, order[i], order[i + 1], coming, leaving)) << i;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Pairs only where they lower the worst error: never worse than the control without them, and
+// each pair's two parts make the value the table gives.
+TEST(SteppedWiring, PairsNeverMissMoreThanSingleParts) {
+  for (const Control& k : kControls) {
+    if (k.args.find("--combine") == std::string::npos) continue;
+    SCOPED_TRACE(k.args);
+    const auto worst = [](const std::string& args) {
+      double w = 0.0;
+      for (const Row& row : csv_rows(padcalc_test::run_binary(args + " --format csv").out))
+        if (row.at("mute") == "false") w = std::max(w, std::fabs(cell(row, "error_db")));
+      return w;
+    };
+    const std::string single = k.args.substr(0, k.args.find(" --combine"));
+    EXPECT_LT(worst(k.args), worst(single));
+    const Wiring w = read_wiring(k.args);
+    for (std::size_t i = 0; i + 1 < w.parts.size(); ++i) {
+      const Wiring::Part& a = w.parts[i];
+      const Wiring::Part& b = w.parts[i + 1];
+      if (a.joint == "none" || a.name.back() != 'a') continue;
+      EXPECT_EQ(b.joint, a.joint);
+      if (a.joint == "series") {
+        EXPECT_EQ(a.b, b.a);  // through their middle point
+      } else {
+        EXPECT_TRUE(a.a == b.a && a.b == b.b);
+      }
     }
   }
 }
