@@ -272,9 +272,10 @@ int run_handbook(const ParsedArgs& parsed, const Sweep& sweep, BlockWriter& out,
 }
 
 // The work of one design of the request, in designs of all eight pads without --tolerance and
-// --combine (about 5 us each here): the pairs of values cost about 3.4 of them, and a pad's
-// spread (its corners, and a bridged pad's search for the power loss's bounds) costs from
-// about 0.3 (U) to 3000 (BH, up to 16 ms) more, measured on sweeps of every pad and rounded up.
+// --combine (about 5.4 us each here): the pairs of values cost 3.4 of them, and each pad's
+// spread (its corners, and a bridged pad's search for the power loss's bounds) adds its own
+// share: T 8 us, H 27 us, BT 190 us, BH 11 to 16 ms, measured on sweeps of each pad alone and
+// rounded up. The bridged pads weigh in also where a point's impedances leave them out.
 std::uint64_t design_weight(const Request& r) {
   constexpr std::array<std::uint64_t, kAllPads.size()> kSpreadWeight = {2, 2, 2, 6, 2, 1, 50, 3000};
   std::uint64_t weight = r.combine ? 4 : 1;
