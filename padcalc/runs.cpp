@@ -27,6 +27,7 @@
 #include "padcalc/input/stepped_options.h"
 #include "padcalc/input/sweep.h"
 #include "padcalc/output/stepped_writers.h"
+#include "padcalc/output/wording.h"
 #include "padcalc/output/writers.h"
 #include "padcalc/text/numbers.h"
 #include "padcalc/text/text.h"
@@ -73,7 +74,7 @@ class DesignWriter {
         prefix_ += ',';
         prefix_ += type_name(q.type);
         prefix_ += ',';
-        prefix_ += series_table(q.series).name;
+        prefix_ += standard_values_name(q);
         if (level_column_) {
           prefix_ += ',';
           if (q.level_dbm) append_number(prefix_, *q.level_dbm);
