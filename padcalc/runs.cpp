@@ -21,6 +21,8 @@
 #include "padcalc/core/report.h"
 #include "padcalc/core/series.h"
 #include "padcalc/core/stepped.h"
+#include "padcalc/core/stepped_stock.h"
+#include "padcalc/core/stock.h"
 #include "padcalc/exit_status.h"
 #include "padcalc/input/batch_reader.h"
 #include "padcalc/input/options.h"
@@ -462,6 +464,15 @@ int run_stepped(const SteppedArgs& args, BlockWriter& out, std::FILE* err) {
                  ohms_text(r.total_ohms / std::pow(10.0, depth_db / 20.0)).c_str());
     return kExitBadCommandLine;
   }
+  if (const SteppedRequest& r = d.request; r.stock)
+    if (const std::optional<Shortage> shortage = stepped_shortage(d, *r.stock); shortage) {
+      std::fprintf(err,
+                   "padcalc: the stock %s holds too few parts for this attenuator: it needs %zu "
+                   "of %s, the stock holds %zu\n",
+                   escaped(r.stock->file).c_str(), shortage->needed,
+                   ohms_text(shortage->ohms).c_str(), shortage->on_hand);
+      return kExitBadCommandLine;
+    }
   out.write(stepped_written(d, args));
   return kExitOk;
 }

@@ -411,13 +411,6 @@ std::string type_description(PadType type) {
   return "power loss, 10 log10 of the power into the pad over the power in the load";
 }
 
-// "Stock parts.csv (12 values)": the stock a report's values come from.
-std::string stock_heading(const Stock& stock) {
-  const std::size_t values = stock.items.size();
-  return "Stock " + stock.file + " (" + std::to_string(values) +
-         (values == 1 ? " value)" : " values)");
-}
-
 std::string write_text(const Report& rep) {
   const Request& q = rep.request;
   std::string out =
@@ -425,8 +418,7 @@ std::string write_text(const Report& rep) {
               plain_number(q.loss_db) + " dB, " + std::string(type_name(q.type)) + " pad");
   out += wrapped("The loss is the " + type_description(q.type) + ".");
   out += wrapped(
-      (q.stock ? stock_heading(*q.stock) : "Series " + std::string(series_table(q.series).name)) +
-      ", " +
+      values_heading(q.series, q.stock.get()) + ", " +
       (q.rounding == Rounding::kVeldran ? "rounded by the interactive program's E24 rule"
        : q.stock                        ? "rounded to the nearest value on hand"
                                         : "rounded to the nearest value in every decade") +

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "padcalc/core/series.h"
+#include "padcalc/core/stepped.h"
+#include "padcalc/core/stock.h"
 #include "padcalc/text/numbers.h"
 #include "padcalc/text/text.h"
 
@@ -100,6 +102,17 @@ std::string note_text(const Request& r, const Note& n) {
 
 std::string_view standard_values_name(const Request& r) {
   return r.stock ? std::string_view("stock") : std::string_view(series_table(r.series).name);
+}
+
+const char* stepped_values_name(const SteppedRequest& r) {
+  return r.stock ? "stock" : series_table(r.series).name;
+}
+
+std::string values_heading(Series series, const Stock* stock) {
+  if (stock == nullptr) return "Series " + std::string(series_table(series).name);
+  const std::size_t values = stock->items.size();
+  return "Stock " + stock->file + " (" + std::to_string(values) +
+         (values == 1 ? " value)" : " values)");
 }
 
 std::string pair_text(const ResistorPair& pair) {
