@@ -52,7 +52,8 @@ ResistorPair nearest_stock_pair(double exact_ohms, const Stock& stock) {
 }
 
 ResistorPair nearest_standard_pair(double exact_ohms, Series series, const Stock* stock) {
-  return stock != nullptr ? nearest_stock_pair(exact_ohms, *stock) : nearest_pair(exact_ohms, series);
+  return stock != nullptr ? nearest_stock_pair(exact_ohms, *stock)
+                          : nearest_pair(exact_ohms, series);
 }
 
 std::optional<Shortage> stock_shortage(const Stock& stock, std::span<const double> parts_ohms,

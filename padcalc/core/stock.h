@@ -16,10 +16,10 @@ namespace padcalc {
 // One value of a stock: its row's figures, each optional but the value.
 struct StockItem {
   double ohms = 0.0;
-  std::optional<std::size_t> count;          // how many are on hand; none: no limit
-  std::optional<double> rating_w;            // the parts' power rating
-  std::optional<double> tolerance_pct;       // each part within +- this
-  std::size_t line = 0;                      // the row's line in its file, from 1
+  std::optional<std::size_t> count;     // how many are on hand; none: no limit
+  std::optional<double> rating_w;       // the parts' power rating
+  std::optional<double> tolerance_pct;  // each part within +- this
+  std::size_t line = 0;                 // the row's line in its file, from 1
 };
 
 // The largest value a stock may hold.

@@ -48,8 +48,9 @@ std::optional<std::array<int, kColumns>> header_columns(const std::vector<std::s
     }
   }
   if (field[kOhms] < 0) {
-    error = "no column ohms in the header (the columns are ohms and, if wanted, count, "
-            "rating_w and tolerance_pct)";
+    error =
+        "no column ohms in the header (the columns are ohms and, if wanted, count, "
+        "rating_w and tolerance_pct)";
     return std::nullopt;
   }
   return field;
@@ -66,7 +67,7 @@ std::string parse_row(const std::vector<std::string>& cells, const std::array<in
   const auto cell = [&](Column c) -> std::string_view {
     const int f = field[c];
     return f >= 0 && static_cast<std::size_t>(f) < cells.size() ? cells[static_cast<std::size_t>(f)]
-                                                                 : std::string_view();
+                                                                : std::string_view();
   };
   double v = 0.0;
   const std::string_view ohms = cell(kOhms);
@@ -105,7 +106,8 @@ std::string join_items(StockItem& earlier, const StockItem& item) {
   } else {
     earlier.count.reset();  // one of the rows sets no limit
   }
-  if (item.tolerance_pct && (!earlier.tolerance_pct || *item.tolerance_pct > *earlier.tolerance_pct))
+  if (item.tolerance_pct &&
+      (!earlier.tolerance_pct || *item.tolerance_pct > *earlier.tolerance_pct))
     earlier.tolerance_pct = item.tolerance_pct;
   return {};
 }

@@ -11,8 +11,8 @@
 #include "padcalc/core/stepped.h"
 #include "padcalc/output/pad_set.h"
 #include "padcalc/output/stepped_writers.h"
-#include "padcalc/output/wording.h"
 #include "padcalc/output/svg.h"
+#include "padcalc/output/wording.h"
 #include "padcalc/text/numbers.h"
 
 namespace padcalc {
