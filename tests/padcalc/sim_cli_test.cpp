@@ -100,6 +100,28 @@ TEST(SpiceFromPadcalc, PipedIntoNgspiceGivesTheReportsFigures) {
   }
 }
 
+// The one-resistor pads, the shunt's output its input itself, simulate as they are reported.
+TEST(SpiceFromPadcalc, OneResistorPadsGiveTheReportsFigures) {
+  ScratchDir dir;
+  const std::string args = " --zin 600 --zout 150 --loss 6 --pad RSERIES,RSHUNT";
+  const sim_support::ToolRun sim = sim_support::run_tool(
+      dir, padcalc_command(args + " --format spice --spice-bench") + " | ngspice -b /dev/stdin");
+  ASSERT_EQ(sim.status, 0) << sim.err;
+  const auto vectors = sim_support::printed_vectors(sim.out);
+  const auto rows =
+      csv_rows(sim_support::run_tool(dir, padcalc_command(args + " --format csv")).out);
+  for (const char* pad : {"RSERIES", "RSHUNT"}) {
+    SCOPED_TRACE(pad);
+    const auto& row = rows.at(pad);
+    const Bench b = bench_figures(vectors, lower(pad), 150.0);
+    const double zin = std::stod(row.at("presented_zin_ohms"));
+    EXPECT_NEAR(b.zin_ohms, zin, 1e-9 * zin);
+    EXPECT_NEAR(b.power_loss_db, std::stod(row.at("power_loss_db")), 1e-6);
+    EXPECT_NEAR(b.voltage_loss_db, std::stod(row.at("voltage_loss_db")), 1e-6);
+    EXPECT_NEAR(b.current_loss_db, std::stod(row.at("current_loss_db")), 1e-6);
+  }
+}
+
 // With the exact values the simulated pads are the design itself: Z(in) presented exactly,
 // and the pads matched at both ends give the typed loss in the type's own terms.
 TEST(SpiceFromPadcalc, ExactValuesGiveTheTypedDesign) {
