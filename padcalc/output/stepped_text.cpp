@@ -55,7 +55,8 @@ std::string control_heading(const SteppedDesign& d) {
   out += "\n" + std::to_string(positions) + " positions" + (r.mute ? " and a mute" : "") +
          "; load " + (r.load_ohms ? ohms_text(*r.load_ohms) : std::string("none")) + ", source " +
          ohms_text(r.source_ohms) + "\n";
-  out += values_heading(r.series, r.stock.get()) + ", " +
+  // A stock's heading, with its file's name, on a line of its own.
+  out += values_heading(r.series, r.stock.get()) + (r.stock ? ",\n  " : ", ") +
          (r.pick == Pick::kBest ? "values picked so that the worst position misses least"
                                 : "each value rounded to the nearest") +
          "\n";
@@ -159,7 +160,8 @@ std::string switched_text(const SteppedDesign& d) {
   std::string out = "Switched attenuator between " + ohms_text(r.z_ohms) + ": " +
                     std::to_string(d.sections.size()) + " " + pad_name(r.pad) +
                     " sections, each in or bypassed\n";
-  out += values_heading(r.series, r.stock.get()) + ", the values each pad's own design picks\n";
+  out += values_heading(r.series, r.stock.get()) + (r.stock ? ",\n  " : ", ") +
+         "the values each pad's own design picks\n";
   out += "Worst error of the built settings: " + db_cell(d.worst_error_db) + " dB\n\n";
   const std::size_t values = bridged ? 4 : 3;
   out += "Sec   loss";
