@@ -350,8 +350,9 @@ std::string spread(const Report& rep) {
   }
   return "\n" +
          wrapped("Spread of the built pads with every resistor anywhere within +-" +
-                 plain_number(*q.tolerance_pct) +
-                 " % of its value: no values in that range give a figure outside it (the "
+                 plain_number(*q.tolerance_pct) + " % of its value" +
+                 (q.stock ? " (or its stock row's tolerance, where it gives one)" : "") +
+                 ": no values in that range give a figure outside it (the "
                  "status concerns the values themselves)") +
          t.text();
 }
