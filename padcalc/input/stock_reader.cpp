@@ -20,6 +20,7 @@
 #include "padcalc/core/tolerance.h"
 #include "padcalc/input/batch_reader.h"
 #include "padcalc/input/number_arg.h"
+#include "padcalc/io/line_reader.h"
 #include "padcalc/text/numbers.h"
 #include "padcalc/text/text.h"
 
@@ -112,78 +113,83 @@ std::string join_items(StockItem& earlier, const StockItem& item) {
   return {};
 }
 
-// "line 3: " before a reason.
-std::string on_line(std::size_t line, const std::string& reason) {
-  return "line " + std::to_string(line) + ": " + reason;
-}
+// A stock read line by line: the header, then the rows, then the items joined and sorted.
+class StockBuilder {
+ public:
+  // Takes the line of that number (from 1); false with the reason, "line N: ...", for a bad one.
+  bool add(std::string_view line, std::size_t number, std::string& error) {
+    if (carries_no_row(line)) return true;
+    std::string reason;
+    if (!split_csv_line(line, cells_, reason)) return fail(number, reason, error);
+    if (!field_) {
+      field_ = header_columns(cells_, reason);
+      header_fields_ = cells_.size();
+      return field_ ? true : fail(number, reason, error);
+    }
+    if (cells_.size() > header_fields_)
+      return fail(number, "more fields than the header has columns", error);
+    StockItem item;
+    item.line = number;
+    if (reason = parse_row(cells_, *field_, item); !reason.empty())
+      return fail(number, reason, error);
+    stock_.items.push_back(item);
+    return true;
+  }
+
+  // The stock of the lines taken; nullopt with the reason.
+  std::optional<Stock> finish(std::string& error) {
+    if (!field_) {
+      error = "the file is empty: it needs a header with the column ohms and a row for each value";
+      return std::nullopt;
+    }
+    if (stock_.items.empty()) {
+      error = "the file holds no values, only its header";
+      return std::nullopt;
+    }
+    // One item per value, in ascending order; rows of one value joined in the order read.
+    std::stable_sort(stock_.items.begin(), stock_.items.end(),
+                     [](const StockItem& a, const StockItem& b) { return a.ohms < b.ohms; });
+    std::vector<StockItem> items;
+    for (const StockItem& item : stock_.items) {
+      if (!items.empty() && items.back().ohms == item.ohms) {
+        if (std::string reason = join_items(items.back(), item); !reason.empty()) {
+          fail(item.line, reason, error);
+          return std::nullopt;
+        }
+        continue;
+      }
+      items.push_back(item);
+    }
+    stock_.items = std::move(items);
+    for (const StockItem& item : stock_.items)
+      if (!item.count || *item.count > 0) stock_.on_hand_ohms.push_back(item.ohms);
+    return std::move(stock_);
+  }
+
+ private:
+  static bool fail(std::size_t line, const std::string& reason, std::string& error) {
+    error = "line " + std::to_string(line) + ": " + reason;
+    return false;
+  }
+
+  Stock stock_;
+  std::optional<std::array<int, kColumns>> field_;
+  std::size_t header_fields_ = 0;
+  std::vector<std::string> cells_;
+};
 
 }  // namespace
 
 std::optional<Stock> parse_stock(std::string_view text, std::string& error) {
-  Stock stock;
-  std::optional<std::array<int, kColumns>> field;
-  std::size_t header_fields = 0;
-  std::vector<std::string> cells;
-  std::size_t line_number = 0;
-  while (!text.empty()) {
+  StockBuilder builder;
+  for (std::size_t number = 1; !text.empty(); ++number) {
     const std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text = end == text.npos ? std::string_view() : text.substr(end + 1);
-    ++line_number;
     if (line.ends_with('\r')) line.remove_suffix(1);
-    if (carries_no_row(line)) continue;
-    std::string reason;
-    if (!split_csv_line(line, cells, reason)) {
-      error = on_line(line_number, reason);
-      return std::nullopt;
-    }
-    if (!field) {
-      field = header_columns(cells, reason);
-      if (!field) {
-        error = on_line(line_number, reason);
-        return std::nullopt;
-      }
-      header_fields = cells.size();
-      continue;
-    }
-    if (cells.size() > header_fields) {
-      error = on_line(line_number, "more fields than the header has columns");
-      return std::nullopt;
-    }
-    StockItem item;
-    item.line = line_number;
-    if (reason = parse_row(cells, *field, item); !reason.empty()) {
-      error = on_line(line_number, reason);
-      return std::nullopt;
-    }
-    stock.items.push_back(item);
+    if (!builder.add(line, number, error)) return std::nullopt;
   }
-  if (!field) {
-    error = "the file is empty: it needs a header with the column ohms and a row for each value";
-    return std::nullopt;
-  }
-  if (stock.items.empty()) {
-    error = "the file holds no values, only its header";
-    return std::nullopt;
-  }
-  // One item per value, in ascending order; rows of one value joined in the order read.
-  std::stable_sort(stock.items.begin(), stock.items.end(),
-                   [](const StockItem& a, const StockItem& b) { return a.ohms < b.ohms; });
-  std::vector<StockItem> items;
-  for (const StockItem& item : stock.items) {
-    if (!items.empty() && items.back().ohms == item.ohms) {
-      if (std::string reason = join_items(items.back(), item); !reason.empty()) {
-        error = on_line(item.line, reason);
-        return std::nullopt;
-      }
-      continue;
-    }
-    items.push_back(item);
-  }
-  stock.items = std::move(items);
-  for (const StockItem& item : stock.items)
-    if (!item.count || *item.count > 0) stock.on_hand_ohms.push_back(item.ohms);
-  return stock;
+  return builder.finish(error);
 }
 
 std::optional<Stock> read_stock_file(std::string_view file, std::string& error) {
@@ -193,31 +199,41 @@ std::optional<Stock> read_stock_file(std::string_view file, std::string& error) 
     error = "cannot open " + escaped(name) + ": " + std::strerror(errno);
     return std::nullopt;
   }
-  std::string text;
-  std::array<char, 1 << 16> block;
-  for (;;) {
-    const ssize_t got = ::read(fd, block.data(), block.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      error = "cannot read " + escaped(name) + ": " + std::strerror(errno);
-      ::close(fd);
-      return std::nullopt;
+  StockBuilder builder;
+  std::optional<Stock> stock;
+  {
+    LineReader reader(fd);
+    std::string_view line;
+    bool good = true;
+    for (;;) {
+      const LineReader::Result r = reader.next(line);
+      if (r == LineReader::Result::kEnd) break;
+      if (r == LineReader::Result::kError || r == LineReader::Result::kShrank) {
+        error = "cannot read " + escaped(name) + ": " +
+                (r == LineReader::Result::kError ? std::strerror(reader.error())
+                                                 : "it shrank while it was read");
+        good = false;
+        break;
+      }
+      if (r == LineReader::Result::kTooLong) {
+        error = escaped(name) + ", line " + std::to_string(reader.line_number()) +
+                ": longer than " + std::to_string(LineReader::kMaxLineBytes) + " bytes";
+        good = false;
+        break;
+      }
+      if (!builder.add(line, reader.line_number(), error)) {
+        error = escaped(name) + ", " + error;
+        good = false;
+        break;
+      }
     }
-    if (got == 0) break;
-    text.append(block.data(), static_cast<std::size_t>(got));
-    if (text.size() > (std::size_t{1} << 26)) {
-      ::close(fd);
-      error = escaped(name) + ": too large for a stock file (above 64 MiB)";
-      return std::nullopt;
+    if (good) {
+      stock = builder.finish(error);
+      if (!stock) error = escaped(name) + (error.starts_with("line ") ? ", " : ": ") + error;
     }
   }
   ::close(fd);
-  std::optional<Stock> stock = parse_stock(text, error);
-  if (!stock) {
-    error = escaped(name) + (error.starts_with("line ") ? ", " : ": ") + error;
-    return std::nullopt;
-  }
-  stock->file = name;
+  if (stock) stock->file = name;
   return stock;
 }
 
