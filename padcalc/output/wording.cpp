@@ -72,16 +72,15 @@ std::string note_text(const Request& r, const Note& n) {
     case NoteKind::kZoutOff:
       return impedance_miss("Z(out)", n, r.zout_ohms, r.z_tolerance_pct);
     case NoteKind::kOutOfStock:
-      return "not built: no pick within the stock, which ran out of " + value_text(n.value) +
+      return "no pick within the stock, which ran out of " + value_text(n.value) +
              " (the pad needs " + std::to_string(n.needed) + ", the stock holds " +
              std::to_string(n.on_hand) + ")";
     case NoteKind::kPairsOutOfStock:
       return "no pad of pairs: the stock ran out of " + value_text(n.value) + " (the pairs need " +
              std::to_string(n.needed) + ", the stock holds " + std::to_string(n.on_hand) + ")";
     case NoteKind::kCannotGive:
-      return n.shunt ? "not built: a shunt resistor changes no voltage, it gives no voltage loss"
-                     : "not built: a series resistor changes no current, it gives no current "
-                       "loss";
+      return n.shunt ? "a shunt resistor changes no voltage: it gives no voltage loss"
+                     : "a series resistor changes no current: it gives no current loss";
     case NoteKind::kNoRating:
       if (std::isinf(n.value))
         return part + " has no rating: at " + plain_number(r.rating.ambient_c) +
