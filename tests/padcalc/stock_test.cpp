@@ -377,6 +377,47 @@ TEST(StockFile, RowsOfOneValueJoin) {
   EXPECT_EQ(padcalc::stock_neighbours(1e6, *s).lower, 220.0);
 }
 
+// Each form names the stock: json's series "stock" with the file and its count of values, csv's
+// series column, the text's heading and value columns, a stepped control's heading.
+TEST(StockOutput, EachFormNamesTheStock) {
+  const std::string file = testing::TempDir() + "padcalc_named_stock.csv";
+  std::FILE* f = std::fopen(file.c_str(), "w");
+  std::fputs("ohms,count\n220,4\n270,2\n330,4\n390\n470,4\n", f);
+  std::fclose(f);
+  struct Form {
+    std::vector<std::string> args;
+    std::vector<std::string> expected;  // each found in the output
+  };
+  const std::vector<std::string> pad = {"--zin", "600",   "--zout", "600",     "--loss",
+                                        "10",    "--pad", "T",      "--stock", file};
+  const auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = pad;
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  const Form kForms[] = {
+      {with({"--format", "json"}),
+       {"\"series\": \"stock\"", "\"stock_file\": \"" + file + "\"", "\"stock_values\": 5"}},
+      {with({}), {"Stock " + file + " (5 values), rounded to", " stock R1 "}},
+      {{"--stepped", "series", "--total", "1000", "--positions", "3", "--step", "3", "--stock",
+        file},
+       {"Stock " + file + " (5 values),\n  values picked"}},
+  };
+  for (const Form& form : kForms) {
+    const std::vector<std::string_view> args(form.args.begin(), form.args.end());
+    const padcalc_test::ShellRun r = padcalc_test::run_in_process(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const std::string& text : form.expected)
+      EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+  }
+  const padcalc_test::ShellRun batch = padcalc_test::run_shell(
+      "printf 'zin,zout,loss\\n600,600,10\\n' | '" + std::string(PADCALC_BINARY) +
+      "' --batch - --pad T --format csv --stock '" + file + "'");
+  EXPECT_EQ(batch.status, 0) << batch.err;
+  EXPECT_NE(batch.out.find("\n2,600,600,10,power,stock,T,"), std::string::npos) << batch.out;
+  std::remove(file.c_str());
+}
+
 // A 24-position control from a small stock takes every value from it; a stock too small for
 // it is refused, naming the value it runs out of.
 TEST(StockStepped, ControlsPickFromTheStockOrAreRefused) {
