@@ -21,12 +21,15 @@
 #include "padcalc/core/report.h"
 #include "padcalc/core/series.h"
 #include "padcalc/core/stepped.h"
+#include "padcalc/core/stepped_stock.h"
+#include "padcalc/core/stock.h"
 #include "padcalc/exit_status.h"
 #include "padcalc/input/batch_reader.h"
 #include "padcalc/input/options.h"
 #include "padcalc/input/stepped_options.h"
 #include "padcalc/input/sweep.h"
 #include "padcalc/output/stepped_writers.h"
+#include "padcalc/output/wording.h"
 #include "padcalc/output/writers.h"
 #include "padcalc/text/numbers.h"
 #include "padcalc/text/text.h"
@@ -73,7 +76,7 @@ class DesignWriter {
         prefix_ += ',';
         prefix_ += type_name(q.type);
         prefix_ += ',';
-        prefix_ += series_table(q.series).name;
+        prefix_ += standard_values_name(q);
         if (level_column_) {
           prefix_ += ',';
           if (q.level_dbm) append_number(prefix_, *q.level_dbm);
@@ -512,6 +515,15 @@ int run_stepped(const SteppedArgs& args, BlockWriter& out, std::FILE* err) {
                  ohms_text(r.total_ohms / std::pow(10.0, depth_db / 20.0)).c_str());
     return kExitBadCommandLine;
   }
+  if (const SteppedRequest& r = d.request; r.stock)
+    if (const std::optional<Shortage> shortage = stepped_shortage(d, *r.stock); shortage) {
+      std::fprintf(err,
+                   "padcalc: the stock %s holds too few parts for this attenuator: it needs %zu "
+                   "of %s, the stock holds %zu\n",
+                   escaped(r.stock->file).c_str(), shortage->needed,
+                   ohms_text(shortage->ohms).c_str(), shortage->on_hand);
+      return kExitBadCommandLine;
+    }
   out.write(stepped_written(d, args));
   return kExitOk;
 }

@@ -17,6 +17,7 @@
 #include "padcalc/core/report.h"
 #include "padcalc/core/request.h"
 #include "padcalc/core/series.h"
+#include "padcalc/core/stock.h"
 #include "padcalc/core/tolerance.h"
 
 namespace padcalc {
@@ -79,13 +80,14 @@ double string_lower_for(double level, double total_ohms, double source_ohms,
 // open resistor stays open.
 std::vector<double> candidates(double exact_ohms, const SteppedRequest& r) {
   if (std::isinf(exact_ohms)) return {kOpen};
-  const Neighbours n = series_neighbours(exact_ohms, r.series);
-  if (r.pick == Pick::kNearest || n.lower == n.upper) return {nearer_neighbour(n, exact_ohms)};
+  const Neighbours n = standard_neighbours(exact_ohms, r.series, r.stock.get());
+  if (r.pick == Pick::kNearest || n.lower == n.upper)
+    return {nearer_standard(n, exact_ohms, r.stock.get())};
   return {n.lower, n.upper};
 }
 
-double nearest_value(double exact_ohms, Series series) {
-  return std::isinf(exact_ohms) ? kOpen : nearest_in_series(exact_ohms, series);
+double nearest_value(double exact_ohms, const SteppedRequest& r) {
+  return std::isinf(exact_ohms) ? kOpen : nearest_standard(exact_ohms, r.series, r.stock.get());
 }
 
 // How far a set of positions misses: the worst |error|, then the sum of the squares, compared
@@ -160,7 +162,7 @@ std::vector<double> pick_string(const SteppedRequest& r, const std::vector<doubl
   std::vector<double> nearest(n), compensated(n);
   for (std::size_t i = 0; i < n; ++i) {
     cands[i] = candidates(exact[i], r);
-    nearest[i] = nearest_value(exact[i], r.series);
+    nearest[i] = nearest_value(exact[i], r);
   }
   if (r.pick == Pick::kNearest) return nearest;
   double exact_below = 0.0, built_below = 0.0;
@@ -168,11 +170,11 @@ std::vector<double> pick_string(const SteppedRequest& r, const std::vector<doubl
     exact_below += exact[k];
     const double wanted = exact_below - built_below;
     if (wanted > 0.0) {
-      const Neighbours nb = series_neighbours(wanted, r.series);
+      const Neighbours nb = standard_neighbours(wanted, r.series, r.stock.get());
       for (double c : {nb.lower, nb.upper})
         if (c > 0.0 && std::find(cands[k].begin(), cands[k].end(), c) == cands[k].end())
           cands[k].push_back(c);
-      compensated[k] = nearer_neighbour(nb, wanted);
+      compensated[k] = nearer_standard(nb, wanted, r.stock.get());
     } else {
       compensated[k] = nearest[k];
     }
@@ -294,6 +296,7 @@ void design_sections(SteppedDesign& d) {
   Request pad_request;
   pad_request.zin_ohms = pad_request.zout_ohms = r.z_ohms;
   pad_request.series = r.series;
+  pad_request.stock = r.stock;
   pad_request.pick = r.pick;
   pad_request.pad_mask = 1u << static_cast<unsigned>(r.pad);
   Report report;
@@ -536,7 +539,7 @@ void add_mute(SteppedDesign& d) {
   mute.target_db = mute.built_db = mute.error_db = nan;
   mute.shunt = {0.0, 0.0};
   if (d.request.kind == SteppedKind::kLadder)
-    mute.series = {d.request.total_ohms, nearest_in_series(d.request.total_ohms, d.request.series)};
+    mute.series = {d.request.total_ohms, nearest_value(d.request.total_ohms, d.request)};
   d.positions.push_back(mute);
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,7 @@ struct SteppedRequest {
   Pad pad = Pad::kT;
   std::vector<double> section_loss_db;
   Series series = Series::kE24;
+  std::shared_ptr<const Stock> stock;  // where given, the values come from it, not the series
   Pick pick = Pick::kBest;
   std::optional<double> tolerance_pct;  // each resistor within +- this (switched: T, PI only)
 };

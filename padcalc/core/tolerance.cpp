@@ -68,14 +68,10 @@ void widen(Range& r, double v, bool first) {
 // by more than the solutions' rounding (a billionth). The search cuts the box where the two
 // corners differ.
 void widen_power_loss(PadSpread& s, const Netlist& pad, double z_source_ohms, double z_load_ohms,
-                      const std::vector<std::size_t>& varied, double low, double high) {
+                      const std::vector<std::size_t>& varied, const std::vector<double>& lows,
+                      const std::vector<double>& highs) {
   if (varied.empty() || !std::isfinite(s.power_loss_db.min) || !std::isfinite(s.power_loss_db.max))
     return;
-  std::vector<double> lows, highs;
-  for (std::size_t k : varied) {
-    lows.push_back(pad.parts[k].ohms * low);
-    highs.push_back(pad.parts[k].ohms * high);
-  }
   Netlist point = pad;
   const MeanBounds b = mean_bounds(lows, highs, [&](std::span<const double> ohms) {
     for (std::size_t j = 0; j < varied.size(); ++j) point.parts[varied[j]].ohms = ohms[j];
@@ -104,10 +100,20 @@ Figures nodal_figures(const Netlist& pad, double z_source_ohms, double z_load_oh
 
 PadSpread tolerance_spread(const Netlist& pad, double z_source_ohms, double z_load_ohms,
                            double tolerance_pct) {
+  const std::vector<double> each(pad.parts.size(), tolerance_pct);
+  return tolerance_spread(pad, z_source_ohms, z_load_ohms, each);
+}
+
+PadSpread tolerance_spread(const Netlist& pad, double z_source_ohms, double z_load_ohms,
+                           std::span<const double> part_tolerance_pct) {
   std::vector<std::size_t> varied;  // the parts that are resistors, not wires
-  for (std::size_t k = 0; k < pad.parts.size(); ++k)
-    if (pad.parts[k].ohms != 0.0) varied.push_back(k);
-  const double low = 1.0 - tolerance_pct / 100.0, high = 1.0 + tolerance_pct / 100.0;
+  std::vector<double> lows, highs;  // their values' ends
+  for (std::size_t k = 0; k < pad.parts.size(); ++k) {
+    if (pad.parts[k].ohms == 0.0) continue;
+    varied.push_back(k);
+    lows.push_back(pad.parts[k].ohms * (1.0 - part_tolerance_pct[k] / 100.0));
+    highs.push_back(pad.parts[k].ohms * (1.0 + part_tolerance_pct[k] / 100.0));
+  }
 
   PadSpread s;
   const unsigned long corners = 1UL << varied.size();
@@ -117,7 +123,7 @@ PadSpread tolerance_spread(const Netlist& pad, double z_source_ohms, double z_lo
   for (unsigned long mask = 0; mask < corners; ++mask) {
     for (std::size_t j = 0; j < varied.size(); ++j) {
       const std::size_t k = varied[j];
-      corner.parts[k].ohms = pad.parts[k].ohms * ((mask >> j) & 1UL ? high : low);
+      corner.parts[k].ohms = (mask >> j) & 1UL ? highs[j] : lows[j];
     }
     const Figures f = nodal_figures(corner, z_source_ohms, z_load_ohms);
     const bool first = mask == 0;
@@ -135,7 +141,7 @@ PadSpread tolerance_spread(const Netlist& pad, double z_source_ohms, double z_lo
   // Where both losses are greatest at one corner, so is their mean, and likewise least: the
   // corners hold the power loss's range, and no search is needed (the ladder pads, mostly).
   if (voltage_max_at != current_max_at || voltage_min_at != current_min_at)
-    widen_power_loss(s, pad, z_source_ohms, z_load_ohms, varied, low, high);
+    widen_power_loss(s, pad, z_source_ohms, z_load_ohms, varied, lows, highs);
   return s;
 }
 

@@ -21,8 +21,10 @@
 #include "padcalc/core/request.h"
 #include "padcalc/core/series.h"
 #include "padcalc/core/stepped.h"
+#include "padcalc/core/stock.h"
 #include "padcalc/input/number_arg.h"
 #include "padcalc/input/stepped_options.h"
+#include "padcalc/input/stock_reader.h"
 #include "padcalc/text/numbers.h"
 #include "padcalc/text/text.h"
 
@@ -141,13 +143,14 @@ std::string store_pads(Invocation& v, std::string_view text) {
     const std::size_t comma = text.find(',');
     const std::string_view name = text.substr(0, comma);
     bool known = false;
-    for (unsigned pad = 0; pad <= static_cast<unsigned>(Pad::kBridgedH); ++pad)
-      if (same_text_ignoring_case(name, pad_name(static_cast<Pad>(pad)))) {
-        mask |= 1u << pad;
+    for (Pad pad : kAllPads)
+      if (same_text_ignoring_case(name, pad_name(pad))) {
+        mask |= 1u << static_cast<unsigned>(pad);
         known = true;
       }
     if (!known)
-      return "takes pads among T, PI, L, H, O, U, BT and BH, not \"" + escaped(name) + "\"";
+      return "takes pads among T, PI, L, H, O, U, BT, BH, RSERIES and RSHUNT, not \"" +
+             escaped(name) + "\"";
     if (comma == text.npos) break;
     text.remove_prefix(comma + 1);
   }
@@ -167,6 +170,38 @@ std::string store_frequencies(Invocation& v, std::string_view text) {
     if (i > 0 && !(hz > (*list)[i - 1])) return "takes frequencies in ascending order";
   }
   v.output.frequencies_text = text;
+  return {};
+}
+
+// "0.125,0.25,1": power ratings in watts, each above 0, ascending.
+std::string store_ratings(Invocation& v, std::string_view text) {
+  RatingRule& rule = v.request.rating;
+  std::size_t count = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',');
+    const std::string_view item = text.substr(0, comma);
+    double watts = 0.0;
+    if (parse_number(item, watts) != NumberText::kNumber || !(watts > 0.0) || watts > 1e6)
+      return "takes ratings in watts above 0, commas between, not \"" + escaped(item) + "\"";
+    if (count > 0 && !(watts > rule.ratings_w[count - 1]))
+      return "takes ratings in ascending order";
+    if (count == RatingRule::kMostRatings)
+      return "takes at most " + std::to_string(RatingRule::kMostRatings) + " ratings";
+    rule.ratings_w[count++] = watts;
+    if (comma == text.npos) break;
+    text.remove_prefix(comma + 1);
+  }
+  rule.rating_count = count;
+  return {};
+}
+
+// The stock file read and checked.
+std::string store_stock(Invocation& v, std::string_view text) {
+  if (text.empty()) return "needs a file name";
+  std::string error;
+  std::optional<Stock> stock = read_stock_file(text, error);
+  if (!stock) return error;
+  v.request.stock = std::make_shared<const Stock>(std::move(*stock));
   return {};
 }
 
@@ -222,6 +257,10 @@ const OptionSpec kOptions[] = {
                   "best (default): of each value's two series neighbours\n"
                   "the combination whose pad misses least; nearest: the\n"
                   "rounded values (the default with --rounding veldran)"),
+    text_option("--stock", "FILE", store_stock,
+                "the parts on hand: a CSV file with the column ohms\n"
+                "and, if wanted, count, rating_w and tolerance_pct;\n"
+                "every standard value then comes from it"),
     number_option("--loss-tolerance", "DB", false, 0.001, 60.0, "dB",
                   store_number<&Request::loss_tolerance_db>,
                   "a pad is ok within this loss error, 0.001 to 60 dB\n"
@@ -234,14 +273,37 @@ const OptionSpec kOptions[] = {
         "--level", "DBM", false, -120.0, 60.0, "dBm",
         [](Invocation& v, double dbm) { v.request.level_dbm = dbm; },
         "input level, -120 to 60 dBm: adds the power in each\n"
-        "resistor, in mW")),
+        "resistor, in mW, and the rating each one needs")),
+    text_option("--ratings", "LIST", store_ratings,
+                "the power ratings to choose from, watts, ascending\n"
+                "(default 0.05,0.0625,0.1,0.125,0.25,0.5,1,2)"),
+    number_option(
+        "--margin", "N", false, 1.0, 100.0, "times",
+        [](Invocation& v, double margin) { v.request.rating.margin = margin; },
+        "a part runs at most at 1/N of its derated rating,\n"
+        "1 to 100 (default 2)"),
+    number_option(
+        "--ambient", "C", false, -55.0, 250.0, "C",
+        [](Invocation& v, double c) { v.request.rating.ambient_c = c; },
+        "the temperature around the parts, -55 to 250 C\n"
+        "(default 25)"),
+    number_option(
+        "--derate-from", "C", false, -55.0, 250.0, "C",
+        [](Invocation& v, double c) { v.request.rating.derate_from_c = c; },
+        "full rating up to this temperature (default 70 C)"),
+    number_option(
+        "--derate-to", "C", false, -55.0, 300.0, "C",
+        [](Invocation& v, double c) { v.request.rating.derate_to_c = c; },
+        "falling linearly to none at this one (default 155 C)"),
     choice_option("--format", "NAME", kFormatNames, store_choice<&OutputChoice::format>,
                   "text (default), csv (one row per pad), json, spice\n"
                   "(a SPICE netlist of the pads), svg (their schematics)\n"
                   "or touchstone (one pad's S-parameters, with --pad)"),
     text_option("--pad", "LIST", store_pads,
                 "only these pads, commas between: T, PI, L, H, O, U,\n"
-                "BT, BH (bridged-T, bridged-H: equal impedances only)"),
+                "BT, BH (bridged-T, bridged-H: equal impedances only),\n"
+                "RSERIES, RSHUNT (one resistor along or across the\n"
+                "line: only where named)"),
     flag_option(
         "--combine", [](Invocation& v) { v.request.combine = true; },
         "also each resistor as the pair of series values, in\n"
@@ -424,12 +486,32 @@ void keep_other_pads(Request& r) {
     r.pad_mask &= ~kBridged;
 }
 
+// The checks of the stock and the ratings against the other options; empty when they fit.
+std::string check_stock_and_ratings(const Given& given, const Request& r) {
+  const auto is_given = [&](std::string_view name) {
+    return given[static_cast<std::size_t>(find_option(name) - kOptions)].has_value();
+  };
+  if (r.stock) {
+    if (is_given("--series"))
+      return "--series and --stock both name the values to build from: give one of them";
+    if (r.rounding == Rounding::kVeldran)
+      return "--rounding veldran is an E24 rule, not one for --stock";
+  }
+  for (std::string_view name :
+       {"--ratings", "--margin", "--ambient", "--derate-from", "--derate-to"})
+    if (is_given(name) && !r.level_dbm) return std::string(name) + " goes with --level";
+  if (!(r.rating.derate_from_c < r.rating.derate_to_c))
+    return "--derate-from must lie below --derate-to";
+  return {};
+}
+
 // The checks between options; empty means the request is consistent.
 std::string check_together(const Given& given, Request& r) {
   if (r.zin_ohms < r.zout_ohms) return "--zin must not be below --zout (Z(in) >= Z(out))";
   if ((r.pad_mask & kBridged) != 0 && r.zin_ohms != r.zout_ohms)
     return "--pad BT and BH, the bridged pads, exist between equal impedances only, not from " +
            plain_number(r.zin_ohms) + " to " + ohms_text(r.zout_ohms);
+  if (std::string error = check_stock_and_ratings(given, r); !error.empty()) return error;
   if (r.rounding == Rounding::kVeldran) {
     if (r.series != Series::kE24) return "--rounding veldran is an E24 rule: use --series E24";
     const std::size_t pick = static_cast<std::size_t>(find_option("--pick") - kOptions);

@@ -32,9 +32,9 @@ constexpr std::string_view kControlOnly[] = {"--total", "--positions", "--step",
                                              "--mute",  "--load",      "--source"};
 constexpr std::string_view kSwitchedOnly[] = {"--sections", "--zin", "--zout", "--pad"};
 // The pads' options that mean the same for both.
-constexpr std::string_view kShared[] = {"--series",    "--pick",     "--tolerance",
-                                        "--format",    "--values",   "--spice-bench",
-                                        "--no-header", "--position", "--stepped"};
+constexpr std::string_view kShared[] = {"--series",  "--pick",        "--tolerance", "--format",
+                                        "--values",  "--spice-bench", "--no-header", "--position",
+                                        "--stepped", "--stock"};
 
 bool among(std::span<const std::string_view> names, std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();
@@ -197,6 +197,7 @@ std::string stepped_args(const GivenOptions& given, SteppedArgs& a) {
     if (std::string error = store_option(slot, *given[slot], pads); !error.empty()) return error;
   }
   r.series = pads.request.series;
+  r.stock = pads.request.stock;
   r.pick = pads.request.pick;
   r.tolerance_pct = pads.request.tolerance_pct;
   a.output = pads.output;

@@ -110,11 +110,14 @@ std::string csv_header(const CsvLayout& layout) {
   if (layout.level) {
     out += ",input_mw,load_mw";
     for (const char* name : kResistorNames) out += "," + lower(name) + "_mw";
+    for (const char* name : kResistorNames) out += "," + lower(name) + "_rating_w";
   }
   if (layout.bridged) {
     out += ",r4_exact_ohms,r4_std_ohms";
     if (layout.level)
       for (const char* name : kBridgeNames) out += "," + lower(name) + "_mw";
+    if (layout.level)
+      for (const char* name : kBridgeNames) out += "," + lower(name) + "_rating_w";
   }
   if (layout.combine) {
     for (const char* column : {"pair", "pair_ohms", "pair_error_pct"})
@@ -131,16 +134,24 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
                      std::string& out) {
   const bool level = rep.request.level_dbm.has_value();
   RowBuffer row(out);
-  // The power in the named resistor; empty without a level or where the pad has none.
-  const auto power = [&](const PadReport& p, std::string_view name) {
+  // The power in the named resistor, or its rating; empty without a level or where the pad
+  // has none.
+  const auto per_part = [&](const std::vector<double>& figures, const PadReport& p,
+                            std::string_view name) {
     const std::vector<Part>& parts = p.netlist.parts;
     if (level)
-      for (std::size_t k = 0; k < parts.size() && k < p.resistor_mw.size(); ++k)
+      for (std::size_t k = 0; k < parts.size() && k < figures.size(); ++k)
         if (parts[k].name == name) {
-          row.number(p.resistor_mw[k]);
+          row.number(figures[k]);
           return;
         }
     row.text(',');
+  };
+  const auto power = [&](const PadReport& p, std::string_view name) {
+    per_part(p.resistor_mw, p, name);
+  };
+  const auto rating = [&](const PadReport& p, std::string_view name) {
+    per_part(p.resistor_rating_w, p, name);
   };
   // The same on every row.
   std::array<char, kNumberRoom + 1> min_loss_text;
@@ -180,6 +191,7 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
         row.text(",,");
       }
       for (const char* name : kResistorNames) power(p, name);
+      for (const char* name : kResistorNames) rating(p, name);
     }
     if (layout.bridged) {
       if (is_bridged(p.pad)) {
@@ -188,8 +200,10 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
       } else {
         row.text(",,");
       }
-      if (layout.level)
+      if (layout.level) {
         for (const char* name : kBridgeNames) power(p, name);
+        for (const char* name : kBridgeNames) rating(p, name);
+      }
     }
     if (layout.combine) {
       const auto pair = [&](std::size_t k) {

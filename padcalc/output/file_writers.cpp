@@ -27,7 +27,7 @@ std::vector<std::string> description(const Report& rep, bool exact_values) {
   const Request& q = rep.request;
   std::string values = "exact values of the formulas";
   if (!exact_values)
-    values = std::string(series_table(q.series).name) + " values, --rounding " +
+    values = std::string(standard_values_name(q)) + " values, --rounding " +
              std::string(rounding_name(q.rounding)) + ", --pick " + std::string(pick_name(q.pick));
   return {"Z(in) " + ohms_text(q.zin_ohms) + ", Z(out) " + ohms_text(q.zout_ohms) + ", loss " +
               plain_number(q.loss_db) + " dB, " + std::string(type_name(q.type)) +

@@ -7,6 +7,7 @@
 #include "padcalc/core/combine.h"
 #include "padcalc/core/report.h"
 #include "padcalc/core/series.h"
+#include "padcalc/core/stock.h"
 #include "padcalc/output/fields.h"
 #include "padcalc/output/json.h"
 #include "padcalc/output/wording.h"
@@ -40,6 +41,10 @@ void write_pad(JsonWriter& json, const Request& q, const PadReport& p) {
     json.key("resistor_mw").begin_object();
     for (std::size_t k = 0; k < p.netlist.parts.size(); ++k)
       json.field(p.netlist.parts[k].name, p.resistor_mw[k]);
+    json.end_object();
+    json.key("resistor_rating_w").begin_object();
+    for (std::size_t k = 0; k < p.netlist.parts.size() && k < p.resistor_rating_w.size(); ++k)
+      json.field(p.netlist.parts[k].name, p.resistor_rating_w[k]);
     json.end_object();
   }
   if (q.tolerance_pct)
@@ -78,7 +83,10 @@ void write_report_object(JsonWriter& json, const Report& rep, const char* counte
   json.begin_object();
   if (counter_name != nullptr) json.field(counter_name, static_cast<double>(counter));
   json.field("zin_ohms", q.zin_ohms).field("zout_ohms", q.zout_ohms).field("loss_db", q.loss_db);
-  json.field("type", type_name(q.type)).field("series", series_table(q.series).name);
+  json.field("type", type_name(q.type)).field("series", standard_values_name(q));
+  if (q.stock)
+    json.field("stock_file", q.stock->file)
+        .field("stock_values", static_cast<double>(q.stock->items.size()));
   json.field("rounding", rounding_name(q.rounding)).field("pick", pick_name(q.pick));
   json.field("loss_tolerance_db", q.loss_tolerance_db);
   json.field("z_tolerance_pct", q.z_tolerance_pct);

@@ -9,8 +9,10 @@
 #include "padcalc/core/bridged.h"
 #include "padcalc/core/combine.h"
 #include "padcalc/core/netlist.h"
+#include "padcalc/core/rating.h"
 #include "padcalc/core/report.h"
 #include "padcalc/core/series.h"
+#include "padcalc/core/stock.h"
 #include "padcalc/core/tolerance.h"
 #include "padcalc/output/fields.h"
 #include "padcalc/output/wording.h"
@@ -131,7 +133,7 @@ std::string exact_value_cell(const PadReport& p, std::size_t position) {
 
 // The bridged pads' R1 to R4, exact and standard, a row each.
 std::string bridged_resistors(const Report& rep, bool any_ladder) {
-  const std::string series = series_table(rep.request.series).name;
+  const std::string series(standard_values_name(rep.request));
   TextTable t;
   t.add({"Pad", "values", "R1", "R2", "R3", "R4"});
   bool any = false;
@@ -156,7 +158,7 @@ std::string bridged_resistors(const Report& rep, bool any_ladder) {
 }
 
 std::string resistors(const Report& rep) {
-  const std::string series = series_table(rep.request.series).name;
+  const std::string series(standard_values_name(rep.request));
   TextTable t;
   t.add({"Pad", "exact R1", "exact R2", "exact R3", "", series + " R1", series + " R2",
          series + " R3"});
@@ -240,18 +242,35 @@ std::string dissipation(const Report& rep) {
     std::vector<std::string> row = {pad_name(p.pad)};
     if (!is_bridge) row.push_back(cell(Style::kShort, p.input_mw));
     row.push_back(cell(Style::kShort, p.load_mw));
+    // Beneath the powers, the rating each resistor needs.
+    std::vector<std::string> rating_row = {""};
+    if (!is_bridge) rating_row.push_back("rating");
+    rating_row.push_back(is_bridge ? "rating W" : "W");
     for (std::size_t c = is_bridge ? 2 : 3; c < (is_bridge ? bridged_head : head).size(); ++c) {
       const std::string& name = (is_bridge ? bridged_head : head)[c];
-      std::string text = "-";
+      std::string text = "-", rating = "-";
       for (std::size_t k = 0; k < parts.size(); ++k)
-        if (parts[k].name == name) text = built ? cell(Style::kShort, p.resistor_mw[k]) : "n/a";
+        if (parts[k].name == name) {
+          text = built ? cell(Style::kShort, p.resistor_mw[k]) : "n/a";
+          rating = built && k < p.resistor_rating_w.size()
+                       ? cell(Style::kShort, p.resistor_rating_w[k])
+                       : "n/a";
+        }
       row.push_back(text);
+      rating_row.push_back(rating);
     }
     (is_bridge ? bridged : t).add(row);
+    (is_bridge ? bridged : t).add(rating_row);
   }
+  const RatingRule& rule = rep.request.rating;
   return "\n" +
          wrapped("Power at " + plain_number(level) + " dBm into the input (" +
-                 plain_number(std::pow(10.0, level / 10.0)) + " mW), mW") +
+                 plain_number(std::pow(10.0, level / 10.0)) + " mW), mW; beneath, the rating " +
+                 "each resistor needs, W, running at most at 1/" + plain_number(rule.margin) +
+                 " of it at " + plain_number(rule.ambient_c) + " C (derated from " +
+                 plain_number(rule.derate_from_c) + " C to none at " +
+                 plain_number(rule.derate_to_c) + " C)" +
+                 (rep.request.stock ? ", or its stock rating" : "")) +
          (any ? t.text() : std::string()) + (any && any_bridged ? "\n" : "") +
          (any_bridged ? bridged.text() : std::string());
 }
@@ -259,6 +278,11 @@ std::string dissipation(const Report& rep) {
 std::string notes(const Report& rep) {
   const Request& q = rep.request;
   std::string out = "\n- : no resistor (the L pad has no R3). n/a: the pad is not built.\n";
+  if (wants_pad(q, Pad::kRSeries) || wants_pad(q, Pad::kRShunt))
+    out += wrapped(
+        "RSERIES, RSHUNT: one resistor along the line or across it, matched at neither side: "
+        "their status is judged on the loss alone, the impedances they present shown as they "
+        "are.");
   if (wants_pad(q, Pad::kL))
     out += wrapped(
         "L is matched at its input only: its loss is taken with Z(in) presented at its input "
@@ -326,8 +350,9 @@ std::string spread(const Report& rep) {
   }
   return "\n" +
          wrapped("Spread of the built pads with every resistor anywhere within +-" +
-                 plain_number(*q.tolerance_pct) +
-                 " % of its value: no values in that range give a figure outside it (the "
+                 plain_number(*q.tolerance_pct) + " % of its value" +
+                 (q.stock ? " (or its stock row's tolerance, where it gives one)" : "") +
+                 ": no values in that range give a figure outside it (the "
                  "status concerns the values themselves)") +
          t.text();
 }
@@ -340,7 +365,7 @@ std::string pct_cell(double v) {
 
 // Each resistor's pair and the pads built from the pairs.
 std::string pairs(const Report& rep) {
-  const std::string series = series_table(rep.request.series).name;
+  const std::string series(standard_values_name(rep.request));
   TextTable t;
   t.add({"Pad", "", "exact", "pair", "value", "error"});
   t.add({"", "", "ohms", "ohms", "ohms", "%"});
@@ -394,8 +419,9 @@ std::string write_text(const Report& rep) {
               plain_number(q.loss_db) + " dB, " + std::string(type_name(q.type)) + " pad");
   out += wrapped("The loss is the " + type_description(q.type) + ".");
   out += wrapped(
-      "Series " + std::string(series_table(q.series).name) + ", " +
+      values_heading(q.series, q.stock.get()) + ", " +
       (q.rounding == Rounding::kVeldran ? "rounded by the interactive program's E24 rule"
+       : q.stock                        ? "rounded to the nearest value on hand"
                                         : "rounded to the nearest value in every decade") +
       ", values picked: " +
       (q.pick == Pick::kBest ? "the best of each value's two neighbours" : "the rounded ones") +
@@ -423,7 +449,7 @@ std::vector<std::size_t> handbook_positions(Pad pad, bool exact) {
 }
 
 std::string handbook_heading(const Request& q, Pad pad) {
-  const std::string series = series_table(q.series).name;
+  const std::string series(standard_values_name(q));
   std::string out =
       "\n" + wrapped(std::string(pad_name(pad)) + " pad, Z(in) " + ohms_text(q.zin_ohms) +
                      ", Z(out) " + ohms_text(q.zout_ohms) + ", " + std::string(type_name(q.type)) +
