@@ -15,6 +15,7 @@
 #include "engine/pads.h"
 #include "padcalc/core/bridged.h"
 #include "padcalc/core/circuit.h"
+#include "padcalc/core/exact_values.h"
 #include "padcalc/core/figures.h"
 #include "padcalc/core/netlist.h"
 #include "padcalc/core/series.h"
@@ -64,6 +65,14 @@ void renew(PadReport& p) {
   ::new (static_cast<void*>(&p)) PadReport;
   p.netlist = std::move(netlist);
   p.notes = std::move(notes);
+}
+
+// An exact value as the engine gives it, the very double the interactive program shows, where
+// it lies within a billionth of the value worked out in quadruple precision (accurate); that
+// value where the engine's lost its digits (near the minimum pad loss).
+double engine_value_if_right(double engine_ohms, double accurate_ohms) {
+  return std::fabs(engine_ohms - accurate_ohms) <= 1e-9 * std::fabs(accurate_ohms) ? engine_ohms
+                                                                                   : accurate_ohms;
 }
 
 // The figures of a pad that is not built: none.
@@ -570,6 +579,9 @@ void make_report(const Request& request, Report& rep) {
   PadDesign d = design_of(request);
   veldran::min_pad_loss(d);
   veldran::exact_pads(d);
+  // The engine's formulas in quadruple precision: its doubles lose every digit near the
+  // minimum pad loss.
+  const ExactPadValues exact = exact_pad_values({d.z1, d.z2, d.loss, d.db});
   const bool equal_impedances = !(d.z2 < d.z1);
 
   // The pads of the last report are kept, and their lists' storage with them.
@@ -591,7 +603,8 @@ void make_report(const Request& request, Report& rep) {
     p.matches_output = p.pad != Pad::kL;
     p.target_loss_db = p.pad == Pad::kU ? rep.min_loss_db : request.loss_db;
     for (std::size_t k = 0; k < 3; ++k)
-      p.exact_ohms[k] = d.*veldran::kPadValues[k][static_cast<std::size_t>(p.pad)];
+      p.exact_ohms[k] = engine_value_if_right(d.*veldran::kPadValues[k][static_cast<std::size_t>(p.pad)],
+                                              exact[static_cast<std::size_t>(p.pad)][k]);
     if (p.pad == Pad::kU && equal_impedances) {
       p.status = PadStatus::kNoPad;
       p.standard_ohms = {0.0, 0.0, 0.0};
