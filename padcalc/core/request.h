@@ -2,10 +2,13 @@
 // chosen from it, the tolerances, and which figures to add.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "padcalc/core/circuit.h"
+#include "padcalc/core/netlist.h"
 #include "padcalc/core/series.h"
 
 namespace padcalc {
@@ -61,6 +64,12 @@ struct Request {
   std::optional<double> tolerance_pct;  // each resistor within +- this, for the spread
   unsigned pad_mask = 0;                // the pads to design, a bit (1 << Pad) each; 0 for all
   bool combine = false;                 // each resistor also as the nearest pair of series values
+  // With parasitics: every resistor built as real parts, each pad's figures at each of the
+  // frequencies (hertz, ascending), and how far up it stays usable by the two limits.
+  std::optional<Parasitics> parasitics;
+  std::shared_ptr<const std::vector<double>> frequencies_hz;
+  double min_return_loss_db = 20.0;
+  double flatness_db = 0.5;
 };
 
 // Whether the request asks for the pad.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,25 +96,39 @@ std::string exact_text(double v) {
   return text;
 }
 
+// A number's text without the sign of a zero: a value that rounds to 0 reads "0.000", or
+// "+0.000" where its sign is shown, never "-0.000".
+std::string without_negative_zero(std::string text) {
+  if (text.starts_with('-') && text.find_first_of("123456789") == std::string::npos)
+    text.erase(0, 1);
+  return text;
+}
+
 // A number for a table: "n/a" where there is none (a pad not built, a short at the input).
 std::string cell(Style style, double v) {
   if (std::isnan(v)) return "n/a";
   if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+  // A signed style's zero keeps its "+", which "-0.000" becomes.
+  const auto signed_zero = [](std::string text) {
+    if (text.starts_with('-') && text.find_first_of("123456789") == std::string::npos)
+      text[0] = '+';
+    return text;
+  };
   switch (style) {
     case Style::kSigned:
-      return format("%+.3f", v);
+      return signed_zero(format("%+.3f", v));
     case Style::kShort:
-      return format("%.3g", v);
+      return without_negative_zero(format("%.3g", v));
     case Style::kExact:
       return exact_text(v);
     case Style::kVswr:
       return v < 1.0e4 ? format("%.3f", v) : format("%.3e", v);
     case Style::kWave:
-      return format("%+.6f", v);
+      return signed_zero(format("%+.6f", v));
     case Style::kFixed:
       break;
   }
-  return format("%.3f", v);
+  return without_negative_zero(format("%.3f", v));
 }
 
 // A standard value for a table: "-" where the pad has no such resistor, "n/a" where the pad is
@@ -289,7 +304,7 @@ std::string notes(const Report& rep) {
 std::string spread_number(double v, int decimals) {
   if (std::isnan(v)) return "n/a";
   if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-  return format("%.*f", decimals, v);
+  return without_negative_zero(format("%.*f", decimals, v));
 }
 
 // An impedance for the spread table: one decimal below 1000 ohms, none above, four
@@ -297,6 +312,31 @@ std::string spread_number(double v, int decimals) {
 std::string impedance_cell(double ohms) {
   if (std::isfinite(ohms) && std::fabs(ohms) >= 1.0e6) return format("%.4g", ohms);
   return spread_number(ohms, std::fabs(ohms) < 1000.0 ? 1 : 0);
+}
+
+// A bound of the spread table rounded outward, the lower one down and the upper one up, so
+// that the range it prints holds every value the parts give: text of v by print (its text
+// for a value), moved by one step of its last digit (step_of(v)) where it lies inside.
+std::string outward_text(double v, bool upper, const auto& print, const auto& step_of) {
+  std::string text = print(v);
+  if (!std::isfinite(v)) return text;
+  const double shown = std::strtod(text.c_str(), nullptr);
+  if (upper ? shown < v : shown > v) text = print(shown + (upper ? step_of(v) : -step_of(v)));
+  return text;
+}
+
+std::string bound_number(double v, int decimals, bool upper) {
+  return outward_text(
+      v, upper, [&](double x) { return spread_number(x, decimals); },
+      [&](double) { return std::pow(10.0, -decimals); });
+}
+
+std::string impedance_bound(double ohms, bool upper) {
+  return outward_text(ohms, upper, impedance_cell, [](double x) {
+    const double size = std::fabs(x);
+    if (size >= 1.0e6) return std::pow(10.0, std::floor(std::log10(size)) - 3.0);
+    return size < 1000.0 ? 0.1 : 1.0;
+  });
 }
 
 // A figure with its range: "10.00 dB (9.79 to 10.21)".
@@ -316,13 +356,14 @@ std::string spread(const Report& rep) {
     const PadSpread& s = *p.spread;
     const Range loss = typed_loss_range(q, s);
     const Figures& b = p.built;
-    t.add({pad_name(p.pad),
-           range_cell(spread_number(b.loss_db, 2) + " dB", spread_number(loss.min, 2),
-                      spread_number(loss.max, 2)),
-           range_cell(impedance_cell(b.presented_zin_ohms), impedance_cell(s.zin_ohms.min),
-                      impedance_cell(s.zin_ohms.max)),
-           range_cell(impedance_cell(b.presented_zout_ohms), impedance_cell(s.zout_ohms.min),
-                      impedance_cell(s.zout_ohms.max))});
+    t.add(
+        {pad_name(p.pad),
+         range_cell(spread_number(b.loss_db, 2) + " dB", bound_number(loss.min, 2, false),
+                    bound_number(loss.max, 2, true)),
+         range_cell(impedance_cell(b.presented_zin_ohms), impedance_bound(s.zin_ohms.min, false),
+                    impedance_bound(s.zin_ohms.max, true)),
+         range_cell(impedance_cell(b.presented_zout_ohms), impedance_bound(s.zout_ohms.min, false),
+                    impedance_bound(s.zout_ohms.max, true))});
   }
   return "\n" +
          wrapped("Spread of the built pads with every resistor anywhere within +-" +
@@ -335,7 +376,9 @@ std::string spread(const Report& rep) {
 // A per cent figure for the pairs' tables.
 std::string pct_cell(double v) {
   if (std::isnan(v)) return "n/a";
-  return format("%+.4f", v);
+  std::string text = format("%+.4f", v);
+  if (text.find_first_of("123456789") == std::string::npos) text[0] = '+';
+  return text;
 }
 
 // Each resistor's pair and the pads built from the pairs.
