@@ -1,6 +1,7 @@
 // The text form of a report: tables for a terminal, the notes, the handbook table of a sweep.
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstddef>
 #include <cstdlib>
 #include <string>
@@ -104,16 +105,16 @@ std::string without_negative_zero(std::string text) {
   return text;
 }
 
+// The same where the sign is shown: a zero keeps its "+", which "-0.000" becomes.
+std::string signed_zero(std::string text) {
+  if (text.starts_with('-') && text.find_first_of("123456789") == std::string::npos) text[0] = '+';
+  return text;
+}
+
 // A number for a table: "n/a" where there is none (a pad not built, a short at the input).
 std::string cell(Style style, double v) {
   if (std::isnan(v)) return "n/a";
   if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-  // A signed style's zero keeps its "+", which "-0.000" becomes.
-  const auto signed_zero = [](std::string text) {
-    if (text.starts_with('-') && text.find_first_of("123456789") == std::string::npos)
-      text[0] = '+';
-    return text;
-  };
   switch (style) {
     case Style::kSigned:
       return signed_zero(format("%+.3f", v));
@@ -231,6 +232,72 @@ std::string rf_terms(const Report& rep) {
   }
   return "\nReturn loss (RL), VSWR, S-parameters (port 1 referenced to Z(in), 2 to Z(out))\n" +
          t.text();
+}
+
+// A frequency with its unit: "10 MHz", "1.259 GHz" (four significant digits); with down,
+// rounded down, never above the frequency (the top of a usable range).
+std::string hertz_text(double hz, bool down = false) {
+  constexpr struct {
+    double scale;
+    const char* unit;
+  } kUnits[] = {{1e9, "GHz"}, {1e6, "MHz"}, {1e3, "kHz"}, {1.0, "Hz"}};
+  for (const auto& u : kUnits) {
+    if (hz < u.scale && u.scale > 1.0) continue;
+    double v = hz / u.scale;
+    if (down && v > 0.0) {
+      const double step = std::pow(10.0, std::floor(std::log10(v)) - 3.0);
+      v = std::floor(v / step * (1.0 + 1e-15)) * step;  // 2.5118864 GHz: 2.511 GHz
+    }
+    return format("%.4g %s", v, u.unit);
+  }
+  return format("%.4g Hz", hz);
+}
+
+// A wave as "+0.0172+0.0003j"; "n/a" where there is none.
+std::string wave_cell(std::complex<double> s) {
+  if (std::isnan(s.real()) || std::isnan(s.imag())) return "n/a";
+  return signed_zero(format("%+.4f", s.real())) + signed_zero(format("%+.4f", s.imag())) + "j";
+}
+
+// With parasitics: each built pad's figures at every frequency, in two tables, and how far up
+// it is usable.
+std::string real_parts(const Report& rep) {
+  const Request& q = rep.request;
+  std::string out =
+      "\n" +
+      wrapped("Pads of real parts: every resistor in series with " +
+              plain_number(q.parasitics->inductance_h * 1e9) + " nH, " +
+              plain_number(q.parasitics->capacitance_f * 1e12) +
+              " pF across both (a 0-ohm part a wire). Usable up to the highest frequency "
+              "to which, from the lowest, each matched port's return loss stays at or "
+              "above " +
+              plain_number(q.min_return_loss_db) + " dB and the insertion loss (IL) within " +
+              plain_number(q.flatness_db) + " dB of its value at the lowest frequency. S12 = S21.");
+  for (const PadReport& p : rep.pads) {
+    out += "\n";
+    if (p.rf_points.empty()) {
+      out += std::string(pad_name(p.pad)) + ": not built\n";
+      continue;
+    }
+    out += std::string(pad_name(p.pad)) + ": " +
+           (p.usable_to_hz ? "usable to " + hertz_text(*p.usable_to_hz, true)
+                           : "not usable at the lowest frequency, " +
+                                 hertz_text(p.rf_points.front().frequency_hz)) +
+           "\n";
+    TextTable figures, waves;
+    figures.add({"f", "RL in", "RL out", "VSWR in", "VSWR out", "IL"});
+    figures.add({"", "dB", "dB", "", "", "dB"});
+    waves.add({"f", "S11", "S21", "S22"});
+    for (const RfPoint& r : p.rf_points) {
+      const std::string f = hertz_text(r.frequency_hz);
+      figures.add({f, cell(Style::kFixed, r.return_loss_in_db),
+                   cell(Style::kFixed, r.return_loss_out_db), cell(Style::kVswr, r.vswr_in),
+                   cell(Style::kVswr, r.vswr_out), cell(Style::kFixed, r.insertion_loss_db)});
+      waves.add({f, wave_cell(r.s.s11), wave_cell(r.s.s21), wave_cell(r.s.s22)});
+    }
+    out += figures.text() + "\n" + waves.text();
+  }
+  return out;
 }
 
 std::string dissipation(const Report& rep) {
@@ -376,9 +443,7 @@ std::string spread(const Report& rep) {
 // A per cent figure for the pairs' tables.
 std::string pct_cell(double v) {
   if (std::isnan(v)) return "n/a";
-  std::string text = format("%+.4f", v);
-  if (text.find_first_of("123456789") == std::string::npos) text[0] = '+';
-  return text;
+  return signed_zero(format("%+.4f", v));
 }
 
 // Each resistor's pair and the pads built from the pairs.
@@ -449,6 +514,7 @@ std::string write_text(const Report& rep) {
   out += losses(rep);
   out += impedances(rep);
   out += rf_terms(rep);
+  if (q.parasitics) out += real_parts(rep);
   if (q.level_dbm) out += dissipation(rep);
   if (q.combine) out += pairs(rep);
   if (q.tolerance_pct) out += spread(rep);
