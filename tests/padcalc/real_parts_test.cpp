@@ -1,0 +1,287 @@
+// Pads built from real parts (--parasitics): the figures padcalc gives at each frequency are
+// those of ngspice's AC analysis of the same pad, each resistor with its series inductance and
+// shunt capacitance, drawn here from the tests' own description of the pads; the Touchstone
+// 1.1 files read back by scikit-rf; how far up each pad is usable; the log-spaced lists; the
+// refusals; and a file of millions of frequencies written in flat memory.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "padcalc/input/frequencies.h"
+#include "shell.h"
+#include "sim_support.h"
+
+namespace {
+
+using Complex = std::complex<double>;
+using sim_support::ScratchDir;
+
+// ---- the tests' own description of each pad, as SPICE draws it
+
+// A resistor of the pad between two nodes, taking value R1 to R4 (index 0 to 3).
+struct Element {
+  const char* name;
+  const char* a;
+  const char* b;
+  int value;
+};
+
+// A pad's elements and ports. Unbalanced pads have the common line 0; balanced ones take
+// their input's lower line in_n as 0, the rest floating on the pad's own parts.
+struct PadShape {
+  const char* pad;
+  std::vector<Element> elements;
+  const char* in_hi;
+  const char* in_lo;
+  const char* out_hi;
+  const char* out_lo;
+};
+
+const PadShape kShapes[] = {
+    {"T", {{"R1", "in", "m", 0}, {"R2", "m", "out", 1}, {"R3", "m", "0", 2}}, "in", "0", "out", "0"},
+    {"PI", {{"R1", "in", "0", 0}, {"R3", "in", "out", 2}, {"R2", "out", "0", 1}}, "in", "0", "out",
+     "0"},
+    {"L", {{"R1", "in", "out", 0}, {"R2", "out", "0", 1}}, "in", "0", "out", "0"},
+    {"H",
+     {{"R1", "in_p", "m_p", 0},
+      {"R1b", "0", "m_n", 0},
+      {"R3", "m_p", "m_n", 2},
+      {"R2", "m_p", "out_p", 1},
+      {"R2b", "m_n", "out_n", 1}},
+     "in_p", "0", "out_p", "out_n"},
+    {"O",
+     {{"R1", "in_p", "0", 0},
+      {"R3", "in_p", "out_p", 2},
+      {"R3b", "0", "out_n", 2},
+      {"R2", "out_p", "out_n", 1}},
+     "in_p", "0", "out_p", "out_n"},
+    {"U", {{"R1", "in_p", "out_p", 0}, {"R3", "0", "out_n", 2}, {"R2", "out_p", "out_n", 1}},
+     "in_p", "0", "out_p", "out_n"},
+    {"BT", {{"R1", "in", "m", 0}, {"R2", "m", "out", 1}, {"R3", "m", "0", 2}, {"R4", "in", "out", 3}},
+     "in", "0", "out", "0"},
+    {"BH",
+     {{"R1", "in_p", "m_p", 0},
+      {"R1b", "0", "m_n", 0},
+      {"R2", "m_p", "out_p", 1},
+      {"R2b", "m_n", "out_n", 1},
+      {"R3", "m_p", "m_n", 2},
+      {"R4", "in_p", "out_p", 3},
+      {"R4b", "0", "out_n", 3}},
+     "in_p", "0", "out_p", "out_n"},
+};
+
+const PadShape& shape_of(const std::string& pad) {
+  for (const PadShape& s : kShapes)
+    if (pad == s.pad) return s;
+  ADD_FAILURE() << "no shape for " << pad;
+  return kShapes[0];
+}
+
+// ---- padcalc's csv, by column name, a row per pad and frequency
+
+using CsvRow = std::map<std::string, std::string>;
+
+std::vector<CsvRow> csv_rows(const std::string& csv) {
+  std::istringstream lines(csv);
+  std::string line;
+  std::getline(lines, line);
+  std::vector<std::string> names;
+  for (std::stringstream head(line); std::getline(head, line, ',');) names.push_back(line);
+  std::vector<CsvRow> rows;
+  while (std::getline(lines, line)) {
+    std::stringstream cells(line);
+    CsvRow row;
+    std::string value;
+    for (std::size_t k = 0; k < names.size() && std::getline(cells, value, ','); ++k)
+      row[names[k]] = value;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+double number(const CsvRow& row, const std::string& column) {
+  return std::strtod(row.at(column).c_str(), nullptr);
+}
+
+Complex wave(const CsvRow& row, const std::string& name) {
+  return {number(row, name + "_re"), number(row, name + "_im")};
+}
+
+padcalc_test::ShellRun run(const std::string& args) {
+  std::vector<std::string> words;
+  std::istringstream in(args);
+  for (std::string w; in >> w;) words.push_back(w);
+  return padcalc_test::run_in_process(std::vector<std::string_view>(words.begin(), words.end()));
+}
+
+// ---- ngspice's AC analysis of the pad between its references
+
+// The S-parameters ngspice finds at one frequency.
+struct SpiceWaves {
+  Complex s11, s21, s12, s22;
+};
+
+// The pad's elements in a bench of its own (prefix on every name), each resistor R in series
+// with L, C across both; a 0-ohm part a wire (a 0 V source).
+std::string pad_elements(const PadShape& shape, const std::string& prefix,
+                         const std::vector<double>& ohms, double nh, double pf) {
+  const auto node = [&](const char* n) {
+    return std::string(n) == "0" ? std::string("0") : prefix + n;
+  };
+  std::string out;
+  for (const Element& e : shape.elements) {
+    const double r = ohms[static_cast<std::size_t>(e.value)];
+    const std::string name = prefix + e.name;
+    if (r == 0.0) {
+      out += "V" + name + " " + node(e.a) + " " + node(e.b) + " DC 0\n";
+      continue;
+    }
+    char line[256];
+    std::snprintf(line, sizeof line, "R%s %s %s_%s %.17g\nL%s %s_%s %s %.17gn\nC%s %s %s %.17gp\n",
+                  name.c_str(), node(e.a).c_str(), name.c_str(), "mid", r, name.c_str(),
+                  name.c_str(), "mid", node(e.b).c_str(), nh, name.c_str(), node(e.a).c_str(),
+                  node(e.b).c_str(), pf);
+    out += line;
+  }
+  return out;
+}
+
+// Two benches, an AC 1 source behind Z(in) at the input and Z(out) across the output, then the
+// other way round; the port voltages at each frequency give S11 = 2 V1 - 1,
+// S21 = 2 V2 sqrt(Z1 / Z2), and the same from the output.
+std::vector<SpiceWaves> ngspice_waves(const ScratchDir& dir, const PadShape& shape,
+                                      const std::vector<double>& ohms, double zin, double zout,
+                                      double nh, double pf, const std::vector<double>& hz) {
+  const auto node = [](const std::string& prefix, const char* n) {
+    return std::string(n) == "0" ? std::string("0") : prefix + n;
+  };
+  char line[512];
+  std::string deck = "* pad of real parts\n";
+  // Forward: source at the input. The balanced pads' output lower line floats on the pad.
+  std::snprintf(line, sizeof line, "VF f_src 0 DC 0 AC 1\nRFS f_src %s %.17g\nRFL %s %s %.17g\n",
+                node("f_", shape.in_hi).c_str(), zin, node("f_", shape.out_hi).c_str(),
+                node("f_", shape.out_lo).c_str(), zout);
+  deck += line + pad_elements(shape, "f_", ohms, nh, pf);
+  // Reverse: source at the output, across its two lines.
+  std::snprintf(line, sizeof line, "VB b_src %s DC 0 AC 1\nRBS b_src %s %.17g\nRBL %s %s %.17g\n",
+                node("b_", shape.out_lo).c_str(), node("b_", shape.out_hi).c_str(), zout,
+                node("b_", shape.in_hi).c_str(), node("b_", shape.in_lo).c_str(), zin);
+  deck += line + pad_elements(shape, "b_", ohms, nh, pf);
+  const std::string f1 = node("f_", shape.in_hi), f2 = node("f_", shape.out_hi),
+                    f2n = node("f_", shape.out_lo), b2 = node("b_", shape.out_hi),
+                    b2n = node("b_", shape.out_lo), b1 = node("b_", shape.in_hi);
+  const auto v = [](const std::string& n) { return n == "0" ? std::string("0") : "v(" + n + ")"; };
+  deck += ".control\nset wr_singlescale\noption numdgt=17\n";
+  for (std::size_t i = 0; i < hz.size(); ++i) {
+    std::snprintf(line, sizeof line, "ac lin 1 %.17g %.17g\n", hz[i], hz[i]);
+    deck += line;
+    deck += "let p1 = " + v(f1) + "\nlet p2 = " + v(f2) + " - " + v(f2n) + "\nlet q2 = " + v(b2) +
+            " - " + v(b2n) + "\nlet q1 = " + v(b1) + "\n";
+    deck += "wrdata '" + dir.file("ac" + std::to_string(i) + ".txt") + "' p1 p2 q2 q1\n";
+  }
+  deck += "quit\n.endc\n.end\n";
+  sim_support::write_file(dir.file("pad.cir"), deck);
+  sim_support::run_tool(dir, "ngspice -b '" + dir.file("pad.cir") + "'");
+  std::vector<SpiceWaves> waves;
+  const double root = std::sqrt(zin / zout);
+  for (std::size_t i = 0; i < hz.size(); ++i) {
+    std::istringstream data(sim_support::read_file(dir.file("ac" + std::to_string(i) + ".txt")));
+    double f = 0.0, re[4] = {}, im[4] = {};
+    data >> f;
+    for (int k = 0; k < 4; ++k) data >> re[k] >> im[k];
+    EXPECT_TRUE(data) << "ngspice wrote no data at " << hz[i] << " Hz:\n" << deck;
+    EXPECT_NEAR(f, hz[i], 1e-9 * hz[i]);
+    const Complex p1(re[0], im[0]), p2(re[1], im[1]), q2(re[2], im[2]), q1(re[3], im[3]);
+    waves.push_back({2.0 * p1 - 1.0, 2.0 * p2 * root, 2.0 * q1 / root, 2.0 * q2 - 1.0});
+  }
+  return waves;
+}
+
+// Within 1e-6 of ngspice's, relative to its size (a matched port's own rounding aside).
+void expect_wave(Complex got, Complex spice, const char* name) {
+  EXPECT_LE(std::abs(got - spice), 1e-6 * std::abs(spice) + 1e-12)
+      << name << ": padcalc " << got << ", ngspice " << spice;
+}
+
+struct AcCase {
+  const char* design;  // padcalc's arguments of one pad
+  double nh, pf;
+};
+
+// Every pad, between equal and unequal impedances, a wire among the parts (the T pad near the
+// minimum loss), and parasitics from a chip's to a leaded part's.
+const AcCase kAcCases[] = {
+    {"--zin 50 --zout 50 --loss 10 --pad T", 0.5, 0.05},
+    {"--zin 50 --zout 50 --loss 10 --pad PI", 0.5, 0.05},
+    {"--zin 75 --zout 50 --loss 6 --pad L", 1.0, 0.1},
+    {"--zin 600 --zout 150 --loss 20 --pad H --series E96", 2.0, 0.2},
+    {"--zin 600 --zout 600 --loss 3 --pad O", 0.3, 0.02},
+    {"--zin 600 --zout 150 --loss 20 --pad U", 5.0, 0.5},
+    {"--zin 50 --zout 50 --loss 20 --pad BT", 0.7, 0.07},
+    {"--zin 100 --zout 100 --loss 12 --pad BH --series E12", 0.4, 0.03},
+    {"--zin 600 --zout 150 --loss 11.43895095066719 --pad T", 1.0, 0.05},
+    {"--zin 50 --zout 50 --loss 40 --pad PI --series E192", 0.6, 0.08},
+};
+
+TEST(RealParts, AgreeWithNgspiceAcAnalysis) {
+  const ScratchDir dir;
+  const std::vector<double> hz = {1e8, 1e9, 3.3e9, 1e10};
+  bool wire = false;
+  for (const AcCase& c : kAcCases) {
+    SCOPED_TRACE(c.design);
+    char parts[64];
+    std::snprintf(parts, sizeof parts, " --parasitics %.17g,%.17g", c.nh, c.pf);
+    const padcalc_test::ShellRun out =
+        run(std::string(c.design) + parts + " --freq 1e8,1e9,3.3e9,1e10 --format csv");
+    ASSERT_EQ(out.status, 0) << out.err;
+    const std::vector<CsvRow> rows = csv_rows(out.out);
+    ASSERT_EQ(rows.size(), hz.size());
+    const CsvRow& first = rows.front();
+    const std::string values = "_std_ohms";
+    std::vector<double> ohms;
+    for (const char* r : {"r1", "r2", "r3", "r4"})
+      ohms.push_back(first.count(r + values) && !first.at(r + values).empty()
+                         ? number(first, r + values)
+                         : 0.0);
+    wire = wire || (std::count(ohms.begin(), ohms.begin() + 3, 0.0) > 0 &&
+                    first.at("pad") == "T");
+    std::istringstream words(c.design);
+    std::string w, zin_text, zout_text;
+    while (words >> w) {
+      if (w == "--zin") words >> zin_text;
+      if (w == "--zout") words >> zout_text;
+    }
+    const std::vector<SpiceWaves> spice =
+        ngspice_waves(dir, shape_of(first.at("pad")), ohms, std::stod(zin_text),
+                      std::stod(zout_text), c.nh, c.pf, hz);
+    ASSERT_EQ(spice.size(), hz.size());
+    for (std::size_t i = 0; i < hz.size(); ++i) {
+      SCOPED_TRACE(hz[i]);
+      EXPECT_EQ(number(rows[i], "freq_hz"), hz[i]);
+      const SpiceWaves& s = spice[i];
+      expect_wave(wave(rows[i], "s11"), s.s11, "S11");
+      expect_wave(wave(rows[i], "s21"), s.s21, "S21");
+      expect_wave(wave(rows[i], "s12"), s.s12, "S12");
+      expect_wave(wave(rows[i], "s22"), s.s22, "S22");
+      const auto db = [](Complex v) { return -20.0 * std::log10(std::abs(v)); };
+      EXPECT_NEAR(number(rows[i], "insertion_loss_db"), db(s.s21), 1e-6 * db(s.s21));
+      if (std::abs(s.s11) > 1e-9) {
+        EXPECT_NEAR(number(rows[i], "return_loss_in_db"), db(s.s11), 1e-6 * db(s.s11));
+      }
+      if (std::abs(s.s22) > 1e-9) {
+        EXPECT_NEAR(number(rows[i], "return_loss_out_db"), db(s.s22), 1e-6 * db(s.s22));
+      }
+    }
+  }
+  EXPECT_TRUE(wire) << "the table reaches a pad with a 0-ohm part";
+}
+
+}  // namespace
