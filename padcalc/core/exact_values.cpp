@@ -77,4 +77,27 @@ ExactPadValues exact_pad_values(const ExactInputs& in) {
   return v;
 }
 
+double accurate_engine_value(double engine_ohms, double accurate_ohms) {
+  return std::fabs(engine_ohms - accurate_ohms) <= 1e-9 * std::fabs(accurate_ohms) ? engine_ohms
+                                                                                   : accurate_ohms;
+}
+
+bool engine_values_accurate(const ExactInputs& in) {
+  // Each difference a - b of positive terms loses log10((a + b) / |a - b|) digits to the
+  // rounding of its terms (some hundred units of the last place with the ratio's exponential):
+  // up to 10^4 leaves the values right to 1e-11.
+  constexpr double kMostLoss = 1e4;
+  const auto apart = [](double a, double b) {
+    return a + b <= kMostLoss * std::fabs(a - b);  // false with NaN
+  };
+  const double z1 = in.zin_ohms, z2 = in.zout_ohms;
+  const double k = std::exp(std::log(10.0) * in.loss_db / in.db_per_decade);
+  const double root_k = std::sqrt(k), kk = 2.0 * std::sqrt(k * z1 * z2);
+  const double s1 = std::sqrt(z1), s2 = std::sqrt(z2), zz = std::sqrt(z1 / z2);
+  const double ratio = z2 / z1;
+  return apart(k, 1.0) && apart(z1 * (k + 1.0), kk) && apart(z2 * (k + 1.0), kk) &&
+         apart(s2 * (k + 1.0), 2.0 * root_k * s1) && apart(s1 * (k + 1.0), 2.0 * root_k * s2) &&
+         apart(root_k * zz, 1.0) && apart(root_k, zz) && (!(ratio < 1.0) || apart(1.0, ratio));
+}
+
 }  // namespace padcalc

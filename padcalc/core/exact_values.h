@@ -27,4 +27,14 @@ struct ExactInputs {
 using ExactPadValues = std::array<std::array<double, 3>, kPads.size()>;
 ExactPadValues exact_pad_values(const ExactInputs& inputs);
 
+// An exact value as the engine gives it (the very double the interactive program shows) where
+// it lies within a billionth of the accurate one (exact_pad_values), else the accurate one:
+// near the minimum pad loss the engine's has lost its digits.
+double accurate_engine_value(double engine_ohms, double accurate_ohms);
+
+// The fast path beside exact_pad_values: whether every difference in the engine's formulas is
+// of terms so far apart (each within 10^4 times their difference) that its doubles lie within
+// a billionth of the accurate values, accurate_engine_value then giving the engine's own.
+bool engine_values_accurate(const ExactInputs& inputs);
+
 }  // namespace padcalc

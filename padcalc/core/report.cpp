@@ -67,14 +67,6 @@ void renew(PadReport& p) {
   p.notes = std::move(notes);
 }
 
-// An exact value as the engine gives it, the very double the interactive program shows, where
-// it lies within a billionth of the value worked out in quadruple precision (accurate); that
-// value where the engine's lost its digits (near the minimum pad loss).
-double engine_value_if_right(double engine_ohms, double accurate_ohms) {
-  return std::fabs(engine_ohms - accurate_ohms) <= 1e-9 * std::fabs(accurate_ohms) ? engine_ohms
-                                                                                   : accurate_ohms;
-}
-
 // The figures of a pad that is not built: none.
 constexpr Figures kNotBuilt{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
 
@@ -644,9 +636,11 @@ void make_report(const Request& request, Report& rep) {
   PadDesign d = design_of(request);
   veldran::min_pad_loss(d);
   veldran::exact_pads(d);
-  // The engine's formulas in quadruple precision: its doubles lose every digit near the
-  // minimum pad loss.
-  const ExactPadValues exact = exact_pad_values({d.z1, d.z2, d.loss, d.db});
+  // The engine's formulas in quadruple precision where its doubles may have lost digits (near
+  // the minimum pad loss), else its own values: the same values either way.
+  const ExactInputs inputs{d.z1, d.z2, d.loss, d.db};
+  const bool engine_accurate = engine_values_accurate(inputs);
+  const ExactPadValues exact = engine_accurate ? ExactPadValues{} : exact_pad_values(inputs);
   const bool equal_impedances = !(d.z2 < d.z1);
 
   // The pads of the last report are kept, and their lists' storage with them.
@@ -667,10 +661,12 @@ void make_report(const Request& request, Report& rep) {
     p.pad = kPads[i];
     p.matches_output = p.pad != Pad::kL;
     p.target_loss_db = p.pad == Pad::kU ? rep.min_loss_db : request.loss_db;
-    for (std::size_t k = 0; k < 3; ++k)
-      p.exact_ohms[k] =
-          engine_value_if_right(d.*veldran::kPadValues[k][static_cast<std::size_t>(p.pad)],
-                                exact[static_cast<std::size_t>(p.pad)][k]);
+    for (std::size_t k = 0; k < 3; ++k) {
+      const double engine = d.*veldran::kPadValues[k][static_cast<std::size_t>(p.pad)];
+      p.exact_ohms[k] = engine_accurate ? engine
+                                        : accurate_engine_value(
+                                              engine, exact[static_cast<std::size_t>(p.pad)][k]);
+    }
     if (p.pad == Pad::kU && equal_impedances) {
       p.status = PadStatus::kNoPad;
       p.standard_ohms = {0.0, 0.0, 0.0};

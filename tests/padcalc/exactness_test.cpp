@@ -15,6 +15,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/pad_design.h"
+#include "engine/pads.h"
+#include "padcalc/core/bridged.h"
+#include "padcalc/core/exact_values.h"
+#include "padcalc/core/report.h"
 #include "padcalc/text/numbers.h"
 #include "shell.h"
 #include "sim_support.h"
@@ -309,6 +314,54 @@ TEST(Exactness, ExactValuesNearTheMinimumLossAreRight) {
       }
   }
   EXPECT_GT(checked, 90);
+}
+
+// The report's exact values by the fast path (the engine's own where its formulas lose no
+// digits) equal the plain choice between the engine's and the quadruple-precision values, to
+// the bit: random designs over the whole range, many of them near the minimum loss and near
+// equal impedances, where the fast path hands over.
+TEST(Exactness, FastPathEqualsThePlainChoiceOfValues) {
+  std::mt19937_64 rng(2828);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int designs = 0, near = 0;
+  while (designs < 3000) {
+    padcalc::Request q;
+    q.zin_ohms = std::pow(10.0, 4.0 * unit(rng));
+    const double spread = unit(rng);
+    q.zout_ohms = spread < 0.2   ? q.zin_ohms * (1.0 - 1e-6 * unit(rng))
+                  : spread < 0.3 ? q.zin_ohms
+                                 : q.zin_ohms * std::pow(10.0, -4.0 * unit(rng));
+    if (q.zout_ohms < 1.0) continue;
+    q.type = rng() % 4 == 0 ? padcalc::PadType::kVoltCurrent : padcalc::PadType::kPower;
+    const double min_loss = padcalc::decide(q).min_loss_db;
+    q.loss_db = unit(rng) < 0.5 ? min_loss * (1.0 + std::pow(10.0, -16.0 * unit(rng)))
+                                : 0.5 + 59.5 * unit(rng);
+    if (!(q.loss_db <= 60.0) || !padcalc::decide(q).designable) continue;
+    ++designs;
+    veldran::PadDesign d;
+    d.z1 = q.zin_ohms;
+    d.z2 = q.zout_ohms;
+    d.db = q.type == padcalc::PadType::kVoltCurrent ? 20.0 : 10.0;
+    d.loss = q.loss_db;
+    veldran::min_pad_loss(d);
+    veldran::exact_pads(d);
+    const padcalc::ExactInputs inputs{d.z1, d.z2, d.loss, d.db};
+    near += !padcalc::engine_values_accurate(inputs);
+    const padcalc::ExactPadValues accurate = padcalc::exact_pad_values(inputs);
+    for (const padcalc::PadReport& p : padcalc::make_report(q).pads) {
+      if (padcalc::is_bridged(p.pad)) continue;
+      const std::size_t pad = static_cast<std::size_t>(p.pad);
+      for (std::size_t k = 0; k < 3; ++k) {
+        const double plain =
+            padcalc::accurate_engine_value(d.*veldran::kPadValues[k][pad], accurate[pad][k]);
+        EXPECT_TRUE(p.exact_ohms[k] == plain || (std::isnan(plain) && std::isnan(p.exact_ohms[k])))
+            << padcalc::plain_number(q.zin_ohms) << " " << padcalc::plain_number(q.zout_ohms) << " "
+            << padcalc::plain_number(q.loss_db) << " pad " << pad << " R" << k + 1 << ": "
+            << p.exact_ohms[k] << " vs " << plain;
+      }
+    }
+  }
+  EXPECT_GT(near, 300) << "designs on the quadruple-precision side";
 }
 
 }  // namespace
