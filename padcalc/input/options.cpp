@@ -622,13 +622,12 @@ std::vector<double> frequencies_hz(const OutputChoice& output) {
 
 std::string attach_frequencies(Invocation& v) {
   const FrequencyList list = frequency_list(v.output);
-  if (v.output.format == Format::kTouchstone) {
-    if (list.size() > v.limits.max_designs)
-      return "--freq gives " + std::to_string(list.size()) + " frequencies, more than " +
-             "--max-designs " + std::to_string(v.limits.max_designs);
-    return {};
-  }
-  if (!v.request.parasitics) return {};
+  const bool touchstone = v.output.format == Format::kTouchstone;
+  if (!touchstone && !v.request.parasitics) return {};
+  if (list.size() > v.limits.max_designs)
+    return "--freq gives " + std::to_string(list.size()) + " frequencies, more than " +
+           "--max-designs " + std::to_string(v.limits.max_designs);
+  if (touchstone) return {};
   if (list.size() > kMaxRfFrequencies)
     return "--freq gives " + std::to_string(list.size()) + " frequencies; text, csv and json " +
            "take at most " + std::to_string(kMaxRfFrequencies) + " (touchstone any number)";

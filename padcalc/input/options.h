@@ -84,8 +84,9 @@ FrequencyList frequency_list(const OutputChoice& output);
 // the figures at every one (a Touchstone file is written as it goes: --max-designs bounds it).
 inline constexpr std::size_t kMaxRfFrequencies = 100000;
 
-// With --parasitics the request's frequencies from --freq; or why there are too many, for
-// the format (without "padcalc: ").
+// With --parasitics the request's frequencies from --freq; or why there are too many: more
+// than --max-designs, or for text, csv and json more than kMaxRfFrequencies (without
+// "padcalc: ").
 std::string attach_frequencies(Invocation& v);
 
 // The options' values as given on the command line, by position in the option table.

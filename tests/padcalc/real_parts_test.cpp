@@ -540,6 +540,8 @@ TEST(RealParts, RefusedWithTheReason) {
       {"--format touchstone --freq 1:1001:1 --max-designs 1000",
        "--freq gives 1001 frequencies, more than --max-designs 1000"},
       {"--flatness 1 --format json", "--flatness needs --parasitics"},
+      {"--parasitics 1,0.1 --freq 1e7:1e10:dec20 --max-designs 60 --format json",
+       "--freq gives 61 frequencies, more than --max-designs 60"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.args);
@@ -565,6 +567,28 @@ TEST(RealParts, TouchstoneFileWrittenAsItGoes) {
     // The lines around the data: the comments (one more of the parts), the version 2.0
     // keywords, the option line and the data's heading.
     EXPECT_EQ(r.out, std::to_string(3000000 + (parts[0] ? 13 : 12)) + "\n");
+  }
+}
+
+// A sweep and a batch of pads of real parts: a row for each design, pad and frequency, each the
+// row that design gives alone.
+TEST(RealParts, SweepsAndBatchesGiveEachDesignsRows) {
+  const std::string parts = " --pad T,BT --parasitics 0.5,0.05 --freq 1e8,1e9,1e10 --format csv";
+  const std::vector<CsvRow> sweep = csv_rows(run("--zin 50 --zout 50 --loss 6,20" + parts).out);
+  const ScratchDir dir;
+  sim_support::write_file(dir.file("designs.csv"), "zin,zout,loss\n50,50,6\n50,50,20\n");
+  const std::vector<CsvRow> batch = csv_rows(run("--batch " + dir.file("designs.csv") + parts).out);
+  ASSERT_EQ(sweep.size(), 12u);
+  ASSERT_EQ(batch.size(), 12u);
+  for (std::size_t design = 0; design < 2; ++design) {
+    const std::vector<CsvRow> alone = csv_rows(
+        run(std::string("--zin 50 --zout 50 --loss ") + (design ? "20" : "6") + parts).out);
+    ASSERT_EQ(alone.size(), 6u);
+    for (std::size_t i = 0; i < alone.size(); ++i)
+      for (const auto& [column, value] : alone[i]) {
+        EXPECT_EQ(sweep[design * 6 + i].at(column), value) << column;
+        EXPECT_EQ(batch[design * 6 + i].at(column), value) << column;
+      }
   }
 }
 
