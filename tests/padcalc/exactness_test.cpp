@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -209,21 +209,46 @@ TEST(Exactness, SpreadBoundsHoldEveryCorner) {
     // The text: "26.52 dB (26.31 to 26.72)", the typed loss's bounds with two decimals.
     const std::string text = run(args).out;
     const std::string typed = option.count("--type") ? option["--type"] : "power";
-    const std::smatch m = [&] {
-      std::smatch found;
-      std::regex_search(
-          text, found,
-          std::regex(std::string("\n") + c.pad + R"( +[0-9.]+ dB \(([0-9.]+) to ([0-9.]+)\))"));
-      return found;
-    }();
-    ASSERT_EQ(m.size(), 3u) << text;
+    const std::size_t line = text.find(std::string("\n") + c.pad + " ");
+    ASSERT_NE(line, std::string::npos) << text;
+    const std::size_t open = text.find(" dB (", line);
+    ASSERT_NE(open, std::string::npos) << text;
+    std::istringstream bounds(text.substr(open + 5));
+    long double low_text = 0, high_text = 0;
+    std::string to;
+    bounds >> low_text >> to >> high_text;
+    ASSERT_EQ(to, "to") << text;
     const auto& [low, high] = reached.at(typed + "_loss_db");
-    EXPECT_LE(std::stold(m[1].str()), low);
-    EXPECT_GE(std::stold(m[2].str()), high);
+    EXPECT_LE(low_text, low);
+    EXPECT_GE(high_text, high);
   }
 }
 
 // ---- no negative zero
+
+// The first number of the text that is all zeros with a minus ("-0", "-0.000", the "-0.0000"
+// of "+0.0172-0.0000j", "-0e+00"; not the "+-" of a tolerance); empty if there is none.
+std::string negative_zero(const std::string& text) {
+  const auto part_of_number = [](char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'e' || c == 'E';
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '-' || (i > 0 && (part_of_number(text[i - 1]) || text[i - 1] == '+'))) continue;
+    std::size_t end = i + 1;
+    if (end >= text.size() || text[end] != '0') continue;
+    ++end;
+    if (end < text.size() && text[end] == '.')
+      for (++end; end < text.size() && text[end] == '0';) ++end;
+    if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+      std::size_t e = end + 1;
+      if (e < text.size() && (text[e] == '+' || text[e] == '-')) ++e;
+      while (e < text.size() && std::isdigit(static_cast<unsigned char>(text[e]))) ++e;
+      end = e;
+    }
+    if (end == text.size() || !part_of_number(text[end])) return text.substr(i, end - i);
+  }
+  return {};
+}
 
 // Designs whose figures hold zeros of either sign: a shorted L pad, a matched one, a wire near
 // the minimum loss, pads of real parts at 0 Hz.
@@ -236,15 +261,12 @@ TEST(Exactness, NoZeroCarriesAMinusSign) {
       "--zin 50 --zout 50 --loss 10 --parasitics 0.5,0.05 --freq 0,1e9",
       "--zin 600 --zout 600 --loss 20 --combine --level 0",
   };
-  // "-0", "-0.000", "-0.0000j", "-0e+00": a minus before a number that is all zeros.
-  const std::regex negative_zero(R"((^|[^0-9.eE+])-0(\.0*)?([eE][-+]?[0-9]+)?([^0-9.eE]|$))");
   for (const char* args : kCases)
     for (const char* format : {"text", "csv", "json"}) {
       SCOPED_TRACE(std::string(args) + " --format " + format);
       const padcalc_test::ShellRun r = run(std::string(args) + " --format " + format);
       ASSERT_EQ(r.status, 0) << r.err;
-      std::smatch m;
-      EXPECT_FALSE(std::regex_search(r.out, m, negative_zero)) << m.str() << "\n" << r.out;
+      EXPECT_EQ(negative_zero(r.out), "") << r.out;
     }
 }
 
