@@ -93,11 +93,11 @@ void put_notes(RowBuffer& row, const Request& q, const PadReport& p) {
   put_cell(row, text);
 }
 
-// An empty cell: a number that is not one.
+// A figure there is none of (written "nan", as every such figure of csv).
 constexpr double kNoFigure = std::numeric_limits<double>::quiet_NaN();
 
-// A figure at the row's frequency: its number, or a wave's real and imaginary parts; empty
-// cells without a point.
+// A figure at the row's frequency: its number, or a wave's real and imaginary parts; none
+// without a point.
 void put_rf_field(RowBuffer& row, const RfField& f, const RfPoint* point) {
   row.number(point != nullptr ? f.real(*point) : kNoFigure, false);
   if (f.imaginary != nullptr) row.number(point != nullptr ? f.imaginary(*point) : kNoFigure, false);
@@ -173,96 +173,98 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
   // each row writes each of its cells before a twin reads it.
   std::array<RowBuffer::Written, kPadFieldCount> written;
   const std::span<const PadField> fields = pad_fields();
-  // With parasitics a row for each frequency of the request (its figures empty for a pad not
+  // With parasitics a row for each frequency of the request (its figures none for a pad not
   // built), else one.
   const std::size_t frequencies =
       layout.rf && rep.request.frequencies_hz ? rep.request.frequencies_hz->size() : 1;
-  for (const PadReport& p : rep.pads)
-    for (std::size_t at = 0; at < frequencies; ++at) {
-      const RfPoint* point = layout.rf && at < p.rf_points.size() ? &p.rf_points[at] : nullptr;
-      row.text(prefix);
-      row.text(pad_text(p.pad));
-      if (layout.rf) {
-        if (rep.request.frequencies_hz) {
-          row.number((*rep.request.frequencies_hz)[at]);
-        } else {
-          row.text(',');
-        }
+  // Row by row: each pad, and with parasitics each of its frequencies.
+  for (std::size_t row_at = 0; row_at < rep.pads.size() * frequencies; ++row_at) {
+    const PadReport& p = rep.pads[row_at / frequencies];
+    const std::size_t at = row_at % frequencies;
+    const RfPoint* point = layout.rf && at < p.rf_points.size() ? &p.rf_points[at] : nullptr;
+    row.text(prefix);
+    row.text(pad_text(p.pad));
+    if (layout.rf) {
+      if (rep.request.frequencies_hz) {
+        row.number((*rep.request.frequencies_hz)[at]);
+      } else {
+        row.text(',');
       }
-      row.text(',');
-      row.text(status_name(p.status));
-      row.text(min_loss);
-      // Exact values and measured figures are seldom short decimals. Between equal impedances
-      // R2 is often R1, and a figure at the output the one at the input: their text is copied.
-      const RowBuffer::Written r1_exact = row.number(p.exact_ohms[0], false);
-      row.number(p.exact_ohms[1], r1_exact, false);
-      row.number(p.exact_ohms[2], false);
-      const RowBuffer::Written r1_standard = row.number(p.standard_ohms[0]);
-      row.number(p.standard_ohms[1], r1_standard);
-      row.number(p.standard_ohms[2]);
-      for (std::size_t k = 0; k < kPadFieldCount; ++k) {
-        const PadField& f = fields[k];
-        if (const RfField* at_frequency = layout.rf ? rf_field(f.name) : nullptr) {
-          put_rf_field(row, *at_frequency, point);
-          written[k] = {};
-          continue;
-        }
-        written[k] = f.often_as < 0
-                         ? row.number(f.value(p), f.often_short)
-                         : row.number(f.value(p), written[static_cast<std::size_t>(f.often_as)],
-                                      f.often_short);
-      }
-      if (layout.rf) {
-        row.number(point != nullptr ? point->insertion_loss_db : kNoFigure, false);
-        row.number(p.usable_to_hz ? *p.usable_to_hz : kNoFigure);
-      }
-      if (layout.level) {
-        if (level) {
-          row.number(p.input_mw);
-          row.number(p.load_mw);
-        } else {
-          row.text(",,");
-        }
-        for (const char* name : kResistorNames) power(p, name);
-      }
-      if (layout.bridged) {
-        if (is_bridged(p.pad)) {
-          row.number(p.r4_exact_ohms);
-          row.number(p.r4_standard_ohms);
-        } else {
-          row.text(",,");
-        }
-        if (layout.level)
-          for (const char* name : kBridgeNames) power(p, name);
-      }
-      if (layout.combine) {
-        const auto pair = [&](std::size_t k) {
-          return k < p.pairs.size() ? p.pairs[k] : ResistorPair{};
-        };
-        for (std::size_t k = 0; k < 4; ++k) row.text("," + pair_text(pair(k)));
-        for (std::size_t k = 0; k < 4; ++k) {
-          if (pair_text(pair(k)).empty()) {
-            row.text(',');
-          } else {
-            row.number(pair(k).ohms);
-          }
-        }
-        for (std::size_t k = 0; k < 4; ++k) {
-          if (pair_text(pair(k)).empty()) {
-            row.text(',');
-          } else {
-            row.number(pair(k).error_pct);
-          }
-        }
-        row.number(p.worst_pair_error_pct);
-        for (const PadField& f : combined_fields()) row.number(f.value(p));
-      }
-      if (layout.spread)
-        for (const PadField& f : spread_fields()) row.number(f.value(p));
-      row.text(',');
-      if (!p.notes.empty()) put_notes(row, rep.request, p);
-      row.text('\n');
     }
+    row.text(',');
+    row.text(status_name(p.status));
+    row.text(min_loss);
+    // Exact values and measured figures are seldom short decimals. Between equal impedances
+    // R2 is often R1, and a figure at the output the one at the input: their text is copied.
+    const RowBuffer::Written r1_exact = row.number(p.exact_ohms[0], false);
+    row.number(p.exact_ohms[1], r1_exact, false);
+    row.number(p.exact_ohms[2], false);
+    const RowBuffer::Written r1_standard = row.number(p.standard_ohms[0]);
+    row.number(p.standard_ohms[1], r1_standard);
+    row.number(p.standard_ohms[2]);
+    for (std::size_t k = 0; k < kPadFieldCount; ++k) {
+      const PadField& f = fields[k];
+      if (const RfField* at_frequency = layout.rf ? rf_field(f.name) : nullptr) {
+        put_rf_field(row, *at_frequency, point);
+        written[k] = {};
+        continue;
+      }
+      written[k] = f.often_as < 0
+                       ? row.number(f.value(p), f.often_short)
+                       : row.number(f.value(p), written[static_cast<std::size_t>(f.often_as)],
+                                    f.often_short);
+    }
+    if (layout.rf) {
+      row.number(point != nullptr ? point->insertion_loss_db : kNoFigure, false);
+      row.number(p.usable_to_hz ? *p.usable_to_hz : kNoFigure);
+    }
+    if (layout.level) {
+      if (level) {
+        row.number(p.input_mw);
+        row.number(p.load_mw);
+      } else {
+        row.text(",,");
+      }
+      for (const char* name : kResistorNames) power(p, name);
+    }
+    if (layout.bridged) {
+      if (is_bridged(p.pad)) {
+        row.number(p.r4_exact_ohms);
+        row.number(p.r4_standard_ohms);
+      } else {
+        row.text(",,");
+      }
+      if (layout.level)
+        for (const char* name : kBridgeNames) power(p, name);
+    }
+    if (layout.combine) {
+      const auto pair = [&](std::size_t k) {
+        return k < p.pairs.size() ? p.pairs[k] : ResistorPair{};
+      };
+      for (std::size_t k = 0; k < 4; ++k) row.text("," + pair_text(pair(k)));
+      for (std::size_t k = 0; k < 4; ++k) {
+        if (pair_text(pair(k)).empty()) {
+          row.text(',');
+        } else {
+          row.number(pair(k).ohms);
+        }
+      }
+      for (std::size_t k = 0; k < 4; ++k) {
+        if (pair_text(pair(k)).empty()) {
+          row.text(',');
+        } else {
+          row.number(pair(k).error_pct);
+        }
+      }
+      row.number(p.worst_pair_error_pct);
+      for (const PadField& f : combined_fields()) row.number(f.value(p));
+    }
+    if (layout.spread)
+      for (const PadField& f : spread_fields()) row.number(f.value(p));
+    row.text(',');
+    if (!p.notes.empty()) put_notes(row, rep.request, p);
+    row.text('\n');
+  }
 }
 
 std::string write_csv(const Report& rep) {
