@@ -555,6 +555,9 @@ TEST(RealParts, RefusedWithTheReason) {
 // A Touchstone file of three million frequencies, with and without parts, written under a
 // limit of memory far below its size: written as it goes, every line there.
 TEST(RealParts, TouchstoneFileWrittenAsItGoes) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's own memory does not fit under the limit";
+#endif
   const ScratchDir dir;
   for (const char* parts : {"", " --parasitics 0.5,0.05"}) {
     SCOPED_TRACE(parts);
