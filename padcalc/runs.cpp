@@ -53,6 +53,7 @@ class DesignWriter {
     const Request& r = defaults.request;
     layout_.combine = r.combine;
     layout_.spread = r.tolerance_pct.has_value();
+    layout_.rf = r.parasitics.has_value();
     layout_.bridged = wants_pad(r, Pad::kBridgedT) || wants_pad(r, Pad::kBridgedH);
     header_ = defaults.output.csv_header;
   }

@@ -15,6 +15,7 @@
 #include "engine/pads.h"
 #include "padcalc/core/bridged.h"
 #include "padcalc/core/circuit.h"
+#include "padcalc/core/exact_values.h"
 #include "padcalc/core/figures.h"
 #include "padcalc/core/netlist.h"
 #include "padcalc/core/rating.h"
@@ -327,6 +328,15 @@ void cover(Range& r, double nominal) {
   r.max = std::max(r.max, nominal);
 }
 
+// A range widened at each end by a trillionth of the bound's size, or of floor where that is
+// larger (a loss in dB near 0 still carries the rounding of its ratio): past the rounding of
+// the solutions behind it. Infinite bounds stay.
+void round_outward(Range& r, double floor) {
+  const auto margin = [&](double v) { return 1e-12 * std::max(std::fabs(v), floor); };
+  if (std::isfinite(r.min)) r.min -= margin(r.min);
+  if (std::isfinite(r.max)) r.max += margin(r.max);
+}
+
 // The spread of a built pad with a tolerance; nothing without one or for a pad not built.
 // With a stock, a part whose row gives a tolerance lies within it, every other one within
 // the request's.
@@ -344,6 +354,12 @@ std::optional<PadSpread> spread_of(const Request& r, const PadReport& p) {
   cover(s.current_loss_db, p.built.current_loss_db);
   cover(s.zin_ohms, p.built.presented_zin_ohms);
   cover(s.zout_ohms, p.built.presented_zout_ohms);
+  // Every bound moved outward past the rounding of the solutions, so that no value the parts
+  // give lies outside the range.
+  for (Range* loss : {&s.power_loss_db, &s.voltage_loss_db, &s.current_loss_db})
+    round_outward(*loss, 1.0);
+  round_outward(s.zin_ohms, 0.0);
+  round_outward(s.zout_ohms, 0.0);
   return s;
 }
 
@@ -652,7 +668,57 @@ void one_resistor_report(const Request& r, Pad pad, PadReport& p) {
   ladder_report(r, p);
 }
 
+// ---- the ports, and the pads of real parts
+
+// Whether the built pad is its own mirror between equal impedances: its two ports the same.
+bool symmetric_pad(const Request& r, const PadReport& p) {
+  return r.zin_ohms == r.zout_ohms && p.status != PadStatus::kNotBuildable &&
+         is_mirror_symmetric(p.netlist);
+}
+
+// A built pad's impedances as exactly as the arithmetic knows them: one within the rounding of
+// its reference is the reference (the port matched), and a symmetric pad presents at its
+// output what it presents at its input.
+void settle_ports(const Request& r, PadReport& p) {
+  if (p.status == PadStatus::kNotBuildable) return;
+  Figures& b = p.built;
+  const auto settle = [](double& z_ohms, double& error_pct, double reference_ohms) {
+    if (!matched_to_rounding(z_ohms, reference_ohms)) return;
+    z_ohms = reference_ohms;
+    error_pct = 0.0;
+  };
+  settle(b.presented_zin_ohms, b.presented_zin_error_pct, r.zin_ohms);
+  settle(b.presented_zout_ohms, b.presented_zout_error_pct, r.zout_ohms);
+  // Of the two solutions of the one impedance, the one further from the reference: the pad's
+  // largest miss (miss_ratio) stays what its pick found.
+  if (symmetric_pad(r, p)) {
+    if (std::fabs(b.presented_zout_error_pct) > std::fabs(b.presented_zin_error_pct)) {
+      b.presented_zin_ohms = b.presented_zout_ohms;
+      b.presented_zin_error_pct = b.presented_zout_error_pct;
+    } else {
+      b.presented_zout_ohms = b.presented_zin_ohms;
+      b.presented_zout_error_pct = b.presented_zin_error_pct;
+    }
+  }
+}
+
+// With parasitics: the built pad's figures at each frequency, and how far up it is usable.
+void add_rf_points(const Request& r, PadReport& p) {
+  if (!r.parasitics || !r.frequencies_hz || p.status == PadStatus::kNotBuildable) return;
+  const bool symmetric = symmetric_pad(r, p);
+  p.rf_points.reserve(r.frequencies_hz->size());
+  for (double hz : *r.frequencies_hz)
+    p.rf_points.push_back(rf_point_of(r, p.netlist, symmetric, hz));
+  p.usable_to_hz =
+      usable_to_hz(p.rf_points, {r.min_return_loss_db, r.flatness_db, p.matches_output});
+}
+
 }  // namespace
+
+RfPoint rf_point_of(const Request& r, const Netlist& netlist, bool symmetric, double hz) {
+  const AcSolution a = solve_ac(netlist, *r.parasitics, hz, r.zin_ohms, r.zout_ohms);
+  return rf_point(hz, a, r.zin_ohms, r.zout_ohms, symmetric);
+}
 
 double power_loss_of(const Request& r, double loss_db) {
   switch (r.type) {
@@ -749,6 +815,11 @@ void make_report(const Request& request, Report& rep) {
   PadDesign d = design_of(request);
   veldran::min_pad_loss(d);
   veldran::exact_pads(d);
+  // The engine's formulas in quadruple precision where its doubles may have lost digits (near
+  // the minimum pad loss), else its own values: the same values either way.
+  const ExactInputs inputs{d.z1, d.z2, d.loss, d.db};
+  const bool engine_accurate = engine_values_accurate(inputs);
+  const ExactPadValues exact = engine_accurate ? ExactPadValues{} : exact_pad_values(inputs);
   const bool equal_impedances = !(d.z2 < d.z1);
 
   // The pads of the last report are kept, and their lists' storage with them.
@@ -769,8 +840,12 @@ void make_report(const Request& request, Report& rep) {
     p.pad = kPads[i];
     p.matches_output = p.pad != Pad::kL;
     p.target_loss_db = p.pad == Pad::kU ? rep.min_loss_db : request.loss_db;
-    for (std::size_t k = 0; k < 3; ++k)
-      p.exact_ohms[k] = d.*veldran::kPadValues[k][static_cast<std::size_t>(p.pad)];
+    for (std::size_t k = 0; k < 3; ++k) {
+      const double engine = d.*veldran::kPadValues[k][static_cast<std::size_t>(p.pad)];
+      p.exact_ohms[k] = engine_accurate ? engine
+                                        : accurate_engine_value(
+                                              engine, exact[static_cast<std::size_t>(p.pad)][k]);
+    }
     if (p.pad == Pad::kU && equal_impedances) {
       p.status = PadStatus::kNoPad;
       p.standard_ohms = {0.0, 0.0, 0.0};
@@ -792,7 +867,11 @@ void make_report(const Request& request, Report& rep) {
   for (Pad pad : kOneResistorPads)
     if (wants_pad(request, pad)) one_resistor_report(request, pad, next_pad());
   pads.erase(pads.begin() + static_cast<std::ptrdiff_t>(used), pads.end());
-  for (PadReport& p : pads) p.rf = rf_figures(two_port_of(request, p.built));
+  for (PadReport& p : pads) {
+    settle_ports(request, p);
+    p.rf = rf_figures(two_port_of(request, p.built));
+    add_rf_points(request, p);
+  }
   rep.pads = std::move(pads);
   if (request.combine)
     for (const PadReport& p : rep.pads)

@@ -91,6 +91,10 @@ struct PadReport {
   double target_loss_db = 0.0;  // the request's loss; the minimum pad loss for U
   Figures built;
   RfFigures rf;  // of the built pad, port 1 referenced to Z(in), port 2 to Z(out)
+  // With parasitics: the built pad's figures at each frequency of the request (none for a pad
+  // not built), and the highest frequency up to which it stays usable (usable_to_hz in rf.h).
+  std::vector<RfPoint> rf_points;
+  std::optional<double> usable_to_hz;
   // The built pad's netlist (a straight connection for the U pad between equal impedances; no
   // parts for a pad not built), and with a level the power into the input, into the load and
   // in each part of the netlist, in mW (NaN where the input is a short).
@@ -141,6 +145,11 @@ Figures ladder_figures(const Request& request, Pad pad, const std::array<double,
 TwoPortMeasure two_port_of(const Request& request, const Figures& built);
 // The RF figures of the pad built from its exact values instead.
 RfFigures exact_rf_figures(const Request& request, const PadReport& pad);
+
+// The figures of a pad's netlist built from real parts at one frequency, between the
+// request's impedances; symmetric where the netlist is its own mirror between equal ones.
+RfPoint rf_point_of(const Request& request, const Netlist& netlist, bool symmetric,
+                    double frequency_hz);
 
 // How far a built pad misses: the largest of |loss error| over the loss tolerance and each
 // matched impedance's |error| over the impedance tolerance (1 is just within); inf if shorted.

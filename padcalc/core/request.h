@@ -5,9 +5,11 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "padcalc/core/circuit.h"
 #include "padcalc/core/rating.h"
+#include "padcalc/core/netlist.h"
 #include "padcalc/core/series.h"
 
 namespace padcalc {
@@ -68,6 +70,12 @@ struct Request {
   // The parts on hand: where given, every standard value comes from it instead of the series.
   std::shared_ptr<const Stock> stock;
   RatingRule rating;  // with a level: how each resistor's power rating is chosen
+  // With parasitics: every resistor built as real parts, each pad's figures at each of the
+  // frequencies (hertz, ascending), and how far up it stays usable by the two limits.
+  std::optional<Parasitics> parasitics;
+  std::shared_ptr<const std::vector<double>> frequencies_hz;
+  double min_return_loss_db = 20.0;
+  double flatness_db = 0.5;
 };
 
 // Whether the request asks for the pad. Without a list of pads every pad but the

@@ -22,6 +22,7 @@
 #include "padcalc/core/series.h"
 #include "padcalc/core/stepped.h"
 #include "padcalc/core/stock.h"
+#include "padcalc/input/frequencies.h"
 #include "padcalc/input/number_arg.h"
 #include "padcalc/input/stepped_options.h"
 #include "padcalc/input/stock_reader.h"
@@ -37,6 +38,9 @@ namespace padcalc {
 const char kVersion[] = "padcalc " PADCALC_VERSION " (veldran)";
 
 namespace {
+
+// The largest inductance (nH) or capacitance (pF) of --parasitics.
+constexpr double kMaxParasitic = 1.0e6;
 
 constexpr std::array<std::string_view, 4> kTypeNames = {
     type_name(PadType::kPower), type_name(PadType::kVoltage), type_name(PadType::kCurrent),
@@ -158,17 +162,10 @@ std::string store_pads(Invocation& v, std::string_view text) {
   return {};
 }
 
-// "1000", "1e6,2e6", "1e6:1e7:1e6": ascending frequencies from 0 Hz up.
+// "1000", "1e6,2e6", "1e6:1e7:1e6", "1e7:1e10:dec20": ascending frequencies from 0 Hz up.
 std::string store_frequencies(Invocation& v, std::string_view text) {
   std::string error;
-  const std::optional<ValueList> list = parse_value_list(text, error);
-  if (!list) return error;
-  for (std::size_t i = 0; i < list->size(); ++i) {
-    const double hz = (*list)[i];
-    if (!(hz >= 0.0 && std::isfinite(hz)))
-      return "takes frequencies from 0 Hz up, not " + plain_number(hz);
-    if (i > 0 && !(hz > (*list)[i - 1])) return "takes frequencies in ascending order";
-  }
+  if (!parse_frequency_list(text, error)) return error;
   v.output.frequencies_text = text;
   return {};
 }
@@ -202,6 +199,19 @@ std::string store_stock(Invocation& v, std::string_view text) {
   std::optional<Stock> stock = read_stock_file(text, error);
   if (!stock) return error;
   v.request.stock = std::make_shared<const Stock>(std::move(*stock));
+  return {};
+}
+
+// "1.2,0.05": each resistor's inductance in nanohenries and capacitance in picofarads.
+std::string store_parasitics(Invocation& v, std::string_view text) {
+  const std::size_t comma = text.find(',');
+  double nh = 0.0, pf = 0.0;
+  if (comma == text.npos || parse_number(text.substr(0, comma), nh) != NumberText::kNumber ||
+      parse_number(text.substr(comma + 1), pf) != NumberText::kNumber)
+    return "needs L_NH,C_PF: nanohenries and picofarads, not \"" + escaped(text) + "\"";
+  if (!(nh >= 0.0 && nh <= kMaxParasitic && pf >= 0.0 && pf <= kMaxParasitic))
+    return "takes nanohenries and picofarads from 0 to " + plain_number(kMaxParasitic) + " each";
+  v.request.parasitics = Parasitics{nh * 1e-9, pf * 1e-12};
   return {};
 }
 
@@ -338,8 +348,21 @@ const OptionSpec kOptions[] = {
                   "the values of the spice, svg and touchstone files:\n"
                   "standard (the built pad's, default) or exact"),
     text_option("--freq", "LIST", store_frequencies,
-                "with --format touchstone: the frequencies, in hertz,\n"
-                "a list or a range START:STOP:STEP (default 1000)"),
+                "with --format touchstone or --parasitics: the\n"
+                "frequencies, in hertz, a list or a range START:STOP:STEP\n"
+                "(default 1000)"),
+    text_option("--parasitics", "L_NH,C_PF", store_parasitics,
+                "every resistor R in series with L_NH nanohenries, with\n"
+                "C_PF picofarads across both (0 ohms: a wire): the\n"
+                "figures at each --freq, which also takes START:STOP:decN\n"
+                "(N points a decade)"),
+    number_option("--min-return-loss", "DB", false, 0.0, 200.0, "dB",
+                  store_number<&Request::min_return_loss_db>,
+                  "with --parasitics: usable while each matched port's\n"
+                  "return loss is at least this (default 20)"),
+    number_option("--flatness", "DB", false, 0.0, 60.0, "dB", store_number<&Request::flatness_db>,
+                  "and the insertion loss within this of its value at the\n"
+                  "lowest frequency (default 0.5)"),
     flag_option(
         "--spice-bench", [](Invocation& v) { v.output.spice_bench = true; },
         "with --format spice: a test bench around each pad, ready\n"
@@ -531,8 +554,14 @@ std::string check_format_options(const Given& given, const Invocation& v) {
   const bool file =
       r.format == Format::kSpice || r.format == Format::kSvg || r.format == Format::kTouchstone;
   if (r.spice_bench && r.format != Format::kSpice) return "--spice-bench needs --format spice";
-  if (!r.frequencies_text.empty() && r.format != Format::kTouchstone)
+  const bool parasitics = v.request.parasitics.has_value();
+  if (!r.frequencies_text.empty() && r.format != Format::kTouchstone && !parasitics)
     return "--freq needs --format touchstone";
+  for (std::string_view name : {"--min-return-loss", "--flatness"})
+    if (!parasitics && is_given(name)) return std::string(name) + " needs --parasitics";
+  if (parasitics && (r.format == Format::kSpice || r.format == Format::kSvg))
+    return "--parasitics goes with --format text, csv, json or touchstone, not " +
+           std::string(format_name(r.format));
   if (r.format == Format::kTouchstone && std::popcount(v.request.pad_mask) != 1)
     return "--format touchstone writes one pad: name it with --pad (T, PI, L, H, O, U, BT or BH)";
   if (!r.csv_header && r.format != Format::kCsv)
@@ -592,6 +621,7 @@ ParsedArgs build_request(const Given& given, bool consistent) {
     if (std::string error = check_together(given, p.request); !error.empty()) return fail(error);
   }
   if (std::string error = check_format_options(given, p); !error.empty()) return fail(error);
+  if (std::string error = attach_frequencies(p); !error.empty()) return fail(error);
   p.action = Action::kRun;
   return p;
 }
@@ -608,6 +638,7 @@ ParsedArgs batch_args(const Given& given) {
   if (std::string error = one_design_format(p.output, "--batch"); !error.empty())
     return fail(error);
   if (std::string error = check_format_options(given, p); !error.empty()) return fail(error);
+  if (std::string error = attach_frequencies(p); !error.empty()) return fail(error);
   p.action = Action::kRun;
   p.mode = ParsedArgs::Mode::kBatch;
   p.given = given;
@@ -658,13 +689,34 @@ std::string_view format_name(Format format) {
   return kFormatNames[static_cast<std::size_t>(format)];
 }
 
-std::vector<double> frequencies_hz(const OutputChoice& output) {
-  if (output.frequencies_text.empty()) return {1000.0};
+FrequencyList frequency_list(const OutputChoice& output) {
+  if (output.frequencies_text.empty()) return FrequencyList(ValueList(1000.0));
   std::string error;
-  const ValueList list = *parse_value_list(output.frequencies_text, error);  // checked when given
+  return *parse_frequency_list(output.frequencies_text, error);  // checked when given
+}
+
+std::vector<double> frequencies_hz(const OutputChoice& output) {
+  const FrequencyList list = frequency_list(output);
   std::vector<double> hz(list.size());
   for (std::size_t i = 0; i < hz.size(); ++i) hz[i] = list[i];
   return hz;
+}
+
+std::string attach_frequencies(Invocation& v) {
+  const FrequencyList list = frequency_list(v.output);
+  const bool touchstone = v.output.format == Format::kTouchstone;
+  if (!touchstone && !v.request.parasitics) return {};
+  if (list.size() > v.limits.max_designs)
+    return "--freq gives " + std::to_string(list.size()) + " frequencies, more than " +
+           "--max-designs " + std::to_string(v.limits.max_designs);
+  if (touchstone) return {};
+  if (list.size() > kMaxRfFrequencies)
+    return "--freq gives " + std::to_string(list.size()) + " frequencies; text, csv and json " +
+           "take at most " + std::to_string(kMaxRfFrequencies) + " (touchstone any number)";
+  auto hz = std::make_shared<std::vector<double>>(list.size());
+  for (std::size_t i = 0; i < hz->size(); ++i) (*hz)[i] = list[i];
+  v.request.frequencies_hz = std::move(hz);
+  return {};
 }
 
 ParsedArgs parse_args(const std::vector<std::string_view>& args) {

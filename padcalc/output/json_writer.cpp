@@ -10,6 +10,7 @@
 #include "padcalc/core/stock.h"
 #include "padcalc/output/fields.h"
 #include "padcalc/output/json.h"
+#include "padcalc/output/rf_writers.h"
 #include "padcalc/output/wording.h"
 #include "padcalc/output/writers.h"
 
@@ -53,6 +54,7 @@ void write_pad(JsonWriter& json, const Request& q, const PadReport& p) {
   for (const Note& note : p.notes) json.string(note_text(q, note));
   json.end_array();
   if (q.combine) write_pairs(json, p);
+  if (q.parasitics) write_rf_json(json, p);
   json.end_object();
 }
 
@@ -92,6 +94,7 @@ void write_report_object(JsonWriter& json, const Report& rep, const char* counte
   json.field("z_tolerance_pct", q.z_tolerance_pct);
   if (q.level_dbm) json.field("level_dbm", *q.level_dbm);
   if (q.tolerance_pct) json.field("tolerance_pct", *q.tolerance_pct);
+  if (q.parasitics) write_rf_request_json(json, q);
   json.field("min_loss_db", rep.min_loss_db);
   json.key("pads").begin_array();
   for (const PadReport& p : rep.pads) write_pad(json, q, p);

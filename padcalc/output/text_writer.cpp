@@ -1,7 +1,9 @@
 // The text form of a report: tables for a terminal, the notes, the handbook table of a sweep.
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstddef>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,25 +99,39 @@ std::string exact_text(double v) {
   return text;
 }
 
+// A number's text without the sign of a zero: a value that rounds to 0 reads "0.000", or
+// "+0.000" where its sign is shown, never "-0.000".
+std::string without_negative_zero(std::string text) {
+  if (text.starts_with('-') && text.find_first_of("123456789") == std::string::npos)
+    text.erase(0, 1);
+  return text;
+}
+
+// The same where the sign is shown: a zero keeps its "+", which "-0.000" becomes.
+std::string signed_zero(std::string text) {
+  if (text.starts_with('-') && text.find_first_of("123456789") == std::string::npos) text[0] = '+';
+  return text;
+}
+
 // A number for a table: "n/a" where there is none (a pad not built, a short at the input).
 std::string cell(Style style, double v) {
   if (std::isnan(v)) return "n/a";
   if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
   switch (style) {
     case Style::kSigned:
-      return format("%+.3f", v);
+      return signed_zero(format("%+.3f", v));
     case Style::kShort:
-      return format("%.3g", v);
+      return without_negative_zero(format("%.3g", v));
     case Style::kExact:
       return exact_text(v);
     case Style::kVswr:
       return v < 1.0e4 ? format("%.3f", v) : format("%.3e", v);
     case Style::kWave:
-      return format("%+.6f", v);
+      return signed_zero(format("%+.6f", v));
     case Style::kFixed:
       break;
   }
-  return format("%.3f", v);
+  return without_negative_zero(format("%.3f", v));
 }
 
 // A standard value for a table: "-" where the pad has no such resistor, "n/a" where the pad is
@@ -220,6 +236,72 @@ std::string rf_terms(const Report& rep) {
          t.text();
 }
 
+// A frequency with its unit: "10 MHz", "1.259 GHz" (four significant digits); with down,
+// rounded down, never above the frequency (the top of a usable range).
+std::string hertz_text(double hz, bool down = false) {
+  constexpr struct {
+    double scale;
+    const char* unit;
+  } kUnits[] = {{1e9, "GHz"}, {1e6, "MHz"}, {1e3, "kHz"}, {1.0, "Hz"}};
+  for (const auto& u : kUnits) {
+    if (hz < u.scale && u.scale > 1.0) continue;
+    double v = hz / u.scale;
+    if (down && v > 0.0) {
+      const double step = std::pow(10.0, std::floor(std::log10(v)) - 3.0);
+      v = std::floor(v / step * (1.0 + 1e-15)) * step;  // 2.5118864 GHz: 2.511 GHz
+    }
+    return format("%.4g %s", v, u.unit);
+  }
+  return format("%.4g Hz", hz);
+}
+
+// A wave as "+0.0172+0.0003j"; "n/a" where there is none.
+std::string wave_cell(std::complex<double> s) {
+  if (std::isnan(s.real()) || std::isnan(s.imag())) return "n/a";
+  return signed_zero(format("%+.4f", s.real())) + signed_zero(format("%+.4f", s.imag())) + "j";
+}
+
+// With parasitics: each built pad's figures at every frequency, in two tables, and how far up
+// it is usable.
+std::string real_parts(const Report& rep) {
+  const Request& q = rep.request;
+  std::string out =
+      "\n" +
+      wrapped("Pads of real parts: every resistor in series with " +
+              plain_number(q.parasitics->inductance_h * 1e9) + " nH, " +
+              plain_number(q.parasitics->capacitance_f * 1e12) +
+              " pF across both (a 0-ohm part a wire). Usable up to the highest frequency "
+              "to which, from the lowest, each matched port's return loss stays at or "
+              "above " +
+              plain_number(q.min_return_loss_db) + " dB and the insertion loss (IL) within " +
+              plain_number(q.flatness_db) + " dB of its value at the lowest frequency. S12 = S21.");
+  for (const PadReport& p : rep.pads) {
+    out += "\n";
+    if (p.rf_points.empty()) {
+      out += std::string(pad_name(p.pad)) + ": not built\n";
+      continue;
+    }
+    out += std::string(pad_name(p.pad)) + ": " +
+           (p.usable_to_hz ? "usable to " + hertz_text(*p.usable_to_hz, true)
+                           : "not usable at the lowest frequency, " +
+                                 hertz_text(p.rf_points.front().frequency_hz)) +
+           "\n";
+    TextTable figures, waves;
+    figures.add({"f", "RL in", "RL out", "VSWR in", "VSWR out", "IL"});
+    figures.add({"", "dB", "dB", "", "", "dB"});
+    waves.add({"f", "S11", "S21", "S22"});
+    for (const RfPoint& r : p.rf_points) {
+      const std::string f = hertz_text(r.frequency_hz);
+      figures.add({f, cell(Style::kFixed, r.return_loss_in_db),
+                   cell(Style::kFixed, r.return_loss_out_db), cell(Style::kVswr, r.vswr_in),
+                   cell(Style::kVswr, r.vswr_out), cell(Style::kFixed, r.insertion_loss_db)});
+      waves.add({f, wave_cell(r.s.s11), wave_cell(r.s.s21), wave_cell(r.s.s22)});
+    }
+    out += figures.text() + "\n" + waves.text();
+  }
+  return out;
+}
+
 std::string dissipation(const Report& rep) {
   const double level = *rep.request.level_dbm;
   TextTable t;
@@ -313,7 +395,7 @@ std::string notes(const Report& rep) {
 std::string spread_number(double v, int decimals) {
   if (std::isnan(v)) return "n/a";
   if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-  return format("%.*f", decimals, v);
+  return without_negative_zero(format("%.*f", decimals, v));
 }
 
 // An impedance for the spread table: one decimal below 1000 ohms, none above, four
@@ -321,6 +403,31 @@ std::string spread_number(double v, int decimals) {
 std::string impedance_cell(double ohms) {
   if (std::isfinite(ohms) && std::fabs(ohms) >= 1.0e6) return format("%.4g", ohms);
   return spread_number(ohms, std::fabs(ohms) < 1000.0 ? 1 : 0);
+}
+
+// A bound of the spread table rounded outward, the lower one down and the upper one up, so
+// that the range it prints holds every value the parts give: text of v by print (its text
+// for a value), moved by one step of its last digit (step_of(v)) where it lies inside.
+std::string outward_text(double v, bool upper, const auto& print, const auto& step_of) {
+  std::string text = print(v);
+  if (!std::isfinite(v)) return text;
+  const double shown = std::strtod(text.c_str(), nullptr);
+  if (upper ? shown < v : shown > v) text = print(shown + (upper ? step_of(v) : -step_of(v)));
+  return text;
+}
+
+std::string bound_number(double v, int decimals, bool upper) {
+  return outward_text(
+      v, upper, [&](double x) { return spread_number(x, decimals); },
+      [&](double) { return std::pow(10.0, -decimals); });
+}
+
+std::string impedance_bound(double ohms, bool upper) {
+  return outward_text(ohms, upper, impedance_cell, [](double x) {
+    const double size = std::fabs(x);
+    if (size >= 1.0e6) return std::pow(10.0, std::floor(std::log10(size)) - 3.0);
+    return size < 1000.0 ? 0.1 : 1.0;
+  });
 }
 
 // A figure with its range: "10.00 dB (9.79 to 10.21)".
@@ -340,13 +447,14 @@ std::string spread(const Report& rep) {
     const PadSpread& s = *p.spread;
     const Range loss = typed_loss_range(q, s);
     const Figures& b = p.built;
-    t.add({pad_name(p.pad),
-           range_cell(spread_number(b.loss_db, 2) + " dB", spread_number(loss.min, 2),
-                      spread_number(loss.max, 2)),
-           range_cell(impedance_cell(b.presented_zin_ohms), impedance_cell(s.zin_ohms.min),
-                      impedance_cell(s.zin_ohms.max)),
-           range_cell(impedance_cell(b.presented_zout_ohms), impedance_cell(s.zout_ohms.min),
-                      impedance_cell(s.zout_ohms.max))});
+    t.add(
+        {pad_name(p.pad),
+         range_cell(spread_number(b.loss_db, 2) + " dB", bound_number(loss.min, 2, false),
+                    bound_number(loss.max, 2, true)),
+         range_cell(impedance_cell(b.presented_zin_ohms), impedance_bound(s.zin_ohms.min, false),
+                    impedance_bound(s.zin_ohms.max, true)),
+         range_cell(impedance_cell(b.presented_zout_ohms), impedance_bound(s.zout_ohms.min, false),
+                    impedance_bound(s.zout_ohms.max, true))});
   }
   return "\n" +
          wrapped("Spread of the built pads with every resistor anywhere within +-" +
@@ -360,7 +468,7 @@ std::string spread(const Report& rep) {
 // A per cent figure for the pairs' tables.
 std::string pct_cell(double v) {
   if (std::isnan(v)) return "n/a";
-  return format("%+.4f", v);
+  return signed_zero(format("%+.4f", v));
 }
 
 // Each resistor's pair and the pads built from the pairs.
@@ -432,6 +540,7 @@ std::string write_text(const Report& rep) {
   out += losses(rep);
   out += impedances(rep);
   out += rf_terms(rep);
+  if (q.parasitics) out += real_parts(rep);
   if (q.level_dbm) out += dissipation(rep);
   if (q.combine) out += pairs(rep);
   if (q.tolerance_pct) out += spread(rep);

@@ -176,11 +176,19 @@ TEST(SpreadFromPadcalc, TextShowsTheCsvRange) {
     std::snprintf(s, sizeof s, "%.2f", std::stod(v));
     return std::string(s);
   };
+  // The bounds rounded outward: the lower one down, the upper one up.
+  const auto outward = [](const std::string& v, bool upper) {
+    const double hundredths = std::stod(v) * 100.0;
+    char s[64];
+    std::snprintf(s, sizeof s, "%.2f",
+                  (upper ? std::ceil(hundredths) : std::floor(hundredths)) / 100.0);
+    return std::string(s);
+  };
   for (const char* pad : kPads) {
     const auto& row = rows.at(pad);
     const std::string cell = two_decimals(row.at("voltage_loss_db")) + " dB (" +
-                             two_decimals(row.at("voltage_loss_db_min")) + " to " +
-                             two_decimals(row.at("voltage_loss_db_max")) + ")";
+                             outward(row.at("voltage_loss_db_min"), false) + " to " +
+                             outward(row.at("voltage_loss_db_max"), true) + ")";
     EXPECT_NE(table_row(text, pad).find(" " + cell + " "), std::string::npos)
         << pad << ": " << cell << "\n"
         << text;
