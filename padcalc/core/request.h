@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "padcalc/core/circuit.h"
-#include "padcalc/core/rating.h"
 #include "padcalc/core/netlist.h"
+#include "padcalc/core/rating.h"
 #include "padcalc/core/series.h"
 
 namespace padcalc {
