@@ -7,6 +7,7 @@ Builds nothing: give it a build directory (default "build") that already holds v
 for the engine figures, bench/veldran_bench. Python's standard library only.
 
     python3 bench/figures.py [--quick] [BUILD_DIR]
+    python3 bench/figures.py --startup 40 [--against OTHER_BUILD] [BUILD_DIR]
 
 Exits with status 1, and says why, when the program misbehaves: a screen that is not the one
 expected (the demonstration table is compared with tests/data/demo_screen.txt), a run that does
@@ -601,6 +602,44 @@ def spawn_baseline(term, quiet):
     return None if last is None else (last - s.spawned_at) * 1000.0
 
 
+def startup_once(binary, term, quiet):
+    """Spawn to the last byte of the first full screen, ms; the run then quits."""
+    s = Session(binary, term)
+    try:
+        last = s.wait_for(first_screen, quiet)
+        if last is None:
+            raise RuntimeError("no first screen; row 25: %r" % s.emu.row(ROWS - 1))
+        s.quit(quiet)
+    except BaseException:
+        if s.status is None:
+            try:
+                os.kill(s.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            s.finish()
+        raise
+    return (last - s.spawned_at) * 1000.0
+
+
+def print_startup(binaries, term, quiet, nruns):
+    """Start-up alone: each program and /bin/echo spawned in turns, nruns times, on the same
+    kind of pseudo-terminal; the medians and their ratio to /bin/echo's."""
+    times = {b: [] for b in binaries}
+    echo = []
+    for _ in range(nruns):
+        for b in binaries:
+            times[b].append(startup_once(b, term, quiet))
+        ms = spawn_baseline(term, quiet)
+        if ms is not None:
+            echo.append(ms)
+    rows = [["/bin/echo", "%.2f" % median(echo), "%.2f" % min(echo), "%.2f" % max(echo), "1.00"]]
+    for b in binaries:
+        rows.append([b, "%.2f" % median(times[b]), "%.2f" % min(times[b]),
+                     "%.2f" % max(times[b]), "%.2f" % (median(times[b]) / median(echo))])
+    print_table("Start-up in turns (%d runs each; spawn to the first full screen, ms)" % nruns,
+                ["program", "median", "min", "max", "x echo"], rows)
+
+
 def measure_idle(s, fig, label, idle_s):
     """CPU ticks and bytes the program uses while it waits, untouched, for idle_s seconds."""
     s.settle()
@@ -816,6 +855,10 @@ def main():
     ap.add_argument("--quick", action="store_true", help="a short run, for smoke checks")
     ap.add_argument("--term", default="xterm-256color", help="TERM for the program")
     ap.add_argument("--steps", action="store_true", help="bytes and cells of every key too")
+    ap.add_argument("--startup", type=int, metavar="N",
+                    help="start-up alone: N spawns of veldran, in turns with /bin/echo")
+    ap.add_argument("--against", metavar="OTHER_BUILD", action="append", default=[],
+                    help="with --startup: that build's veldran in the same turns (repeatable)")
     opts = ap.parse_args()
 
     quiet = 0.08 if opts.quick else 0.15  # seconds without output that end an update
@@ -826,6 +869,13 @@ def main():
     bench = os.path.join(opts.build_dir, "bench", "veldran_bench")
     if not os.access(binary, os.X_OK):
         sys.exit("figures: no %s; build it first" % binary)
+    if opts.startup:
+        binaries = [binary] + [os.path.join(b, "veldran") for b in opts.against]
+        try:
+            print_startup(binaries, opts.term, quiet, opts.startup)
+        except (RuntimeError, OSError) as e:
+            sys.exit("figures: FAILED: %s" % e)
+        return
 
     print("veldran figures (%s run, TERM=%s)\n" % ("quick" if opts.quick else "full", opts.term))
     if os.access(bench, os.X_OK):

@@ -81,6 +81,7 @@ Outcome run_both(const std::vector<std::string_view>& args) {
   if (in_process.status < 0 || in_process.status > 3 || in_process.status == 1)
     violated("a status that no command line here may give", args);
   if (in_process.status == 2 && !in_process.out.empty()) violated("output with status 2", args);
+  if (in_process.status == 0 && in_process.out.empty()) violated("status 0 without output", args);
   if (!whole_messages(in_process.err)) violated("messages not whole lines from padcalc", args);
   return in_process;
 }

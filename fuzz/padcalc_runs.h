@@ -18,7 +18,8 @@ struct Outcome {
 // The run of run_cli and the run of run_padcalc; aborts when they differ in status, output or
 // messages, or when either breaks a rule that holds for every command line: a status from 0 to
 // 3, none with 1 (nothing here fails to write or read), nothing on the output with status 2,
-// and every line of the messages from "padcalc: " on.
+// something on it with status 0 (a run that designs nothing says so and fails), and every line
+// of the messages from "padcalc: " on.
 Outcome run_both(const std::vector<std::string_view>& args);
 
 // Reports what was violated, with the arguments, and aborts.

@@ -1,5 +1,6 @@
 #include "padcalc/cli.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -72,6 +73,14 @@ int run_parsed(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
                    note_text(report.request, p.notes.front()).c_str());
       return kExitNoPad;
     }
+  }
+  if (parsed.output.format == Format::kTouchstone) {
+    // Written as it goes: a file of millions of frequencies in flat memory.
+    const FrequencyList frequencies = frequency_list(parsed.output);
+    stream_touchstone(
+        report, parsed.output.values == Values::kExact, frequencies.size(),
+        [&](std::size_t i) { return frequencies[i]; }, out);
+    return kExitOk;
   }
   out.write(written(report, parsed.output));
   return kExitOk;

@@ -21,12 +21,15 @@
 #include "padcalc/core/report.h"
 #include "padcalc/core/series.h"
 #include "padcalc/core/stepped.h"
+#include "padcalc/core/stepped_stock.h"
+#include "padcalc/core/stock.h"
 #include "padcalc/exit_status.h"
 #include "padcalc/input/batch_reader.h"
 #include "padcalc/input/options.h"
 #include "padcalc/input/stepped_options.h"
 #include "padcalc/input/sweep.h"
 #include "padcalc/output/stepped_writers.h"
+#include "padcalc/output/wording.h"
 #include "padcalc/output/writers.h"
 #include "padcalc/text/numbers.h"
 #include "padcalc/text/text.h"
@@ -50,6 +53,7 @@ class DesignWriter {
     const Request& r = defaults.request;
     layout_.combine = r.combine;
     layout_.spread = r.tolerance_pct.has_value();
+    layout_.rf = r.parasitics.has_value();
     layout_.bridged = wants_pad(r, Pad::kBridgedT) || wants_pad(r, Pad::kBridgedH);
     header_ = defaults.output.csv_header;
   }
@@ -73,7 +77,7 @@ class DesignWriter {
         prefix_ += ',';
         prefix_ += type_name(q.type);
         prefix_ += ',';
-        prefix_ += series_table(q.series).name;
+        prefix_ += standard_values_name(q);
         if (level_column_) {
           prefix_ += ',';
           if (q.level_dbm) append_number(prefix_, *q.level_dbm);
@@ -260,22 +264,53 @@ int run_handbook(const ParsedArgs& parsed, const Sweep& sweep, BlockWriter& out,
     }
     first_table = false;
   }
+  if (first_table) {
+    // No pad asked for exists between these impedances: each point says why, as in csv.
+    for (std::uint64_t i = 0; i < sweep.size(); ++i) {
+      Request r;
+      point_request(parsed, sweep, i, r, err, true, tally);
+    }
+    return kExitNoPad;
+  }
   return failed ? kExitNoPad : kExitOk;
 }
 
-// The sweep's size against its limits; empty when it may run.
-std::string sweep_too_large(const Sweep& sweep, const RunLimits& limits) {
+// The work of one design of the request, in designs of all eight pads without --tolerance and
+// --combine (about 5.4 us each here): the pairs of values cost 3.4 of them, and each pad's
+// spread (its corners, and a bridged pad's search for the power loss's bounds) adds its own
+// share: T 8 us, H 27 us, BT 190 us, BH 11 to 16 ms, measured on sweeps of each pad alone and
+// rounded up. The bridged pads weigh in also where a point's impedances leave them out.
+std::uint64_t design_weight(const Request& r) {
+  constexpr std::array<std::uint64_t, kAllPads.size()> kSpreadWeight = {2, 2, 2, 6, 2, 1, 50, 3000};
+  std::uint64_t weight = r.combine ? 4 : 1;
+  if (!r.tolerance_pct) return weight;
+  for (Pad pad : kAllPads)
+    if (wants_pad(r, pad)) weight += kSpreadWeight[static_cast<std::size_t>(pad)];
+  return weight;
+}
+
+// The sweep's size, each design weighed by its work, against its limits; empty when it may run.
+std::string sweep_too_large(const Sweep& sweep, const Request& request, const RunLimits& limits) {
   if (sweep.size() == 0)
     return "the sweep would make more than " + std::to_string(kMaxSweepPoints) + " designs";
-  if (sweep.size() > limits.max_designs)
-    return "the sweep would make " + std::to_string(sweep.size()) + " designs, more than " +
-           "--max-designs " + std::to_string(limits.max_designs);
-  return {};
+  const std::uint64_t weight = design_weight(request);
+  const std::uint64_t work = sweep.size() * weight;  // at most 10^12 times a few thousand
+  if (work <= limits.max_designs) return {};
+  std::string text = "the sweep would make " + std::to_string(sweep.size()) + " designs, ";
+  if (weight > 1) {
+    const char* options = !request.combine         ? "--tolerance"
+                          : !request.tolerance_pct ? "--combine"
+                                                   : "--tolerance and --combine";
+    text += "each as much work as " + std::to_string(weight) + " designs without " + options +
+            ": " + std::to_string(work) + " in all, ";
+  }
+  return text + "more than --max-designs " + std::to_string(limits.max_designs);
 }
 
 int run_sweep(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
   const Sweep sweep(parsed.sweep);
-  if (const std::string reason = sweep_too_large(sweep, parsed.limits); !reason.empty()) {
+  if (const std::string reason = sweep_too_large(sweep, parsed.request, parsed.limits);
+      !reason.empty()) {
     std::fprintf(err, "padcalc: %s\n", reason.c_str());
     return kExitBadCommandLine;
   }
@@ -314,6 +349,17 @@ int run_sweep(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
   return status;
 }
 
+// Whether the reader holds another row (a line that is neither blank nor a comment); it reads
+// on until it finds one or the input ends. A line it cannot read counts as a row left.
+bool rows_left(LineReader& reader) {
+  for (;;) {
+    std::string_view line;
+    const LineReader::Result r = reader.next(line);
+    if (r == LineReader::Result::kEnd) return false;
+    if (r != LineReader::Result::kLine || !carries_no_row(line)) return true;
+  }
+}
+
 }  // namespace
 
 int design_batch_rows(int in_fd, std::string_view in_name, const BatchHeaderWriter& output_header,
@@ -324,6 +370,7 @@ int design_batch_rows(int in_fd, std::string_view in_name, const BatchHeaderWrit
   std::vector<std::string> fields;
   std::string error;
   std::uint64_t failed_rows = 0;
+  std::uint64_t designed_rows = 0;
   const std::string name = printable(escaped(in_name));
   const auto bad_row = [&](std::size_t line, const std::string& reason) {
     std::fprintf(err, "padcalc: %s: line %zu: %s\n", name.c_str(), line, reason.c_str());
@@ -393,6 +440,7 @@ int design_batch_rows(int in_fd, std::string_view in_name, const BatchHeaderWrit
       bad_row(number, printable(error));
       continue;
     }
+    ++designed_rows;
     out.done();
     if (out.failed()) break;
   }
@@ -404,10 +452,17 @@ int design_batch_rows(int in_fd, std::string_view in_name, const BatchHeaderWrit
     std::fprintf(err, "padcalc: cannot write the output: %s\n", out.reason().c_str());
     return kExitOutputFailed;
   }
-  if (failed_rows == max_bad_rows)
-    std::fprintf(err, "padcalc: stopped at line %zu after %s (--max-errors %llu)\n",
-                 reader.line_number(), counted(failed_rows, "bad row").c_str(),
-                 static_cast<unsigned long long>(max_bad_rows));
+  if (failed_rows == max_bad_rows) {
+    const std::size_t last_line = reader.line_number();
+    if (rows_left(reader))
+      std::fprintf(err, "padcalc: stopped at line %zu after %s (--max-errors %llu)\n", last_line,
+                   counted(failed_rows, "bad row").c_str(),
+                   static_cast<unsigned long long>(max_bad_rows));
+  }
+  if (failed_rows == 0 && designed_rows == 0) {
+    std::fprintf(err, "padcalc: %s has no rows after its header\n", name.c_str());
+    return kExitNoPad;
+  }
   return failed_rows > 0 ? kExitNoPad : kExitOk;
 }
 
@@ -454,6 +509,16 @@ int run_stepped(const SteppedArgs& args, BlockWriter& out, std::FILE* err) {
     std::fprintf(err, "padcalc: %s\n", stepped_refusal_text(d).c_str());
     return kExitBadCommandLine;
   }
+  if (const SteppedRequest& r = d.request; r.stock)
+    if (const std::optional<Shortage> shortage = stepped_shortage(d, *r.stock, r.channels);
+        shortage) {
+      std::fprintf(err,
+                   "padcalc: the stock %s holds too few parts for this attenuator: it needs %zu "
+                   "of %s, the stock holds %zu\n",
+                   escaped(r.stock->file).c_str(), shortage->needed,
+                   ohms_text(shortage->ohms).c_str(), shortage->on_hand);
+      return kExitBadCommandLine;
+    }
   out.write(stepped_written(d, args));
   return kExitOk;
 }

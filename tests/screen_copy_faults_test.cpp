@@ -1,6 +1,8 @@
-// The screen copy when the system refuses it: a folder the user may not write to, and a file
-// that stops growing part of the way through (a full disk). Each case runs in a child process,
-// which drops root's privileges or lowers its file size limit without touching the test runner.
+// The screen copy when the system refuses it: a folder the user may not write to, a file that
+// stops growing part of the way through (a full disk), and a FIFO that stops taking bytes. Each
+// case runs in a child process, which drops root's privileges or lowers its file size limit without
+// touching the test runner.
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -76,6 +78,33 @@ TEST_F(ScreenCopyFaultTest, DiskFullPartWayStopsAtTheCellAndSaysSo) {
   });
   EXPECT_EQ(result, 0);
   EXPECT_EQ(std::filesystem::file_size(name), static_cast<std::uintmax_t>(kLimit));
+}
+
+// A FIFO whose reader has stopped reading, its buffer full: the copy waits a few seconds for
+// room, then fails as any write does, and the program goes on (a later copy is made). Run in a
+// child that an alarm ends, should the copy block for good.
+TEST_F(ScreenCopyFaultTest, FifoThatIsNotReadIsAWriteErrorAndTheProgramGoesOn) {
+  const std::string fifo = dir_ + "/stuck";
+  const std::string later = dir_ + "/later.txt";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int result = in_child([&] {
+    alarm(60);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // never reads
+    const int filler = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (reader < 0 || filler < 0) return 2;
+    const std::string block(4096, 'x');
+    while (write(filler, block.data(), block.size()) > 0) {
+    }
+    enter('S', fifo.c_str());
+    enter('S', later.c_str());
+    if (run()) return 3;
+    if (pauses().size() != 1 || pauses()[0].ms != 3000) return 4;
+    if (cells(pauses()[0].screen, 1, 1, 24) != "!! FILE/DEVICE ERROR !! ") return 5;
+    if (bells() != 2) return 6;
+    return 0;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(std::filesystem::file_size(later), std::uintmax_t{24 * 83});
 }
 
 }  // namespace

@@ -125,6 +125,10 @@ auto with_arms(Pad pad, const std::array<double, 3>& r, bool equal_impedances, F
     case Pad::kU:
       if (!equal_impedances) return with_arms_of<Pad::kU>(r, f);
       break;
+    case Pad::kRSeries:
+      return with_arms_of<Pad::kRSeries>(r, f);
+    case Pad::kRShunt:
+      return with_arms_of<Pad::kRShunt>(r, f);
     case Pad::kBridgedT:
     case Pad::kBridgedH:
       break;
@@ -135,7 +139,7 @@ auto with_arms(Pad pad, const std::array<double, 3>& r, bool equal_impedances, F
 }  // namespace
 
 const char* pad_name(Pad pad) {
-  constexpr const char* kNames[] = {"T", "PI", "L", "H", "O", "U", "BT", "BH"};
+  constexpr const char* kNames[] = {"T", "PI", "L", "H", "O", "U", "BT", "BH", "RSERIES", "RSHUNT"};
   return kNames[static_cast<int>(pad)];
 }
 

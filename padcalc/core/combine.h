@@ -2,6 +2,8 @@
 // series or in parallel.
 #pragma once
 
+#include <span>
+
 #include "padcalc/core/series.h"
 
 namespace padcalc {
@@ -32,5 +34,10 @@ inline constexpr double kPartDecadesEnd = 1e8;
 // the smaller first part). A value of 0 or below, or one that is not finite, has no pair: the
 // result is all zeros with exact_ohms as its value.
 ResistorPair nearest_pair(double exact_ohms, Series s);
+// The same from a list of parts (ascending, at least one), of which those in single_parts
+// (ascending) are on hand only once: no pair takes one of them twice. Without any pair (one
+// part, on hand once) the result is all zeros with exact_ohms as its value.
+ResistorPair nearest_pair(double exact_ohms, std::span<const double> parts,
+                          std::span<const double> single_parts);
 
 }  // namespace padcalc

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <cstddef>
 #include <limits>
+#include <numbers>
 #include <numeric>
 #include <span>
 #include <string>
@@ -108,20 +110,21 @@ Solution solve_ladder(const Netlist& n, double source_ohms, double load_ohms) {
 // coefficients and the right-hand side: afterwards row i holds only its own coefficient and
 // the right-hand side. A column of zeros (a floating node) is left as it is: its node stays at
 // 0 V. Inlined where count is a constant, its loops unrolled: the same steps either way.
-inline void eliminate(double* g, std::size_t count) {
+template <typename T>
+inline void eliminate(T* g, std::size_t count) {
   const std::size_t width = count + 1;
   for (std::size_t col = 0; col < count; ++col) {
     std::size_t pivot = col;
     for (std::size_t r = col + 1; r < count; ++r)
-      if (std::fabs(g[r * width + col]) > std::fabs(g[pivot * width + col])) pivot = r;
+      if (std::abs(g[r * width + col]) > std::abs(g[pivot * width + col])) pivot = r;
     if (pivot != col)
       for (std::size_t k = 0; k < width; ++k) std::swap(g[col * width + k], g[pivot * width + k]);
-    const double d = g[col * width + col];
-    if (d == 0.0) continue;
+    const T d = g[col * width + col];
+    if (d == T(0.0)) continue;
     for (std::size_t r = 0; r < count; ++r) {
       if (r == col) continue;
-      const double f = g[r * width + col] / d;
-      if (f == 0.0) continue;
+      const T f = g[r * width + col] / d;
+      if (f == T(0.0)) continue;
       for (std::size_t k = col; k < width; ++k) g[r * width + k] -= f * g[col * width + k];
     }
   }
@@ -129,16 +132,21 @@ inline void eliminate(double* g, std::size_t count) {
 
 using NodeVoltages = SmallBuffer<double, kPadNodes>;
 
-void plain_node_voltages(const Netlist& net, int t_a, int t_b, double t_ohms, int p, int q,
-                         NodeVoltages& v) {
+// The steps of the nodal analysis for node voltages of type T (double, or complex ones at a
+// frequency), each part's admittance given by admittance(part) and the termination's by
+// 1 / t_ohms; a part or termination of 0 ohms is a wire either way.
+template <typename T, typename Admittance>
+void stamped_node_voltages(const Netlist& net, int t_a, int t_b, double t_ohms, int p, int q,
+                           const Admittance& admittance, SmallBuffer<T, kPadNodes>& v) {
   const std::size_t n = net.nodes.size();
-  // Every resistor, the parts and then the termination.
+  // Every resistor, the parts and then the termination, with its admittance.
   const auto each_resistor = [&](const auto& f) {
-    for (const Part& part : net.parts) f(part.a, part.b, part.ohms);
-    f(t_a, t_b, t_ohms);
+    for (const Part& part : net.parts)
+      f(part.a, part.b, part.ohms, [&] { return admittance(part); });
+    f(t_a, t_b, t_ohms, [&] { return T(1.0 / t_ohms); });
   };
   NodeGroups groups(n);
-  each_resistor([&](int a, int b, double ohms) {
+  each_resistor([&](int a, int b, double ohms, const auto&) {
     if (ohms == 0.0) groups.join(a, b);  // the lower node stays: 0 stays 0
   });
 
@@ -149,17 +157,17 @@ void plain_node_voltages(const Netlist& net, int t_a, int t_b, double t_ohms, in
     if (groups.root(static_cast<int>(i)) == static_cast<int>(i))
       unknown[i] = static_cast<int>(count++);
   const std::size_t width = count + 1;  // the right-hand side in the last column
-  SmallBuffer<double, kPadNodes*(kPadNodes + 1)> g(count * width, 0.0);
+  SmallBuffer<T, kPadNodes*(kPadNodes + 1)> g(count * width, T(0.0));
   const auto at = [&](int node) { return unknown[static_cast<std::size_t>(node)]; };
-  const auto add = [&](int row_node, int col_node, double value) {
+  const auto add = [&](int row_node, int col_node, T value) {
     const int row = at(row_node), col = at(col_node);
     if (row >= 0 && col >= 0)
       g[static_cast<std::size_t>(row) * width + static_cast<std::size_t>(col)] += value;
   };
-  each_resistor([&](int a, int b, double ohms) {
+  each_resistor([&](int a, int b, double ohms, const auto& admittance_of) {
     if (ohms == 0.0) return;
     const int ra = groups.root(a), rb = groups.root(b);
-    const double s = 1.0 / ohms;
+    const T s = admittance_of();
     add(ra, ra, s);
     add(rb, rb, s);
     add(ra, rb, -s);
@@ -174,9 +182,15 @@ void plain_node_voltages(const Netlist& net, int t_a, int t_b, double t_ohms, in
     const int u = at(groups.root(static_cast<int>(i)));
     if (u < 0) continue;
     const std::size_t row = static_cast<std::size_t>(u);
-    const double d = g[row * width + row];
-    v[i] = d == 0.0 ? 0.0 : g[row * width + count] / d;
+    const T d = g[row * width + row];
+    v[i] = d == T(0.0) ? T(0.0) : g[row * width + count] / d;
   }
+}
+
+void plain_node_voltages(const Netlist& net, int t_a, int t_b, double t_ohms, int p, int q,
+                         NodeVoltages& v) {
+  stamped_node_voltages<double>(
+      net, t_a, t_b, t_ohms, p, q, [](const Part& part) { return 1.0 / part.ohms; }, v);
 }
 
 // The fast path of the node voltages of a netlist of N nodes with no 0-ohm part: the steps of
@@ -265,7 +279,65 @@ Solution nodal_solution(const Netlist& net, double source_ohms, double load_ohms
   return s;
 }
 
+using Complex = std::complex<double>;
+using AcNodeVoltages = SmallBuffer<Complex, kPadNodes>;
+
+// A part's admittance at the angular frequency: 1 / (R + j w L) + j w C.
+Complex part_admittance(const Part& part, const Parasitics& x, double omega) {
+  return 1.0 / Complex(part.ohms, omega * x.inductance_h) + Complex(0.0, omega * x.capacitance_f);
+}
+
+// The voltage across the port of hi and lo.
+Complex across(const AcNodeVoltages& v, int hi, int lo) {
+  return v[static_cast<std::size_t>(hi)] - v[static_cast<std::size_t>(lo)];
+}
+
 }  // namespace
+
+AcSolution solve_ac(const Netlist& net, const Parasitics& parasitics, double frequency_hz,
+                    double source_ohms, double load_ohms) {
+  const double omega = 2.0 * std::numbers::pi * frequency_hz;
+  const auto admittance = [&](const Part& part) {
+    return part_admittance(part, parasitics, omega);
+  };
+  AcSolution s;
+  // 1 A into the input with the load across the output, then into the output with the
+  // source's resistance across the input.
+  AcNodeVoltages v(net.nodes.size(), 0.0);
+  stamped_node_voltages<Complex>(net, net.out_hi, net.out_lo, load_ohms, net.in_hi, net.in_lo,
+                                 admittance, v);
+  s.presented_zin_ohms = across(v, net.in_hi, net.in_lo);
+  const Complex v_load = across(v, net.out_hi, net.out_lo);
+  s.shorted = v_load == 0.0;
+  s.voltage_ratio = s.shorted ? Complex(kInfinite, 0.0) : s.presented_zin_ohms / v_load;
+  AcNodeVoltages w(net.nodes.size(), 0.0);
+  stamped_node_voltages<Complex>(net, net.in_hi, net.in_lo, source_ohms, net.out_hi, net.out_lo,
+                                 admittance, w);
+  s.presented_zout_ohms = across(w, net.out_hi, net.out_lo);
+  return s;
+}
+
+bool is_mirror_symmetric(const Netlist& n) {
+  const auto mirror = [&](int node) {
+    if (node == n.in_hi) return n.out_hi;
+    if (node == n.out_hi) return n.in_hi;
+    if (node == n.in_lo) return n.out_lo;
+    if (node == n.out_lo) return n.in_lo;
+    return node;
+  };
+  std::vector<bool> used(n.parts.size(), false);
+  for (const Part& part : n.parts) {
+    const int a = mirror(part.a), b = mirror(part.b);
+    bool found = false;
+    for (std::size_t k = 0; k < n.parts.size() && !found; ++k) {
+      const Part& twin = n.parts[k];
+      if (used[k] || twin.ohms != part.ohms) continue;
+      if ((twin.a == a && twin.b == b) || (twin.a == b && twin.b == a)) found = used[k] = true;
+    }
+    if (!found) return false;
+  }
+  return true;
+}
 
 bool is_balanced(Pad pad) {
   return topology(pad).balanced;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <complex>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -134,5 +135,30 @@ Solution solve_nodes(const Netlist& netlist, double source_ohms, double load_ohm
 double nodal_zout_ohms(const Netlist& netlist, double source_ohms);
 // solve_nodes by its plain steps alone, which the fast path must equal to the bit.
 Solution solve_nodes_plain(const Netlist& netlist, double source_ohms, double load_ohms);
+
+// What each resistor of a netlist is at radio frequencies: R in series with an inductance,
+// with a capacitance across both. A 0-ohm part is a wire and has none.
+struct Parasitics {
+  double inductance_h = 0.0;
+  double capacitance_f = 0.0;
+};
+
+// A netlist's solution at one frequency, every part with the parasitics, fed from a source of
+// source_ohms and loaded by load_ohms (both resistive): the nodal analysis of solve_nodes_plain
+// with complex admittances.
+struct AcSolution {
+  bool shorted = false;                      // no current driven into the input reaches the load
+  std::complex<double> presented_zin_ohms;   // at the input, the output loaded by load_ohms
+  std::complex<double> presented_zout_ohms;  // at the output, the input terminated by source_ohms
+  // V(input) over V(load) (inf if shorted).
+  std::complex<double> voltage_ratio = 1.0;
+};
+AcSolution solve_ac(const Netlist& netlist, const Parasitics& parasitics, double frequency_hz,
+                    double source_ohms, double load_ohms);
+
+// Whether the netlist is its own mirror image: with the input's nodes and the output's swapped,
+// the same parts between the same nodes. Between equal impedances such a pad presents the same
+// at both ports.
+bool is_mirror_symmetric(const Netlist& netlist);
 
 }  // namespace padcalc

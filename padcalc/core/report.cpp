@@ -15,9 +15,12 @@
 #include "engine/pads.h"
 #include "padcalc/core/bridged.h"
 #include "padcalc/core/circuit.h"
+#include "padcalc/core/exact_values.h"
 #include "padcalc/core/figures.h"
 #include "padcalc/core/netlist.h"
+#include "padcalc/core/rating.h"
 #include "padcalc/core/series.h"
+#include "padcalc/core/stock.h"
 #include "padcalc/core/tolerance.h"
 #include "padcalc/core/topology.h"
 
@@ -90,11 +93,9 @@ void add_unbuildable_values(const PadReport& p, std::vector<Note>& notes) {
   }
 }
 
-// Whether the pad's exact values cannot be built; if so its notes say why and it gets no
-// values and no figures (with a level, only the power into its input).
-bool set_aside_if_unbuildable(const Request& r, PadReport& p) {
-  add_unbuildable_values(p, p.notes);
-  if (p.notes.empty()) return false;
+// A pad that is not built, its notes saying why: no values and no figures (with a level, only
+// the power into its input).
+void set_aside(const Request& r, PadReport& p) {
   p.status = PadStatus::kNotBuildable;
   p.netlist.nodes.clear();
   p.netlist.parts.clear();
@@ -104,13 +105,42 @@ bool set_aside_if_unbuildable(const Request& r, PadReport& p) {
     p.input_mw = std::pow(10.0, *r.level_dbm / 10.0);
     p.load_mw = kNaN;
   }
+}
+
+// Whether the pad's exact values cannot be built; if so it is set aside.
+bool set_aside_if_unbuildable(const Request& r, PadReport& p) {
+  add_unbuildable_values(p, p.notes);
+  if (p.notes.empty()) return false;
+  set_aside(r, p);
   return true;
 }
 
-// The series value that the request's rounding gives for r.
+// A pad the stock holds too few parts for: not built, its note naming the value it ran out of.
+void set_aside_out_of_stock(const Request& r, const Shortage& shortage, PadReport& p) {
+  p.notes.push_back({NoteKind::kOutOfStock, "", false, shortage.ohms, 0.0, false, shortage.needed,
+                     shortage.on_hand});
+  set_aside(r, p);
+}
+
+// The series value (or the stock's) that the request's rounding gives for r.
 double rounded(const Request& r, double ohms) {
   return r.rounding == Rounding::kVeldran ? veldran_e24_value(ohms)
-                                          : nearest_in_series(ohms, r.series);
+                                          : nearest_standard(ohms, r.series, r.stock.get());
+}
+
+// Of a pad built from the values (R1 to R4), the first value it needs more parts of than the
+// stock holds; none without a stock.
+std::optional<Shortage> shortage_of(const Request& r, Pad pad, const std::array<double, 4>& ohms) {
+  if (!r.stock) return std::nullopt;
+  const std::span<const PartSpec> specs = topology(pad).parts;
+  std::array<double, 8> parts{};
+  for (std::size_t k = 0; k < specs.size(); ++k) parts[k] = ohms[specs[k].value];
+  return stock_shortage(*r.stock, std::span<const double>(parts.data(), specs.size()));
+}
+
+// The same of R1 to R3.
+std::optional<Shortage> shortage_of(const Request& r, Pad pad, const std::array<double, 3>& ohms) {
+  return shortage_of(r, pad, std::array<double, 4>{ohms[0], ohms[1], ohms[2], 0.0});
 }
 
 // How a candidate of --pick best misses, to compare it with the others: first the figure
@@ -125,9 +155,10 @@ struct PickScore {
 PickScore pick_score(const Request& r, Pad pad, const Figures& b) {
   const auto miss = [](double m) { return std::isnan(m) ? kInfinity : m; };
   const double loss = miss(std::fabs(b.loss_error_db) / r.loss_tolerance_db);
-  const double zin = miss(std::fabs(b.presented_zin_error_pct) / r.z_tolerance_pct);
+  const bool one = is_one_resistor(pad);  // matched at neither side
+  const double zin = one ? 0.0 : miss(std::fabs(b.presented_zin_error_pct) / r.z_tolerance_pct);
   const double zout =
-      pad == Pad::kL ? 0.0 : miss(std::fabs(b.presented_zout_error_pct) / r.z_tolerance_pct);
+      pad == Pad::kL || one ? 0.0 : miss(std::fabs(b.presented_zout_error_pct) / r.z_tolerance_pct);
   // Ordered by minima and maxima, without branches: the candidates' order is anyone's guess.
   return {{std::max(loss, std::max(zin, zout)),
            std::max(std::min(loss, zin), std::min(std::max(loss, zin), zout)),
@@ -156,6 +187,7 @@ bool ranks_before(const PickScore& score, const std::array<double, N>& values,
 
 // How far the Z(in) of the pad built from the values misses, over the impedance tolerance.
 double zin_miss(const Request& r, Pad pad, const std::array<double, 3>& ohms) {
+  if (is_one_resistor(pad)) return 0.0;  // not a target
   const bool equal_impedances = !(r.zout_ohms < r.zin_ohms);
   const double zin_ohms = presented_zin_ohms(pad, ohms, equal_impedances, r.zout_ohms);
   return std::fabs(percent_error(zin_ohms, r.zin_ohms)) / r.z_tolerance_pct;
@@ -170,7 +202,7 @@ PickScore pick_candidate(const Request& r, Pad pad, const std::array<double, 3>&
   worse.misses[0] = zin_miss;
   if (worse.misses[0] > bound) return worse;
   const bool equal_impedances = !(r.zout_ohms < r.zin_ohms);
-  if (pad != Pad::kL) {
+  if (pad != Pad::kL && !is_one_resistor(pad)) {
     const double zout_ohms = presented_zout_ohms(pad, ohms, equal_impedances, r.zin_ohms);
     worse.misses[0] = std::fabs(percent_error(zout_ohms, r.zout_ohms)) / r.z_tolerance_pct;
     if (worse.misses[0] > bound) return worse;
@@ -182,28 +214,37 @@ PickScore pick_candidate(const Request& r, Pad pad, const std::array<double, 3>&
 // Each value's two series neighbours; R2's are R1's where the two are one value, as in every
 // pad between equal impedances but the L.
 template <std::size_t N>
-std::array<Neighbours, N> neighbours_of(const std::array<double, N>& exact, Series series) {
+std::array<Neighbours, N> neighbours_of(const std::array<double, N>& exact, const Request& r) {
   std::array<Neighbours, N> n{};
   for (std::size_t k = 0; k < N; ++k)
-    n[k] = k == 1 && exact[1] == exact[0] ? n[0] : series_neighbours(exact[k], series);
+    n[k] = k == 1 && exact[1] == exact[0] ? n[0]
+                                          : standard_neighbours(exact[k], r.series, r.stock.get());
   return n;
 }
 
 // The pad's standard values and their figures: of each value's two series neighbours the
 // combination with the best score; the nearest values unless another combination scores
 // strictly better. The nearest are measured in full first: most often they are the pick.
-void pick_best(const Request& r, PadReport& p) {
-  const std::array<Neighbours, 3> n = neighbours_of(p.exact_ohms, r.series);
+// With a stock that counts its parts only the combinations it holds enough parts for are
+// candidates; where it holds none, the shortage of the nearest values is returned.
+std::optional<Shortage> pick_best(const Request& r, PadReport& p) {
+  const std::array<Neighbours, 3> n = neighbours_of(p.exact_ohms, r);
   std::array<double, 3> nearest{};
   const std::array<double, 3>& exact = p.exact_ohms;
   // R2 is R1's where the two are one value, as their neighbours are.
   for (std::size_t k = 0; k < 3; ++k)
     nearest[k] = k == 1 && exact[1] == exact[0]     ? nearest[0]
-                 : r.rounding == Rounding::kNearest ? nearer_neighbour(n[k], exact[k])
+                 : r.rounding == Rounding::kNearest ? nearer_standard(n[k], exact[k], r.stock.get())
                                                     : rounded(r, exact[k]);
   p.standard_ohms = nearest;
-  p.built = ladder_figures(r, p.pad, nearest, p.target_loss_db);
-  PickScore best = pick_score(r, p.pad, p.built);
+  const std::optional<Shortage> nearest_short = shortage_of(r, p.pad, nearest);
+  bool found = !nearest_short;  // a candidate the stock holds
+  PickScore best;
+  best.misses.fill(kInfinity);
+  if (found) {
+    p.built = ladder_figures(r, p.pad, nearest, p.target_loss_db);
+    best = pick_score(r, p.pad, p.built);
+  }
   bool other = false;  // another combination scores better
   // Each value's choices: its lower neighbour, and the upper one unless it is the same value.
   std::array<unsigned, 3> choices{};
@@ -224,15 +265,19 @@ void pick_best(const Request& r, PadReport& p) {
   std::array<double, 8> zin_misses;
   for (std::size_t i = 0; i < count; ++i) zin_misses[i] = zin_miss(r, p.pad, candidates[i]);
   for (std::size_t i = 0; i < count; ++i) {
+    if (r.stock && shortage_of(r, p.pad, candidates[i])) continue;
     const PickScore score =
         pick_candidate(r, p.pad, candidates[i], zin_misses[i], p.target_loss_db, best.misses[0]);
-    if (ranks_before(score, candidates[i], best, p.standard_ohms, p.exact_ohms)) {
+    if (!found || ranks_before(score, candidates[i], best, p.standard_ohms, p.exact_ohms)) {
+      found = true;
       best = score;
       p.standard_ohms = candidates[i];
       other = true;
     }
   }
+  if (!found) return nearest_short;
   if (other) p.built = ladder_figures(r, p.pad, p.standard_ohms, p.target_loss_db);
+  return std::nullopt;
 }
 
 // The notes of a built pad: parts rounded to 0 ohms, a short at the input, the figure that
@@ -269,7 +314,7 @@ void judge(const Request& r, PadReport& p) {
     misses = true;
     p.notes.push_back({kind, "", false, ohms, error_pct});
   };
-  check(NoteKind::kZinOff, b.presented_zin_ohms, b.presented_zin_error_pct);
+  if (p.matches_input) check(NoteKind::kZinOff, b.presented_zin_ohms, b.presented_zin_error_pct);
   if (p.matches_output)
     check(NoteKind::kZoutOff, b.presented_zout_ohms, b.presented_zout_error_pct);
   p.status = misses ? PadStatus::kOffTarget : PadStatus::kOk;
@@ -283,25 +328,73 @@ void cover(Range& r, double nominal) {
   r.max = std::max(r.max, nominal);
 }
 
+// A range widened at each end by a trillionth of the bound's size, or of floor where that is
+// larger (a loss in dB near 0 still carries the rounding of its ratio): past the rounding of
+// the solutions behind it. Infinite bounds stay.
+void round_outward(Range& r, double floor) {
+  const auto margin = [&](double v) { return 1e-12 * std::max(std::fabs(v), floor); };
+  if (std::isfinite(r.min)) r.min -= margin(r.min);
+  if (std::isfinite(r.max)) r.max += margin(r.max);
+}
+
 // The spread of a built pad with a tolerance; nothing without one or for a pad not built.
+// With a stock, a part whose row gives a tolerance lies within it, every other one within
+// the request's.
 std::optional<PadSpread> spread_of(const Request& r, const PadReport& p) {
   if (!r.tolerance_pct || p.status == PadStatus::kNotBuildable) return std::nullopt;
-  PadSpread s = tolerance_spread(p.netlist, r.zin_ohms, r.zout_ohms, *r.tolerance_pct);
+  std::vector<double> tolerance_pct(p.netlist.parts.size(), *r.tolerance_pct);
+  if (r.stock)
+    for (std::size_t k = 0; k < tolerance_pct.size(); ++k)
+      if (const StockItem* item = stock_item(*r.stock, p.netlist.parts[k].ohms);
+          item != nullptr && item->tolerance_pct)
+        tolerance_pct[k] = *item->tolerance_pct;
+  PadSpread s = tolerance_spread(p.netlist, r.zin_ohms, r.zout_ohms, tolerance_pct);
   cover(s.power_loss_db, p.built.power_loss_db);
   cover(s.voltage_loss_db, p.built.voltage_loss_db);
   cover(s.current_loss_db, p.built.current_loss_db);
   cover(s.zin_ohms, p.built.presented_zin_ohms);
   cover(s.zout_ohms, p.built.presented_zout_ohms);
+  // Every bound moved outward past the rounding of the solutions, so that no value the parts
+  // give lies outside the range.
+  for (Range* loss : {&s.power_loss_db, &s.voltage_loss_db, &s.current_loss_db})
+    round_outward(*loss, 1.0);
+  round_outward(s.zin_ohms, 0.0);
+  round_outward(s.zout_ohms, 0.0);
   return s;
 }
 
-// The power in the input, the load and every resistor at the request's level.
+// Each part's power rating from its dissipation: its stock row's rating where the stock gives
+// one (a note where the part needs more), else the smallest of the rule's list that carries
+// it (NaN, and a note, where none does). No rating, and no note, where the input is a short.
+void add_ratings(const Request& r, PadReport& p) {
+  for (std::size_t k = 0; k < p.resistor_mw.size(); ++k) {
+    const double mw = p.resistor_mw[k];
+    const char* name = topology(p.pad).parts[k].name;  // outlives the netlist
+    const double needed_w = needed_rating_w(r.rating, mw / 1000.0);
+    const StockItem* item = r.stock ? stock_item(*r.stock, p.netlist.parts[k].ohms) : nullptr;
+    if (std::isnan(mw)) {
+      p.resistor_rating_w.push_back(kNaN);
+    } else if (item != nullptr && item->rating_w) {
+      p.resistor_rating_w.push_back(*item->rating_w);
+      if (*item->rating_w < needed_w)
+        p.notes.push_back({NoteKind::kRatingShort, name, false, *item->rating_w, needed_w});
+    } else {
+      const double rating_w = smallest_rating_w(r.rating, needed_w);
+      p.resistor_rating_w.push_back(rating_w);
+      if (std::isnan(rating_w)) p.notes.push_back({NoteKind::kNoRating, name, false, needed_w});
+    }
+  }
+}
+
+// The power in the input, the load and every resistor at the request's level, and the
+// rating each resistor needs.
 void dissipation(const Request& r, PadReport& p) {
   if (!r.level_dbm) return;
   const Solution b = solve(p.netlist, r.zin_ohms, r.zout_ohms);
   p.input_mw = std::pow(10.0, *r.level_dbm / 10.0);
   p.load_mw = p.input_mw * b.load_share;
   for (double share : b.share) p.resistor_mw.push_back(p.input_mw * share);
+  add_ratings(r, p);
 }
 
 // The figures of a pad from the nodal solution of its netlist, the loss measured against the
@@ -317,6 +410,21 @@ Figures bridged_figures(const Request& r, Pad pad, const std::array<double, 4>& 
 
 // ---- pairs of series values
 
+// Of the pad built from its pairs, the first value it needs more parts of than the stock holds
+// (a value the stock lacks: a position without a pair); none without a stock.
+std::optional<Shortage> pairs_shortage(const Request& r, const PadReport& p) {
+  if (!r.stock) return std::nullopt;
+  std::vector<double> parts;
+  for (const PartSpec& spec : topology(p.pad).parts) {
+    const ResistorPair& pair = p.pairs[spec.value];
+    if (!has_resistor(p, spec.value)) continue;
+    if (pair.first_ohms == 0.0) return Shortage{pair.ohms, 2, 0};
+    parts.push_back(pair.first_ohms);
+    parts.push_back(pair.second_ohms);
+  }
+  return stock_shortage(*r.stock, parts);
+}
+
 // With --combine: each resistor's nearest pair, and the pad built from the pairs.
 void add_pairs(const Request& r, PadReport& p) {
   if (!r.combine) return;
@@ -329,11 +437,18 @@ void add_pairs(const Request& r, PadReport& p) {
   double worst = 0.0;
   for (std::size_t k = 0; k < p.pairs.size(); ++k) {
     if (!has_resistor(p, k)) continue;
-    p.pairs[k] = nearest_pair(k < 3 ? p.exact_ohms[k] : p.r4_exact_ohms, r.series);
+    p.pairs[k] =
+        nearest_standard_pair(k < 3 ? p.exact_ohms[k] : p.r4_exact_ohms, r.series, r.stock.get());
     values[k] = p.pairs[k].ohms;
     worst = std::max(worst, std::fabs(p.pairs[k].error_pct));
   }
   p.worst_pair_error_pct = worst;
+  if (const std::optional<Shortage> short_of = pairs_shortage(r, p); short_of) {
+    p.notes.push_back({NoteKind::kPairsOutOfStock, "", false, short_of->ohms, 0.0, false,
+                       short_of->needed, short_of->on_hand});
+    p.combined = kNotBuilt;
+    return;
+  }
   p.combined = is_bridged(p.pad)
                    ? bridged_figures(r, p.pad, values)
                    : ladder_figures(r, p.pad, {values[0], values[1], values[2]}, p.target_loss_db);
@@ -350,6 +465,8 @@ void add_pairs(const Request& r, PadReport& p) {
 struct BridgedPick {
   std::array<double, 4> values;
   std::optional<Solution> solution;  // of the netlist of those values, where the pick solved it
+  // With a stock that holds enough parts for no candidate: what the rounded values lack.
+  std::optional<Shortage> shortage;
 };
 BridgedPick bridged_values(const Request& r, Pad pad, const std::array<double, 4>& exact,
                            Netlist& net) {
@@ -361,15 +478,15 @@ BridgedPick bridged_values(const Request& r, Pad pad, const std::array<double, 4
   };
   if (r.pick != Pick::kBest) {
     round_each([&](std::size_t k) { return rounded(r, exact[k]); });
-    return {values, std::nullopt};
+    return {values, std::nullopt, shortage_of(r, pad, values)};
   }
 
   // The candidates: the rounded values, then every combination of neighbours once (where a
   // value's neighbours are one value, only its lower one); and the conductances of each, by
   // position, for their estimates.
-  const std::array<Neighbours, 4> n = neighbours_of(exact, r.series);
+  const std::array<Neighbours, 4> n = neighbours_of(exact, r);
   round_each([&](std::size_t k) {
-    return r.rounding == Rounding::kNearest ? nearer_neighbour(n[k], exact[k])
+    return r.rounding == Rounding::kNearest ? nearer_standard(n[k], exact[k], r.stock.get())
                                             : rounded(r, exact[k]);
   });
   unsigned same = 0;
@@ -408,9 +525,14 @@ BridgedPick bridged_values(const Request& r, Pad pad, const std::array<double, 4
     const double zin = BridgedEstimate::zin_ohms(g[0][i], g[1][i], g[2][i], g[3][i], g_load);
     estimate[i] = std::fabs(zin - r.zin_ohms) * z_miss_per_ohm;
   }
+  // With a stock, the candidates it holds too few parts for are none.
+  std::array<bool, kMost> short_of{};
+  for (std::size_t i = 0; i < count; ++i)
+    short_of[i] = r.stock && shortage_of(r, pad, candidates[i]).has_value();
   double bound = std::numeric_limits<double>::infinity();
   for (std::size_t i = 0; i < count; ++i) {
     const std::array<double, 4>& c = candidates[i];
+    if (short_of[i]) continue;
     if (!(c[0] > 0.0 && c[1] > 0.0 && c[2] > 0.0 && c[3] > 0.0)) {
       estimate[i] = kNaN;  // a value of 0: no estimate, always solved
       continue;
@@ -429,22 +551,25 @@ BridgedPick bridged_values(const Request& r, Pad pad, const std::array<double, 4
   // miss on its loss and Z(in) alone cannot do better, and its Z(out) is not worked out.
   PickScore best_score;
   best_score.misses.fill(std::numeric_limits<double>::infinity());
-  BridgedPick best{values, std::nullopt};
+  BridgedPick best{values, std::nullopt, std::nullopt};
+  bool found = false;
   for (std::size_t i = 0; i < count; ++i) {
-    if (estimate[i] > bound) continue;  // never with NaN
+    if (short_of[i] || estimate[i] > bound) continue;  // never with NaN
     set_pad_values(net, candidates[i]);
     Solution s = solve_nodes(net, r.zin_ohms, r.zout_ohms, NodalParts::kInputSide);
     Figures f = figures_of(r, s, r.loss_db, true);
-    if (miss_ratio(r, pad, f) > best_score.misses[0]) continue;  // Z(out) NaN: left out
+    if (found && miss_ratio(r, pad, f) > best_score.misses[0]) continue;  // Z(out) NaN: left out
     s.presented_zout_ohms = nodal_zout_ohms(net, r.zin_ohms);
     f.presented_zout_ohms = s.presented_zout_ohms;
     f.presented_zout_error_pct = percent_error(f.presented_zout_ohms, r.zout_ohms);
     const PickScore score = pick_score(r, pad, f);
-    if (ranks_before(score, candidates[i], best_score, best.values, exact)) {
+    if (!found || ranks_before(score, candidates[i], best_score, best.values, exact)) {
+      found = true;
       best_score = score;
-      best = {candidates[i], s};
+      best = {candidates[i], s, std::nullopt};
     }
   }
+  if (!found) best.shortage = shortage_of(r, pad, values);
   return best;
 }
 
@@ -464,6 +589,7 @@ void bridged_report(const Request& r, Pad pad, double voltage_ratio, PadReport& 
   p.r4_exact_ohms = exact[3];
   if (set_aside_if_unbuildable(r, p)) return;
   const BridgedPick pick = bridged_values(r, pad, exact, p.netlist);
+  if (pick.shortage) return set_aside_out_of_stock(r, *pick.shortage, p);
   const std::array<double, 4>& values = pick.values;
   p.standard_ohms = {values[0], values[1], values[2]};
   p.r4_standard_ohms = values[3];
@@ -477,7 +603,122 @@ void bridged_report(const Request& r, Pad pad, double voltage_ratio, PadReport& 
   add_pairs(r, p);
 }
 
+// A ladder pad whose exact values are set: its standard values picked, or it set aside where
+// they cannot be built or the stock holds too few parts; then built, judged and measured.
+void ladder_report(const Request& r, PadReport& p) {
+  if (set_aside_if_unbuildable(r, p)) return;
+  if (r.pick == Pick::kBest) {
+    if (const std::optional<Shortage> shortage = pick_best(r, p); shortage)
+      return set_aside_out_of_stock(r, *shortage, p);
+  } else {
+    for (std::size_t k = 0; k < 3; ++k) p.standard_ohms[k] = rounded(r, p.exact_ohms[k]);
+    if (const std::optional<Shortage> shortage = shortage_of(r, p.pad, p.standard_ohms); shortage)
+      return set_aside_out_of_stock(r, *shortage, p);
+    p.built = ladder_figures(r, p.pad, p.standard_ohms, p.target_loss_db);
+  }
+  const std::array<double, 3>& s = p.standard_ohms;
+  pad_netlist({p.pad, {s[0], s[1], s[2], 0.0}}, p.netlist);
+  judge(r, p);
+  dissipation(r, p);
+  p.spread = spread_of(r, p);
+  add_pairs(r, p);
+}
+
+// ---- the one-resistor pads
+
+// The ratio, input over load, that a one-resistor pad changes for the loss (power for a power
+// loss, the quantity of the type otherwise; the Volt/Current rule's 20 log10 of the power),
+// and which quantity that is; nullopt where the pad cannot change it (a series resistor no
+// current, a shunt no voltage).
+std::optional<double> one_resistor_ratio(const Request& r, Pad pad) {
+  switch (r.type) {
+    case PadType::kPower:
+      return std::pow(10.0, r.loss_db / 10.0);
+    case PadType::kVoltCurrent:
+      return std::pow(10.0, r.loss_db / 20.0);
+    case PadType::kVoltage:
+      if (pad == Pad::kRShunt) return std::nullopt;
+      return std::pow(10.0, r.loss_db / 20.0);
+    case PadType::kCurrent:
+      if (pad == Pad::kRSeries) return std::nullopt;
+      return std::pow(10.0, r.loss_db / 20.0);
+  }
+  return std::nullopt;
+}
+
+// The one resistor for the loss. Into the load Z(out): a series R gives power, voltage and
+// the Volt/Current power ratios of (R + Z(out)) / Z(out), a shunt R power and current ratios
+// of (R + Z(out)) / R; the source's impedance plays no part in either.
+double one_resistor_exact(const Request& r, Pad pad, double ratio) {
+  return pad == Pad::kRSeries ? r.zout_ohms * (ratio - 1.0) : r.zout_ohms / (ratio - 1.0);
+}
+
+// A one-resistor pad, reported like the ladder pads but matched at neither side.
+void one_resistor_report(const Request& r, Pad pad, PadReport& p) {
+  p.pad = pad;
+  p.matches_input = p.matches_output = false;
+  p.target_loss_db = r.loss_db;
+  const std::optional<double> ratio = one_resistor_ratio(r, pad);
+  if (!ratio) {
+    p.notes.push_back({NoteKind::kCannotGive, "R1", pad == Pad::kRShunt});
+    p.exact_ohms = {kNaN, 0.0, 0.0};
+    return set_aside(r, p);
+  }
+  p.exact_ohms = {one_resistor_exact(r, pad, *ratio), 0.0, 0.0};
+  ladder_report(r, p);
+}
+
+// ---- the ports, and the pads of real parts
+
+// Whether the built pad is its own mirror between equal impedances: its two ports the same.
+bool symmetric_pad(const Request& r, const PadReport& p) {
+  return r.zin_ohms == r.zout_ohms && p.status != PadStatus::kNotBuildable &&
+         is_mirror_symmetric(p.netlist);
+}
+
+// A built pad's impedances as exactly as the arithmetic knows them: one within the rounding of
+// its reference is the reference (the port matched), and a symmetric pad presents at its
+// output what it presents at its input.
+void settle_ports(const Request& r, PadReport& p) {
+  if (p.status == PadStatus::kNotBuildable) return;
+  Figures& b = p.built;
+  const auto settle = [](double& z_ohms, double& error_pct, double reference_ohms) {
+    if (!matched_to_rounding(z_ohms, reference_ohms)) return;
+    z_ohms = reference_ohms;
+    error_pct = 0.0;
+  };
+  settle(b.presented_zin_ohms, b.presented_zin_error_pct, r.zin_ohms);
+  settle(b.presented_zout_ohms, b.presented_zout_error_pct, r.zout_ohms);
+  // Of the two solutions of the one impedance, the one further from the reference: the pad's
+  // largest miss (miss_ratio) stays what its pick found.
+  if (symmetric_pad(r, p)) {
+    if (std::fabs(b.presented_zout_error_pct) > std::fabs(b.presented_zin_error_pct)) {
+      b.presented_zin_ohms = b.presented_zout_ohms;
+      b.presented_zin_error_pct = b.presented_zout_error_pct;
+    } else {
+      b.presented_zout_ohms = b.presented_zin_ohms;
+      b.presented_zout_error_pct = b.presented_zin_error_pct;
+    }
+  }
+}
+
+// With parasitics: the built pad's figures at each frequency, and how far up it is usable.
+void add_rf_points(const Request& r, PadReport& p) {
+  if (!r.parasitics || !r.frequencies_hz || p.status == PadStatus::kNotBuildable) return;
+  const bool symmetric = symmetric_pad(r, p);
+  p.rf_points.reserve(r.frequencies_hz->size());
+  for (double hz : *r.frequencies_hz)
+    p.rf_points.push_back(rf_point_of(r, p.netlist, symmetric, hz));
+  p.usable_to_hz =
+      usable_to_hz(p.rf_points, {r.min_return_loss_db, r.flatness_db, p.matches_output});
+}
+
 }  // namespace
+
+RfPoint rf_point_of(const Request& r, const Netlist& netlist, bool symmetric, double hz) {
+  const AcSolution a = solve_ac(netlist, *r.parasitics, hz, r.zin_ohms, r.zout_ohms);
+  return rf_point(hz, a, r.zin_ohms, r.zout_ohms, symmetric);
+}
 
 double power_loss_of(const Request& r, double loss_db) {
   switch (r.type) {
@@ -509,6 +750,7 @@ double typed_loss_of(const Request& r, double power_loss_db) {
 
 bool has_resistor(const PadReport& p, std::size_t position) {
   if (p.status == PadStatus::kNoPad) return false;
+  if (is_one_resistor(p.pad)) return position == 0;
   if (position == 3) return is_bridged(p.pad);
   return !(p.pad == Pad::kL && position == 2);
 }
@@ -525,7 +767,8 @@ DesignDecision decide(const Request& request) {
   // every value and would cost a batch most of its time.
   veldran::min_pad_loss(d);
   DesignDecision decision;
-  decision.designable = d.loss > d.lmin;
+  // No minimum bounds the one-resistor pads: any loss above 0 is theirs.
+  decision.designable = d.loss > d.lmin || one_resistor_pads_only(request);
   decision.min_loss_db = typed_min_loss(request, d);
   return decision;
 }
@@ -554,6 +797,8 @@ RfFigures exact_rf_figures(const Request& r, const PadReport& p) {
 
 double miss_ratio(const Request& r, Pad pad, const Figures& b) {
   double miss = std::fabs(b.loss_error_db) / r.loss_tolerance_db;
+  if (is_one_resistor(pad))
+    return std::isnan(miss) ? std::numeric_limits<double>::infinity() : miss;
   miss = std::max(miss, std::fabs(b.presented_zin_error_pct) / r.z_tolerance_pct);
   if (pad != Pad::kL)
     miss = std::max(miss, std::fabs(b.presented_zout_error_pct) / r.z_tolerance_pct);
@@ -570,6 +815,11 @@ void make_report(const Request& request, Report& rep) {
   PadDesign d = design_of(request);
   veldran::min_pad_loss(d);
   veldran::exact_pads(d);
+  // The engine's formulas in quadruple precision where its doubles may have lost digits (near
+  // the minimum pad loss), else its own values: the same values either way.
+  const ExactInputs inputs{d.z1, d.z2, d.loss, d.db};
+  const bool engine_accurate = engine_values_accurate(inputs);
+  const ExactPadValues exact = engine_accurate ? ExactPadValues{} : exact_pad_values(inputs);
   const bool equal_impedances = !(d.z2 < d.z1);
 
   // The pads of the last report are kept, and their lists' storage with them.
@@ -590,8 +840,12 @@ void make_report(const Request& request, Report& rep) {
     p.pad = kPads[i];
     p.matches_output = p.pad != Pad::kL;
     p.target_loss_db = p.pad == Pad::kU ? rep.min_loss_db : request.loss_db;
-    for (std::size_t k = 0; k < 3; ++k)
-      p.exact_ohms[k] = d.*veldran::kPadValues[k][static_cast<std::size_t>(p.pad)];
+    for (std::size_t k = 0; k < 3; ++k) {
+      const double engine = d.*veldran::kPadValues[k][static_cast<std::size_t>(p.pad)];
+      p.exact_ohms[k] = engine_accurate ? engine
+                                        : accurate_engine_value(
+                                              engine, exact[static_cast<std::size_t>(p.pad)][k]);
+    }
     if (p.pad == Pad::kU && equal_impedances) {
       p.status = PadStatus::kNoPad;
       p.standard_ohms = {0.0, 0.0, 0.0};
@@ -603,27 +857,21 @@ void make_report(const Request& request, Report& rep) {
       add_pairs(request, p);
       continue;
     }
-    if (set_aside_if_unbuildable(request, p)) continue;
-    if (request.pick == Pick::kBest) {
-      pick_best(request, p);
-    } else {
-      for (std::size_t k = 0; k < 3; ++k) p.standard_ohms[k] = rounded(request, p.exact_ohms[k]);
-      p.built = ladder_figures(request, p.pad, p.standard_ohms, p.target_loss_db);
-    }
-    const std::array<double, 3>& s = p.standard_ohms;
-    pad_netlist({p.pad, {s[0], s[1], s[2], 0.0}}, p.netlist);
-    judge(request, p);
-    dissipation(request, p);
-    p.spread = spread_of(request, p);
-    add_pairs(request, p);
+    ladder_report(request, p);
   }
   if (bridged_pads_possible(request.zin_ohms, request.zout_ohms)) {
     const double voltage_ratio = bridged_voltage_ratio(request);
     for (Pad pad : kBridgedPads)
       if (wants_pad(request, pad)) bridged_report(request, pad, voltage_ratio, next_pad());
   }
+  for (Pad pad : kOneResistorPads)
+    if (wants_pad(request, pad)) one_resistor_report(request, pad, next_pad());
   pads.erase(pads.begin() + static_cast<std::ptrdiff_t>(used), pads.end());
-  for (PadReport& p : pads) p.rf = rf_figures(two_port_of(request, p.built));
+  for (PadReport& p : pads) {
+    settle_ports(request, p);
+    p.rf = rf_figures(two_port_of(request, p.built));
+    add_rf_points(request, p);
+  }
   rep.pads = std::move(pads);
   if (request.combine)
     for (const PadReport& p : rep.pads)

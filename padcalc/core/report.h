@@ -48,27 +48,36 @@ std::string_view status_name(PadStatus status);  // "ok", "off_target", ...
 
 // Why a pad's status is not ok, one fact each.
 enum class NoteKind {
-  kNoFiniteValue,  // part has no finite value: the loss is too close to the minimum
-  kNegative,       // part would be value ohms, below 0
-  kTooLarge,       // part would be value ohms, above kMaxResistorOhms
-  kRoundsToZero,   // part rounds to 0 ohms in the series: a wire, or with shunt a short
-  kBridgeCarries,  // a bridged pad's shunt part rounds to 0 ohms, neither arm: the arms then
-                   // lie across the line and the bridge alone carries the signal, a PI (BT)
-                   // or O (BH) pad
-  kInputShort,     // the input is a short: no level can be fed
-  kLossOff,        // the loss misses by error dB, beyond the loss tolerance
-  kZinOff,         // Z(in) is value ohms, error % off Z(in), beyond the impedance tolerance
-  kZoutOff,        // Z(out) is value ohms, error % off Z(out), the same
-  kNoUPad,         // between equal impedances no U pad, only a straight connection
+  kNoFiniteValue,    // part has no finite value: the loss is too close to the minimum
+  kNegative,         // part would be value ohms, below 0
+  kTooLarge,         // part would be value ohms, above kMaxResistorOhms
+  kRoundsToZero,     // part rounds to 0 ohms in the series: a wire, or with shunt a short
+  kBridgeCarries,    // a bridged pad's shunt part rounds to 0 ohms, neither arm: the arms then
+                     // lie across the line and the bridge alone carries the signal, a PI (BT)
+                     // or O (BH) pad
+  kInputShort,       // the input is a short: no level can be fed
+  kLossOff,          // the loss misses by error dB, beyond the loss tolerance
+  kZinOff,           // Z(in) is value ohms, error % off Z(in), beyond the impedance tolerance
+  kZoutOff,          // Z(out) is value ohms, error % off Z(out), the same
+  kNoUPad,           // between equal impedances no U pad, only a straight connection
+  kOutOfStock,       // no pick within the stock: of value ohms it needs needed, holds on_hand
+  kCannotGive,       // a one-resistor pad cannot give a loss of the request's type: a series
+                     // resistor changes no current, a shunt no voltage
+  kNoRating,         // part needs a rating of value watts (inf: none survives the derating),
+                     // above every rating of the list
+  kRatingShort,      // part's stock rating, value watts, is below the error watts it needs
+  kPairsOutOfStock,  // the pairs need more of value ohms (needed) than the stock holds
 };
 
 struct Note {
   NoteKind kind = NoteKind::kNoUPad;
-  const char* part = "";  // the resistor the note is about: "R1" to "R4"
-  bool shunt = false;     // with kRoundsToZero: the part lies across the line
-  double value = 0.0;     // the part's value or the impedance, in ohms
-  double error = 0.0;     // the loss error in dB, or the impedance's error in per cent
-  bool balanced = false;  // with kBridgeCarries: the pad is the bridged-H
+  const char* part = "";    // the resistor the note is about: "R1" to "R4"
+  bool shunt = false;       // with kRoundsToZero: the part lies across the line
+  double value = 0.0;       // the part's value or the impedance, in ohms
+  double error = 0.0;       // the loss error in dB, or the impedance's error in per cent
+  bool balanced = false;    // with kBridgeCarries: the pad is the bridged-H
+  std::size_t needed = 0;   // with kOutOfStock and kPairsOutOfStock: the parts of the value
+  std::size_t on_hand = 0;  // and those the stock holds
 };
 
 struct PadReport {
@@ -78,9 +87,14 @@ struct PadReport {
   PadStatus status = PadStatus::kOk;
   std::vector<Note> notes;      // why the status is not ok
   bool matches_output = true;   // false for the L pad: its Z(out) is not a target
+  bool matches_input = true;    // false for the one-resistor pads: only their loss is a target
   double target_loss_db = 0.0;  // the request's loss; the minimum pad loss for U
   Figures built;
   RfFigures rf;  // of the built pad, port 1 referenced to Z(in), port 2 to Z(out)
+  // With parasitics: the built pad's figures at each frequency of the request (none for a pad
+  // not built), and the highest frequency up to which it stays usable (usable_to_hz in rf.h).
+  std::vector<RfPoint> rf_points;
+  std::optional<double> usable_to_hz;
   // The built pad's netlist (a straight connection for the U pad between equal impedances; no
   // parts for a pad not built), and with a level the power into the input, into the load and
   // in each part of the netlist, in mW (NaN where the input is a short).
@@ -88,6 +102,8 @@ struct PadReport {
   double input_mw = 0.0;
   double load_mw = 0.0;
   std::vector<double> resistor_mw;
+  // With a level: each part's power rating in watts, in part order (NaN where none carries it).
+  std::vector<double> resistor_rating_w;
   // With a tolerance: the range of each figure with every resistor anywhere within it.
   std::optional<PadSpread> spread;
   // A bridged pad's R4, the bridge.
@@ -111,7 +127,8 @@ struct Report {
 };
 
 // Whether position 0 to 3 (R1 to R4) of the pad is a resistor at all: the L pad has no R3,
-// no U pad between equal impedances has any, and only the bridged pads have an R4.
+// no U pad between equal impedances has any, only the bridged pads have an R4, and the
+// one-resistor pads have R1 alone.
 bool has_resistor(const PadReport& p, std::size_t position);
 
 // Everything for a request that decide() finds designable.
@@ -128,6 +145,11 @@ Figures ladder_figures(const Request& request, Pad pad, const std::array<double,
 TwoPortMeasure two_port_of(const Request& request, const Figures& built);
 // The RF figures of the pad built from its exact values instead.
 RfFigures exact_rf_figures(const Request& request, const PadReport& pad);
+
+// The figures of a pad's netlist built from real parts at one frequency, between the
+// request's impedances; symmetric where the netlist is its own mirror between equal ones.
+RfPoint rf_point_of(const Request& request, const Netlist& netlist, bool symmetric,
+                    double frequency_hz);
 
 // How far a built pad misses: the largest of |loss error| over the loss tolerance and each
 // matched impedance's |error| over the impedance tolerance (1 is just within); inf if shorted.

@@ -2,13 +2,19 @@
 // chosen from it, the tolerances, and which figures to add.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "padcalc/core/circuit.h"
+#include "padcalc/core/netlist.h"
+#include "padcalc/core/rating.h"
 #include "padcalc/core/series.h"
 
 namespace padcalc {
+
+struct Stock;  // stock.h
 
 // What the typed loss measures, between a source of Z(in) and a load of Z(out).
 enum class PadType {
@@ -61,11 +67,30 @@ struct Request {
   std::optional<double> tolerance_pct;  // each resistor within +- this, for the spread
   unsigned pad_mask = 0;                // the pads to design, a bit (1 << Pad) each; 0 for all
   bool combine = false;                 // each resistor also as the nearest pair of series values
+  // The parts on hand: where given, every standard value comes from it instead of the series.
+  std::shared_ptr<const Stock> stock;
+  RatingRule rating;  // with a level: how each resistor's power rating is chosen
+  // With parasitics: every resistor built as real parts, each pad's figures at each of the
+  // frequencies (hertz, ascending), and how far up it stays usable by the two limits.
+  std::optional<Parasitics> parasitics;
+  std::shared_ptr<const std::vector<double>> frequencies_hz;
+  double min_return_loss_db = 20.0;
+  double flatness_db = 0.5;
 };
 
-// Whether the request asks for the pad.
+// Whether the request asks for the pad. Without a list of pads every pad but the
+// one-resistor ones, which are designed only where named.
 inline bool wants_pad(const Request& r, Pad pad) {
-  return r.pad_mask == 0 || (r.pad_mask >> static_cast<unsigned>(pad) & 1u) != 0;
+  if (r.pad_mask == 0) return !is_one_resistor(pad);
+  return (r.pad_mask >> static_cast<unsigned>(pad) & 1u) != 0;
+}
+
+// Whether the request asks for the one-resistor pads alone: the minimum loss of the matched
+// pads does not bound them.
+inline bool one_resistor_pads_only(const Request& r) {
+  unsigned one = 0;
+  for (Pad pad : kOneResistorPads) one |= 1u << static_cast<unsigned>(pad);
+  return r.pad_mask != 0 && (r.pad_mask & ~one) == 0;
 }
 
 }  // namespace padcalc

@@ -1,19 +1,38 @@
 #include "padcalc/core/rf.h"
 
 #include <cmath>
+#include <complex>
+#include <optional>
+#include <span>
 
 namespace padcalc {
 
 namespace {
 
-// (z - reference) / (z + reference): 1 for an open port.
+// (z - reference) / (z + reference): 1 for an open port, 0 for one matched to rounding.
 double reflection(double z_ohms, double reference_ohms) {
   if (std::isinf(z_ohms)) return 1.0;
+  if (matched_to_rounding(z_ohms, reference_ohms)) return 0.0;
   return (z_ohms - reference_ohms) / (z_ohms + reference_ohms);
 }
 
+// -20 log10 of a magnitude; 0, not -0, for a full reflection.
+double db_below(double magnitude) {
+  return -20.0 * std::log10(magnitude) + 0.0;
+}
+
 double return_loss_db(double reflection) {
-  return -20.0 * std::log10(std::fabs(reflection));
+  return db_below(std::fabs(reflection));
+}
+
+using Complex = std::complex<double>;
+
+// The same for a complex impedance: 0 where both parts lie within the match's bound.
+Complex reflection(Complex z_ohms, double reference_ohms) {
+  if (matched_to_rounding(z_ohms.real(), reference_ohms) &&
+      std::fabs(z_ohms.imag()) <= kMatchedRelative * reference_ohms)
+    return 0.0;
+  return (z_ohms - reference_ohms) / (z_ohms + reference_ohms);
 }
 
 double vswr(double reflection) {
@@ -30,6 +49,10 @@ double transmission(const TwoPortMeasure& m, double s11) {
 
 }  // namespace
 
+bool matched_to_rounding(double z_ohms, double reference_ohms) {
+  return std::fabs(z_ohms - reference_ohms) <= kMatchedRelative * reference_ohms;
+}
+
 RfFigures rf_figures(const TwoPortMeasure& m) {
   RfFigures f;
   f.s.s11 = reflection(m.presented_in_ohms, m.reference_in_ohms);
@@ -41,6 +64,37 @@ RfFigures rf_figures(const TwoPortMeasure& m) {
   f.vswr_in = vswr(f.s.s11);
   f.vswr_out = vswr(f.s.s22);
   return f;
+}
+
+RfPoint rf_point(double frequency_hz, const AcSolution& a, double reference_in_ohms,
+                 double reference_out_ohms, bool symmetric) {
+  RfPoint p;
+  p.frequency_hz = frequency_hz;
+  p.s.s11 = reflection(a.presented_zin_ohms, reference_in_ohms);
+  p.s.s22 = symmetric ? p.s.s11 : reflection(a.presented_zout_ohms, reference_out_ohms);
+  // 2 V2 sqrt(Z1) / (E sqrt(Z2)), as for the resistive network.
+  if (!a.shorted && p.s.s11 != -1.0)
+    p.s.s21 = (1.0 + p.s.s11) * std::sqrt(reference_in_ohms / reference_out_ohms) / a.voltage_ratio;
+  p.s.s12 = p.s.s21;
+  p.return_loss_in_db = db_below(std::abs(p.s.s11));
+  p.return_loss_out_db = db_below(std::abs(p.s.s22));
+  p.vswr_in = vswr(std::abs(p.s.s11));
+  p.vswr_out = vswr(std::abs(p.s.s22));
+  p.insertion_loss_db = db_below(std::abs(p.s.s21));
+  return p;
+}
+
+std::optional<double> usable_to_hz(std::span<const RfPoint> points, const RfLimits& limits) {
+  std::optional<double> usable;
+  for (const RfPoint& p : points) {
+    const bool holds =
+        p.return_loss_in_db >= limits.min_return_loss_db &&
+        (!limits.matches_output || p.return_loss_out_db >= limits.min_return_loss_db) &&
+        std::fabs(p.insertion_loss_db - points.front().insertion_loss_db) <= limits.flatness_db;
+    if (!holds) break;
+    usable = p.frequency_hz;
+  }
+  return usable;
 }
 
 }  // namespace padcalc

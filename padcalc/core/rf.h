@@ -3,7 +3,22 @@
 // voltage transfer.
 #pragma once
 
+#include <complex>
+#include <limits>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "padcalc/core/netlist.h"
+
 namespace padcalc {
+
+// How near a presented impedance must lie to its reference, relative to it, to be the match
+// the arithmetic cannot tell from an exact one: the solutions' rounding, with room.
+inline constexpr double kMatchedRelative = 64.0 * std::numeric_limits<double>::epsilon();
+
+// Whether z_ohms matches reference_ohms to the rounding of the arithmetic.
+bool matched_to_rounding(double z_ohms, double reference_ohms);
 
 // What the figures are worked out from: port 1 referenced to reference_in_ohms (Z(in)),
 // port 2 to reference_out_ohms (Z(out)).
@@ -37,4 +52,39 @@ struct RfFigures {
 // network that is not built). S12 = S21: a resistive network is reciprocal.
 RfFigures rf_figures(const TwoPortMeasure& m);
 
+// Power-wave S-parameters of a network of parts with parasitics.
+struct ComplexSParameters {
+  std::complex<double> s11, s21, s12, s22;
+};
+
+// The figures of a network at one frequency.
+struct RfPoint {
+  double frequency_hz = 0.0;
+  ComplexSParameters s;
+  double return_loss_in_db = 0.0;   // -20 log10 |S11|: inf for a perfect match
+  double return_loss_out_db = 0.0;  // -20 log10 |S22|
+  double vswr_in = 1.0;
+  double vswr_out = 1.0;
+  double insertion_loss_db = 0.0;  // -20 log10 |S21|: inf when nothing passes
+};
+
+// The figures of a netlist's solution at a frequency, port 1 referenced to reference_in_ohms,
+// port 2 to reference_out_ohms. A port matched to rounding (matched_to_rounding on the real
+// part, the imaginary one within the same bound) has S = 0; a mirror-symmetric netlist between
+// equal references gives its output the input's figures. S12 = S21: the network is
+// reciprocal.
+RfPoint rf_point(double frequency_hz, const AcSolution& solution, double reference_in_ohms,
+                 double reference_out_ohms, bool symmetric);
+
+// What a pad built from real parts is measured against.
+struct RfLimits {
+  double min_return_loss_db = 20.0;
+  double flatness_db = 0.5;
+  bool matches_output = true;  // false for the L pad: its output's return loss is no limit
+};
+
+// The highest frequency of the points (ascending) up to which, from the first, each matched
+// port's return loss stays at or above the minimum and the insertion loss within the flatness
+// of the first point's; nullopt where the first already fails.
+std::optional<double> usable_to_hz(std::span<const RfPoint> points, const RfLimits& limits);
 }  // namespace padcalc

@@ -24,6 +24,7 @@
 #include "padcalc/core/stepped_relays.h"
 #include "padcalc/core/stepped_string.h"
 #include "padcalc/core/stepped_wiring.h"
+#include "padcalc/core/stock.h"
 #include "padcalc/core/tolerance.h"
 
 namespace padcalc {
@@ -71,17 +72,18 @@ double string_lower_for(double level, double total_ohms, double source_ohms,
 // one below the smallest part allowed. An open resistor stays open, a wire a wire.
 std::vector<double> candidates(double exact_ohms, const SteppedRequest& r) {
   if (std::isinf(exact_ohms) || exact_ohms == 0.0) return {exact_ohms};
-  const Neighbours n = series_neighbours(exact_ohms, r.series);
+  const Neighbours n = standard_neighbours(exact_ohms, r.series, r.stock.get());
   if (n.lower < r.min_part_ohms) return {n.upper};
-  if (r.pick == Pick::kNearest || n.lower == n.upper) return {nearer_neighbour(n, exact_ohms)};
+  if (r.pick == Pick::kNearest || n.lower == n.upper)
+    return {nearer_standard(n, exact_ohms, r.stock.get())};
   return {n.lower, n.upper};
 }
 
-// The nearest series value not below the smallest part allowed.
+// The nearest standard value not below the smallest part allowed.
 double nearest_value(double exact_ohms, const SteppedRequest& r) {
   if (std::isinf(exact_ohms) || exact_ohms == 0.0) return exact_ohms;
-  const Neighbours n = series_neighbours(exact_ohms, r.series);
-  return n.lower < r.min_part_ohms ? n.upper : nearer_neighbour(n, exact_ohms);
+  const Neighbours n = standard_neighbours(exact_ohms, r.series, r.stock.get());
+  return n.lower < r.min_part_ohms ? n.upper : nearer_standard(n, exact_ohms, r.stock.get());
 }
 
 // A part that no switch could resolve: above 0 (a wire) and below the smallest part allowed.
@@ -116,7 +118,8 @@ void refuse_part(SteppedDesign& d, std::size_t position, double exact_ohms) {
   d.deepest_position = position - 1;
   d.deepest_db =
       position > 1 ? d.request.depth_db[position - 2] : std::numeric_limits<double>::quiet_NaN();
-  const Neighbours smallest = series_neighbours(d.request.min_part_ohms, d.request.series);
+  const Neighbours smallest =
+      standard_neighbours(d.request.min_part_ohms, d.request.series, d.request.stock.get());
   d.smallest_part_ohms =
       smallest.lower == d.request.min_part_ohms ? smallest.lower : smallest.upper;
   d.deepest_kind_db = deepest_reach_db(d.request, d.smallest_part_ohms);
@@ -176,12 +179,13 @@ std::vector<double> pick_string(SteppedDesign& d, const std::vector<double>& exa
     const double wanted = exact_below - built_below;
     compensated[k] = nearest[k];
     if (wanted >= r.min_part_ohms) {
-      const Neighbours nb = series_neighbours(wanted, r.series);
+      const Neighbours nb = standard_neighbours(wanted, r.series, r.stock.get());
       for (double c : {nb.lower, nb.upper})
         if (c >= r.min_part_ohms &&
             std::find(cands[k].begin(), cands[k].end(), c) == cands[k].end())
           cands[k].push_back(c);
-      compensated[k] = nb.lower < r.min_part_ohms ? nb.upper : nearer_neighbour(nb, wanted);
+      compensated[k] =
+          nb.lower < r.min_part_ohms ? nb.upper : nearer_standard(nb, wanted, r.stock.get());
     }
     built_below += compensated[k];
   }
@@ -200,7 +204,7 @@ std::vector<double> pick_string(SteppedDesign& d, const std::vector<double>& exa
 // it is built otherwise already.
 std::optional<ResistorPair> pair_for(const ResistorChoice& c, const SteppedRequest& r) {
   if (!(c.exact_ohms > 0.0) || std::isinf(c.exact_ohms)) return std::nullopt;
-  const ResistorPair pair = nearest_pair(c.exact_ohms, r.series);
+  const ResistorPair pair = nearest_standard_pair(c.exact_ohms, r.series, r.stock.get());
   if (pair.first_ohms < r.min_part_ohms || pair.second_ohms < r.min_part_ohms) return std::nullopt;
   if (pair.ohms == c.standard_ohms) return std::nullopt;
   return pair;
@@ -470,6 +474,7 @@ void design_sections(SteppedDesign& d) {
   Request pad_request;
   pad_request.zin_ohms = pad_request.zout_ohms = r.z_ohms;
   pad_request.series = r.series;
+  pad_request.stock = r.stock;
   pad_request.pick = r.pick;
   pad_request.pad_mask = 1u << static_cast<unsigned>(r.pad);
   Report report;
@@ -485,8 +490,8 @@ void design_sections(SteppedDesign& d) {
     c.start_ohms = {p.standard_ohms[0], p.standard_ohms[1], p.standard_ohms[2], p.r4_standard_ohms};
     cascade.push_back(c);
   }
-  const std::vector<std::array<double, 4>> standard =
-      pick_cascade(cascade, setting_targets(r), r.z_ohms, r.series, r.pick == Pick::kNearest);
+  const std::vector<std::array<double, 4>> standard = pick_cascade(
+      cascade, setting_targets(r), r.z_ohms, r.series, r.stock.get(), r.pick == Pick::kNearest);
   for (std::size_t i = 0; i < cascade.size(); ++i) {
     SteppedSection s;
     s.loss_db = cascade[i].loss_db;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +66,7 @@ struct SteppedRequest {
   Pad pad = Pad::kT;
   std::vector<double> section_loss_db;
   Series series = Series::kE24;
+  std::shared_ptr<const Stock> stock;  // where given, the values come from it, not the series
   Pick pick = Pick::kBest;
   std::optional<double> tolerance_pct;  // each resistor within +- this (switched: T, PI only)
   double min_part_ohms = kDefaultMinPartOhms;  // a volume control's smallest part (0: a wire)

@@ -80,14 +80,15 @@ class CascadeSearch {
 
 // Every combination of each value's series neighbours (one value alone: its nearest).
 std::vector<std::array<double, 4>> neighbour_choices(const CascadeSection& s, Series series,
-                                                     bool nearest_only) {
+                                                     const Stock* stock, bool nearest_only) {
   const std::size_t values = s.pad == Pad::kBridgedT ? 4 : 3;
   std::vector<std::array<double, 4>> out;
   std::array<Neighbours, 4> n{};
-  for (std::size_t k = 0; k < values; ++k) n[k] = series_neighbours(s.exact_ohms[k], series);
+  for (std::size_t k = 0; k < values; ++k)
+    n[k] = standard_neighbours(s.exact_ohms[k], series, stock);
   if (nearest_only) {
     std::array<double, 4> v = s.exact_ohms;
-    for (std::size_t k = 0; k < values; ++k) v[k] = nearer_neighbour(n[k], s.exact_ohms[k]);
+    for (std::size_t k = 0; k < values; ++k) v[k] = nearer_standard(n[k], s.exact_ohms[k], stock);
     return {v};
   }
   for (std::size_t corner = 0; corner < std::size_t{1} << values; ++corner) {
@@ -102,12 +103,19 @@ std::vector<std::array<double, 4>> neighbour_choices(const CascadeSection& s, Se
 
 std::vector<std::array<double, 4>> pick_cascade(const std::vector<CascadeSection>& sections,
                                                 const std::vector<double>& targets_db,
-                                                double z_ohms, Series series, bool nearest_only) {
+                                                double z_ohms, Series series, const Stock* stock,
+                                                bool nearest_only) {
   const std::size_t n = sections.size();
+  std::vector<std::array<double, 4>> starts;
+  for (const CascadeSection& s : sections) {
+    starts.push_back(s.start_ohms);
+    for (std::size_t k = 0; k < (s.pad == Pad::kBridgedT ? 4u : 3u); ++k)
+      if (std::isnan(s.start_ohms[k])) return starts;
+  }
   std::vector<std::vector<std::array<double, 4>>> choices(n);
   std::vector<std::vector<Chain>> chains(n);
   for (std::size_t i = 0; i < n; ++i) {
-    choices[i] = neighbour_choices(sections[i], series, nearest_only);
+    choices[i] = neighbour_choices(sections[i], series, stock, nearest_only);
     if (!nearest_only) choices[i].push_back(sections[i].start_ohms);
     for (const auto& v : choices[i]) chains[i].push_back(section_chain(sections[i].pad, v, z_ohms));
   }
@@ -123,8 +131,8 @@ std::vector<std::array<double, 4>> pick_cascade(const std::vector<CascadeSection
     const std::size_t values = s.pad == Pad::kBridgedT ? 4 : 3;
     std::size_t corner = 0;
     for (std::size_t k = 0; k < values; ++k) {
-      const Neighbours nb = series_neighbours(s.exact_ohms[k], series);
-      if (nearer_neighbour(nb, s.exact_ohms[k]) == nb.upper && nb.upper != nb.lower)
+      const Neighbours nb = standard_neighbours(s.exact_ohms[k], series, stock);
+      if (nearer_standard(nb, s.exact_ohms[k], stock) == nb.upper && nb.upper != nb.lower)
         corner |= std::size_t{1} << k;
     }
     return corner;

@@ -7,6 +7,7 @@
 
 #include "padcalc/core/pad.h"
 #include "padcalc/core/series.h"
+#include "padcalc/core/stock.h"
 
 namespace padcalc {
 
@@ -21,8 +22,11 @@ struct CascadeSection {
 // more in its worst setting than every value rounded to its nearest, nor than the starts.
 // Setting s (from 0) switches in the sections of its bits, between z_ohms on both sides;
 // targets_db[s] is its loss.
+// The values come from the stock where there is one, else from the series; a start with a
+// value the stock could not give (NaN) is kept as it is.
 std::vector<std::array<double, 4>> pick_cascade(const std::vector<CascadeSection>& sections,
                                                 const std::vector<double>& targets_db,
-                                                double z_ohms, Series series, bool nearest_only);
+                                                double z_ohms, Series series, const Stock* stock,
+                                                bool nearest_only);
 
 }  // namespace padcalc

@@ -53,6 +53,14 @@ bool load_reachable(const Netlist& pad) {
   return path_through(links, groups.root(pad.in_hi), groups.root(pad.in_lo), load, false, visited);
 }
 
+// The ratios of a netlist's solution to the last digits: a ladder's walked from the load back
+// (a nodal solution of a ladder, its reference node the input, takes the load's voltage as the
+// difference of two nearly equal ones and loses digits there), any other's by nodal analysis.
+Solution accurate_ratios(const Netlist& pad, double z_source_ohms, double z_load_ohms) {
+  return pad.ladder ? solve(pad, z_source_ohms, z_load_ohms)
+                    : solve_nodes(pad, z_source_ohms, z_load_ohms, NodalParts::kInputSide);
+}
+
 void widen(Range& r, double v, bool first) {
   if (first) {
     r.min = r.max = v;
@@ -64,39 +72,32 @@ void widen(Range& r, double v, bool first) {
 
 // The power loss, the mean of the voltage and the current loss in dB (P = V I), can peak
 // inside the box where the two losses' extremes lie at different corners: its range reaches
-// as far as the bounds of a search inside the box say, when that is further than the corners
-// by more than the solutions' rounding (a billionth). The search cuts the box where the two
-// corners differ.
+// as far as the bounds of a search inside the box say, when that is further than the corners.
+// The search cuts the box where the two corners differ.
 void widen_power_loss(PadSpread& s, const Netlist& pad, double z_source_ohms, double z_load_ohms,
-                      const std::vector<std::size_t>& varied, double low, double high) {
+                      const std::vector<std::size_t>& varied, const std::vector<double>& lows,
+                      const std::vector<double>& highs) {
   if (varied.empty() || !std::isfinite(s.power_loss_db.min) || !std::isfinite(s.power_loss_db.max))
     return;
-  std::vector<double> lows, highs;
-  for (std::size_t k : varied) {
-    lows.push_back(pad.parts[k].ohms * low);
-    highs.push_back(pad.parts[k].ohms * high);
-  }
   Netlist point = pad;
   const MeanBounds b = mean_bounds(lows, highs, [&](std::span<const double> ohms) {
     for (std::size_t j = 0; j < varied.size(); ++j) point.parts[varied[j]].ohms = ohms[j];
     // The load is reachable (the losses are finite at the corners), whatever the values: the
     // ratios of the input side's solution are enough.
-    const Solution f = solve_nodes(point, z_source_ohms, z_load_ohms, NodalParts::kInputSide);
+    const Solution f = accurate_ratios(point, z_source_ohms, z_load_ohms);
     return FigurePair{20.0 * std::log10(f.voltage_ratio), 20.0 * std::log10(f.current_ratio)};
   });
-  const auto beyond = [](double bound, double reached) {
-    return std::fabs(bound - reached) > 1e-9 * std::max(1.0, std::fabs(reached));
-  };
-  if (b.max > s.power_loss_db.max && beyond(b.max, s.power_loss_db.max))
-    s.power_loss_db.max = b.max;
-  if (b.min < s.power_loss_db.min && beyond(b.min, s.power_loss_db.min))
-    s.power_loss_db.min = b.min;
+  // A bound of the search beyond the corners' range, by however little, is where the range
+  // reaches: the peak may lie inside the box just past the corners.
+  s.power_loss_db.max = std::max(s.power_loss_db.max, b.max);
+  s.power_loss_db.min = std::min(s.power_loss_db.min, b.min);
 }
 
 }  // namespace
 
 Figures nodal_figures(const Netlist& pad, double z_source_ohms, double z_load_ohms) {
-  Figures f = plain_figures(solve_nodes(pad, z_source_ohms, z_load_ohms));
+  Figures f = plain_figures(pad.ladder ? solve(pad, z_source_ohms, z_load_ohms)
+                                       : solve_nodes(pad, z_source_ohms, z_load_ohms));
   if (!load_reachable(pad))
     f.power_loss_db = f.voltage_loss_db = f.current_loss_db = f.voltage_ratio = kInf;
   return f;
@@ -104,10 +105,20 @@ Figures nodal_figures(const Netlist& pad, double z_source_ohms, double z_load_oh
 
 PadSpread tolerance_spread(const Netlist& pad, double z_source_ohms, double z_load_ohms,
                            double tolerance_pct) {
+  const std::vector<double> each(pad.parts.size(), tolerance_pct);
+  return tolerance_spread(pad, z_source_ohms, z_load_ohms, each);
+}
+
+PadSpread tolerance_spread(const Netlist& pad, double z_source_ohms, double z_load_ohms,
+                           std::span<const double> part_tolerance_pct) {
   std::vector<std::size_t> varied;  // the parts that are resistors, not wires
-  for (std::size_t k = 0; k < pad.parts.size(); ++k)
-    if (pad.parts[k].ohms != 0.0) varied.push_back(k);
-  const double low = 1.0 - tolerance_pct / 100.0, high = 1.0 + tolerance_pct / 100.0;
+  std::vector<double> lows, highs;  // their values' ends
+  for (std::size_t k = 0; k < pad.parts.size(); ++k) {
+    if (pad.parts[k].ohms == 0.0) continue;
+    varied.push_back(k);
+    lows.push_back(pad.parts[k].ohms * (1.0 - part_tolerance_pct[k] / 100.0));
+    highs.push_back(pad.parts[k].ohms * (1.0 + part_tolerance_pct[k] / 100.0));
+  }
 
   PadSpread s;
   const unsigned long corners = 1UL << varied.size();
@@ -117,7 +128,7 @@ PadSpread tolerance_spread(const Netlist& pad, double z_source_ohms, double z_lo
   for (unsigned long mask = 0; mask < corners; ++mask) {
     for (std::size_t j = 0; j < varied.size(); ++j) {
       const std::size_t k = varied[j];
-      corner.parts[k].ohms = pad.parts[k].ohms * ((mask >> j) & 1UL ? high : low);
+      corner.parts[k].ohms = (mask >> j) & 1UL ? highs[j] : lows[j];
     }
     const Figures f = nodal_figures(corner, z_source_ohms, z_load_ohms);
     const bool first = mask == 0;
@@ -135,7 +146,7 @@ PadSpread tolerance_spread(const Netlist& pad, double z_source_ohms, double z_lo
   // Where both losses are greatest at one corner, so is their mean, and likewise least: the
   // corners hold the power loss's range, and no search is needed (the ladder pads, mostly).
   if (voltage_max_at != current_max_at || voltage_min_at != current_min_at)
-    widen_power_loss(s, pad, z_source_ohms, z_load_ohms, varied, low, high);
+    widen_power_loss(s, pad, z_source_ohms, z_load_ohms, varied, lows, highs);
   return s;
 }
 

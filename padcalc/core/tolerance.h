@@ -2,6 +2,8 @@
 // and their spread when every resistor may lie anywhere within a tolerance.
 #pragma once
 
+#include <span>
+
 #include "padcalc/core/figures.h"
 #include "padcalc/core/netlist.h"
 #include "padcalc/core/request.h"
@@ -35,6 +37,9 @@ inline constexpr double kMaxTolerancePct = 50.0;
 // width wider at each end.
 PadSpread tolerance_spread(const Netlist& pad, double z_source_ohms, double z_load_ohms,
                            double tolerance_pct);
+// The same with each part within its own tolerance, in the netlist's part order.
+PadSpread tolerance_spread(const Netlist& pad, double z_source_ohms, double z_load_ohms,
+                           std::span<const double> part_tolerance_pct);
 
 // The range of the loss in the terms of the request's type.
 Range typed_loss_range(const Request& request, const PadSpread& spread);

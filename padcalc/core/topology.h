@@ -1,4 +1,4 @@
-// The eight pads' circuits, one table: each pad's nodes, its ports and its parts, which of the
+// The pads' circuits, one table: each pad's nodes, its ports and its parts, which of the
 // values R1 to R4 each part takes, and whether the pad is a ladder (its parts in the order a
 // signal meets them, each in series with the line or across it).
 #pragma once
@@ -55,6 +55,11 @@ inline constexpr PartSpec kO[] = {
     {"R1", 0, 0, 1, true}, {"R3", 2, 0, 2, false}, {"R3b", 2, 1, 3, false}, {"R2", 1, 2, 3, true}};
 inline constexpr PartSpec kU[] = {
     {"R1", 0, 0, 2, false}, {"R3", 2, 1, 3, false}, {"R2", 1, 2, 3, true}};
+// The one-resistor pads: in, out and gnd with R1 along the line; and R1 across it, the output
+// the input itself.
+inline constexpr const char* kShuntNodes[] = {"in", "gnd"};
+inline constexpr PartSpec kRSeries[] = {{"R1", 0, 0, 1, false}};
+inline constexpr PartSpec kRShunt[] = {{"R1", 0, 0, 1, true}};
 inline constexpr PartSpec kBridgedT[] = {
     {"R1", 0, 1, 2, false}, {"R4", 3, 1, 3, false}, {"R3", 2, 2, 0, true}, {"R2", 1, 2, 3, false}};
 inline constexpr PartSpec kBridgedH[] = {{"R1", 0, 1, 2, false}, {"R1b", 0, 0, 4, false},
@@ -71,6 +76,8 @@ inline constexpr Topology kTopologies[] = {
     {true, true, {kBalancedNodes, 4}, 0, 1, 2, 3, kU},
     {false, false, kBridgedTNodes, 1, 0, 3, 0, kBridgedT},
     {true, false, kBridgedHNodes, 1, 0, 3, 5, kBridgedH},
+    {false, true, {kUnbalancedNodes, 3}, 0, 2, 1, 2, kRSeries},
+    {false, true, kShuntNodes, 0, 1, 0, 1, kRShunt},
 };
 
 }  // namespace topology_tables

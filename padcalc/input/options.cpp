@@ -21,8 +21,11 @@
 #include "padcalc/core/request.h"
 #include "padcalc/core/series.h"
 #include "padcalc/core/stepped.h"
+#include "padcalc/core/stock.h"
+#include "padcalc/input/frequencies.h"
 #include "padcalc/input/number_arg.h"
 #include "padcalc/input/stepped_options.h"
+#include "padcalc/input/stock_reader.h"
 #include "padcalc/text/numbers.h"
 #include "padcalc/text/text.h"
 
@@ -35,6 +38,9 @@ namespace padcalc {
 const char kVersion[] = "padcalc " PADCALC_VERSION " (veldran)";
 
 namespace {
+
+// The largest inductance (nH) or capacitance (pF) of --parasitics.
+constexpr double kMaxParasitic = 1.0e6;
 
 constexpr std::array<std::string_view, 4> kTypeNames = {
     type_name(PadType::kPower), type_name(PadType::kVoltage), type_name(PadType::kCurrent),
@@ -141,13 +147,14 @@ std::string store_pads(Invocation& v, std::string_view text) {
     const std::size_t comma = text.find(',');
     const std::string_view name = text.substr(0, comma);
     bool known = false;
-    for (unsigned pad = 0; pad <= static_cast<unsigned>(Pad::kBridgedH); ++pad)
-      if (same_text_ignoring_case(name, pad_name(static_cast<Pad>(pad)))) {
-        mask |= 1u << pad;
+    for (Pad pad : kAllPads)
+      if (same_text_ignoring_case(name, pad_name(pad))) {
+        mask |= 1u << static_cast<unsigned>(pad);
         known = true;
       }
     if (!known)
-      return "takes pads among T, PI, L, H, O, U, BT and BH, not \"" + escaped(name) + "\"";
+      return "takes pads among T, PI, L, H, O, U, BT, BH, RSERIES and RSHUNT, not \"" +
+             escaped(name) + "\"";
     if (comma == text.npos) break;
     text.remove_prefix(comma + 1);
   }
@@ -155,18 +162,56 @@ std::string store_pads(Invocation& v, std::string_view text) {
   return {};
 }
 
-// "1000", "1e6,2e6", "1e6:1e7:1e6": ascending frequencies from 0 Hz up.
+// "1000", "1e6,2e6", "1e6:1e7:1e6", "1e7:1e10:dec20": ascending frequencies from 0 Hz up.
 std::string store_frequencies(Invocation& v, std::string_view text) {
   std::string error;
-  const std::optional<ValueList> list = parse_value_list(text, error);
-  if (!list) return error;
-  for (std::size_t i = 0; i < list->size(); ++i) {
-    const double hz = (*list)[i];
-    if (!(hz >= 0.0 && std::isfinite(hz)))
-      return "takes frequencies from 0 Hz up, not " + plain_number(hz);
-    if (i > 0 && !(hz > (*list)[i - 1])) return "takes frequencies in ascending order";
-  }
+  if (!parse_frequency_list(text, error)) return error;
   v.output.frequencies_text = text;
+  return {};
+}
+
+// "0.125,0.25,1": power ratings in watts, each above 0, ascending.
+std::string store_ratings(Invocation& v, std::string_view text) {
+  RatingRule& rule = v.request.rating;
+  std::size_t count = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',');
+    const std::string_view item = text.substr(0, comma);
+    double watts = 0.0;
+    if (parse_number(item, watts) != NumberText::kNumber || !(watts > 0.0) || watts > 1e6)
+      return "takes ratings in watts above 0, commas between, not \"" + escaped(item) + "\"";
+    if (count > 0 && !(watts > rule.ratings_w[count - 1]))
+      return "takes ratings in ascending order";
+    if (count == RatingRule::kMostRatings)
+      return "takes at most " + std::to_string(RatingRule::kMostRatings) + " ratings";
+    rule.ratings_w[count++] = watts;
+    if (comma == text.npos) break;
+    text.remove_prefix(comma + 1);
+  }
+  rule.rating_count = count;
+  return {};
+}
+
+// The stock file read and checked.
+std::string store_stock(Invocation& v, std::string_view text) {
+  if (text.empty()) return "needs a file name";
+  std::string error;
+  std::optional<Stock> stock = read_stock_file(text, error);
+  if (!stock) return error;
+  v.request.stock = std::make_shared<const Stock>(std::move(*stock));
+  return {};
+}
+
+// "1.2,0.05": each resistor's inductance in nanohenries and capacitance in picofarads.
+std::string store_parasitics(Invocation& v, std::string_view text) {
+  const std::size_t comma = text.find(',');
+  double nh = 0.0, pf = 0.0;
+  if (comma == text.npos || parse_number(text.substr(0, comma), nh) != NumberText::kNumber ||
+      parse_number(text.substr(comma + 1), pf) != NumberText::kNumber)
+    return "needs L_NH,C_PF: nanohenries and picofarads, not \"" + escaped(text) + "\"";
+  if (!(nh >= 0.0 && nh <= kMaxParasitic && pf >= 0.0 && pf <= kMaxParasitic))
+    return "takes nanohenries and picofarads from 0 to " + plain_number(kMaxParasitic) + " each";
+  v.request.parasitics = Parasitics{nh * 1e-9, pf * 1e-12};
   return {};
 }
 
@@ -222,6 +267,10 @@ const OptionSpec kOptions[] = {
                   "best (default): of each value's two series neighbours\n"
                   "the combination whose pad misses least; nearest: the\n"
                   "rounded values (the default with --rounding veldran)"),
+    text_option("--stock", "FILE", store_stock,
+                "the parts on hand: a CSV file with the column ohms\n"
+                "and, if wanted, count, rating_w and tolerance_pct;\n"
+                "every standard value then comes from it"),
     number_option("--loss-tolerance", "DB", false, 0.001, 60.0, "dB",
                   store_number<&Request::loss_tolerance_db>,
                   "a pad is ok within this loss error, 0.001 to 60 dB\n"
@@ -234,14 +283,37 @@ const OptionSpec kOptions[] = {
         "--level", "DBM", false, -120.0, 60.0, "dBm",
         [](Invocation& v, double dbm) { v.request.level_dbm = dbm; },
         "input level, -120 to 60 dBm: adds the power in each\n"
-        "resistor, in mW")),
+        "resistor, in mW, and the rating each one needs")),
+    text_option("--ratings", "LIST", store_ratings,
+                "the power ratings to choose from, watts, ascending\n"
+                "(default 0.05,0.0625,0.1,0.125,0.25,0.5,1,2)"),
+    number_option(
+        "--margin", "N", false, 1.0, 100.0, "times",
+        [](Invocation& v, double margin) { v.request.rating.margin = margin; },
+        "a part runs at most at 1/N of its derated rating,\n"
+        "1 to 100 (default 2)"),
+    number_option(
+        "--ambient", "C", false, -55.0, 250.0, "C",
+        [](Invocation& v, double c) { v.request.rating.ambient_c = c; },
+        "the temperature around the parts, -55 to 250 C\n"
+        "(default 25)"),
+    number_option(
+        "--derate-from", "C", false, -55.0, 250.0, "C",
+        [](Invocation& v, double c) { v.request.rating.derate_from_c = c; },
+        "full rating up to this temperature (default 70 C)"),
+    number_option(
+        "--derate-to", "C", false, -55.0, 300.0, "C",
+        [](Invocation& v, double c) { v.request.rating.derate_to_c = c; },
+        "falling linearly to none at this one (default 155 C)"),
     choice_option("--format", "NAME", kFormatNames, store_choice<&OutputChoice::format>,
                   "text (default), csv (one row per pad), json, spice\n"
                   "(a SPICE netlist of the pads), svg (their schematics)\n"
                   "or touchstone (one pad's S-parameters, with --pad)"),
     text_option("--pad", "LIST", store_pads,
                 "only these pads, commas between: T, PI, L, H, O, U,\n"
-                "BT, BH (bridged-T, bridged-H: equal impedances only)"),
+                "BT, BH (bridged-T, bridged-H: equal impedances only),\n"
+                "RSERIES, RSHUNT (one resistor along or across the\n"
+                "line: only where named)"),
     flag_option(
         "--combine", [](Invocation& v) { v.request.combine = true; },
         "also each resistor as the pair of series values, in\n"
@@ -276,8 +348,21 @@ const OptionSpec kOptions[] = {
                   "the values of the spice, svg and touchstone files:\n"
                   "standard (the built pad's, default) or exact"),
     text_option("--freq", "LIST", store_frequencies,
-                "with --format touchstone: the frequencies, in hertz,\n"
-                "a list or a range START:STOP:STEP (default 1000)"),
+                "with --format touchstone or --parasitics: the\n"
+                "frequencies, in hertz, a list or a range START:STOP:STEP\n"
+                "(default 1000)"),
+    text_option("--parasitics", "L_NH,C_PF", store_parasitics,
+                "every resistor R in series with L_NH nanohenries, with\n"
+                "C_PF picofarads across both (0 ohms: a wire): the\n"
+                "figures at each --freq, which also takes START:STOP:decN\n"
+                "(N points a decade)"),
+    number_option("--min-return-loss", "DB", false, 0.0, 200.0, "dB",
+                  store_number<&Request::min_return_loss_db>,
+                  "with --parasitics: usable while each matched port's\n"
+                  "return loss is at least this (default 20)"),
+    number_option("--flatness", "DB", false, 0.0, 60.0, "dB", store_number<&Request::flatness_db>,
+                  "and the insertion loss within this of its value at the\n"
+                  "lowest frequency (default 0.5)"),
     flag_option(
         "--spice-bench", [](Invocation& v) { v.output.spice_bench = true; },
         "with --format spice: a test bench around each pad, ready\n"
@@ -438,12 +523,32 @@ void keep_other_pads(Request& r) {
     r.pad_mask &= ~kBridged;
 }
 
+// The checks of the stock and the ratings against the other options; empty when they fit.
+std::string check_stock_and_ratings(const Given& given, const Request& r) {
+  const auto is_given = [&](std::string_view name) {
+    return given[static_cast<std::size_t>(find_option(name) - kOptions)].has_value();
+  };
+  if (r.stock) {
+    if (is_given("--series"))
+      return "--series and --stock both name the values to build from: give one of them";
+    if (r.rounding == Rounding::kVeldran)
+      return "--rounding veldran is an E24 rule, not one for --stock";
+  }
+  for (std::string_view name :
+       {"--ratings", "--margin", "--ambient", "--derate-from", "--derate-to"})
+    if (is_given(name) && !r.level_dbm) return std::string(name) + " goes with --level";
+  if (!(r.rating.derate_from_c < r.rating.derate_to_c))
+    return "--derate-from must lie below --derate-to";
+  return {};
+}
+
 // The checks between options; empty means the request is consistent.
 std::string check_together(const Given& given, Request& r) {
   if (r.zin_ohms < r.zout_ohms) return "--zin must not be below --zout (Z(in) >= Z(out))";
   if ((r.pad_mask & kBridged) != 0 && r.zin_ohms != r.zout_ohms)
     return "--pad BT and BH, the bridged pads, exist between equal impedances only, not from " +
            plain_number(r.zin_ohms) + " to " + ohms_text(r.zout_ohms);
+  if (std::string error = check_stock_and_ratings(given, r); !error.empty()) return error;
   if (r.rounding == Rounding::kVeldran) {
     if (r.series != Series::kE24) return "--rounding veldran is an E24 rule: use --series E24";
     const std::size_t pick = static_cast<std::size_t>(find_option("--pick") - kOptions);
@@ -463,8 +568,14 @@ std::string check_format_options(const Given& given, const Invocation& v) {
   const bool file =
       r.format == Format::kSpice || r.format == Format::kSvg || r.format == Format::kTouchstone;
   if (r.spice_bench && r.format != Format::kSpice) return "--spice-bench needs --format spice";
-  if (!r.frequencies_text.empty() && r.format != Format::kTouchstone)
+  const bool parasitics = v.request.parasitics.has_value();
+  if (!r.frequencies_text.empty() && r.format != Format::kTouchstone && !parasitics)
     return "--freq needs --format touchstone";
+  for (std::string_view name : {"--min-return-loss", "--flatness"})
+    if (!parasitics && is_given(name)) return std::string(name) + " needs --parasitics";
+  if (parasitics && (r.format == Format::kSpice || r.format == Format::kSvg))
+    return "--parasitics goes with --format text, csv, json or touchstone, not " +
+           std::string(format_name(r.format));
   if (r.format == Format::kTouchstone && std::popcount(v.request.pad_mask) != 1)
     return "--format touchstone writes one pad: name it with --pad (T, PI, L, H, O, U, BT or BH)";
   if (!r.csv_header && r.format != Format::kCsv)
@@ -524,6 +635,7 @@ ParsedArgs build_request(const Given& given, bool consistent) {
     if (std::string error = check_together(given, p.request); !error.empty()) return fail(error);
   }
   if (std::string error = check_format_options(given, p); !error.empty()) return fail(error);
+  if (std::string error = attach_frequencies(p); !error.empty()) return fail(error);
   p.action = Action::kRun;
   return p;
 }
@@ -540,6 +652,7 @@ ParsedArgs batch_args(const Given& given) {
   if (std::string error = one_design_format(p.output, "--batch"); !error.empty())
     return fail(error);
   if (std::string error = check_format_options(given, p); !error.empty()) return fail(error);
+  if (std::string error = attach_frequencies(p); !error.empty()) return fail(error);
   p.action = Action::kRun;
   p.mode = ParsedArgs::Mode::kBatch;
   p.given = given;
@@ -590,13 +703,34 @@ std::string_view format_name(Format format) {
   return kFormatNames[static_cast<std::size_t>(format)];
 }
 
-std::vector<double> frequencies_hz(const OutputChoice& output) {
-  if (output.frequencies_text.empty()) return {1000.0};
+FrequencyList frequency_list(const OutputChoice& output) {
+  if (output.frequencies_text.empty()) return FrequencyList(ValueList(1000.0));
   std::string error;
-  const ValueList list = *parse_value_list(output.frequencies_text, error);  // checked when given
+  return *parse_frequency_list(output.frequencies_text, error);  // checked when given
+}
+
+std::vector<double> frequencies_hz(const OutputChoice& output) {
+  const FrequencyList list = frequency_list(output);
   std::vector<double> hz(list.size());
   for (std::size_t i = 0; i < hz.size(); ++i) hz[i] = list[i];
   return hz;
+}
+
+std::string attach_frequencies(Invocation& v) {
+  const FrequencyList list = frequency_list(v.output);
+  const bool touchstone = v.output.format == Format::kTouchstone;
+  if (!touchstone && !v.request.parasitics) return {};
+  if (list.size() > v.limits.max_designs)
+    return "--freq gives " + std::to_string(list.size()) + " frequencies, more than " +
+           "--max-designs " + std::to_string(v.limits.max_designs);
+  if (touchstone) return {};
+  if (list.size() > kMaxRfFrequencies)
+    return "--freq gives " + std::to_string(list.size()) + " frequencies; text, csv and json " +
+           "take at most " + std::to_string(kMaxRfFrequencies) + " (touchstone any number)";
+  auto hz = std::make_shared<std::vector<double>>(list.size());
+  for (std::size_t i = 0; i < hz->size(); ++i) (*hz)[i] = list[i];
+  v.request.frequencies_hz = std::move(hz);
+  return {};
 }
 
 ParsedArgs parse_args(const std::vector<std::string_view>& args) {

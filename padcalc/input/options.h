@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "padcalc/core/request.h"
+#include "padcalc/input/frequencies.h"
 #include "padcalc/input/sweep.h"
 
 namespace padcalc {
@@ -77,6 +78,16 @@ std::string_view format_name(Format format);
 
 // The frequencies of --freq, in hertz: 1000 without it.
 std::vector<double> frequencies_hz(const OutputChoice& output);
+FrequencyList frequency_list(const OutputChoice& output);
+
+// The most frequencies of a design with --parasitics in text, csv or json, whose reports hold
+// the figures at every one (a Touchstone file is written as it goes: --max-designs bounds it).
+inline constexpr std::size_t kMaxRfFrequencies = 100000;
+
+// With --parasitics the request's frequencies from --freq; or why there are too many: more
+// than --max-designs, or for text, csv and json more than kMaxRfFrequencies (without
+// "padcalc: ").
+std::string attach_frequencies(Invocation& v);
 
 // The options' values as given on the command line, by position in the option table.
 using GivenOptions = std::vector<std::optional<std::string_view>>;

@@ -36,7 +36,7 @@ constexpr std::string_view kSwitchedOnly[] = {"--sections", "--zin", "--zout", "
 // The pads' options that mean the same for both.
 constexpr std::string_view kShared[] = {"--series",    "--pick",     "--tolerance", "--channels",
                                         "--match",     "--format",   "--values",    "--spice-bench",
-                                        "--no-header", "--position", "--stepped"};
+                                        "--no-header", "--position", "--stepped",   "--stock"};
 
 bool among(std::span<const std::string_view> names, std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();
@@ -219,6 +219,7 @@ std::string stepped_args(const GivenOptions& given, SteppedArgs& a) {
     if (std::string error = store_option(slot, *given[slot], pads); !error.empty()) return error;
   }
   r.series = pads.request.series;
+  r.stock = pads.request.stock;
   r.pick = pads.request.pick;
   r.tolerance_pct = pads.request.tolerance_pct;
   r.level_dbm = pads.request.level_dbm;

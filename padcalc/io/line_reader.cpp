@@ -36,7 +36,11 @@ bool LineReader::fill() {
     }
     if (n == 0) {
       eof_ = true;
-      shrank_ = regular_file_ && offset_bytes_ < start_bytes_;
+      end_bytes_ = offset_bytes_;
+      struct stat st {};
+      if (regular_file_ && ::fstat(fd_, &st) == 0)
+        end_bytes_ = static_cast<std::uint64_t>(st.st_size);
+      shrank_ = regular_file_ && (offset_bytes_ < start_bytes_ || end_bytes_ < start_bytes_);
       return false;
     }
     if (errno == EAGAIN || errno == EWOULDBLOCK) {

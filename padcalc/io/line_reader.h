@@ -28,9 +28,10 @@ class LineReader {
   Result next(std::string_view& line);
   std::size_t line_number() const { return line_number_; }
   int error() const { return error_; }
-  // With kShrank: the file's size when reading began, and where it ended.
+  // With kShrank: the file's size when reading began, and its size when its end was found
+  // (less than where reading stopped when it was cut below that).
   std::uint64_t start_bytes() const { return start_bytes_; }
-  std::uint64_t end_bytes() const { return offset_bytes_; }
+  std::uint64_t end_bytes() const { return end_bytes_; }
 
  private:
   bool fill();
@@ -43,6 +44,7 @@ class LineReader {
   bool regular_file_ = false;
   std::uint64_t start_bytes_ = 0;   // of a regular file
   std::uint64_t offset_bytes_ = 0;  // read so far, from the file's start
+  std::uint64_t end_bytes_ = 0;     // the file's size at its end
   std::size_t line_number_ = 0;
   std::vector<char> block_ = std::vector<char>(1 << 16);
   std::size_t pos_ = 0, end_ = 0;

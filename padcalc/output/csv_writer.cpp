@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "padcalc/core/combine.h"
 #include "padcalc/core/report.h"
 #include "padcalc/output/fields.h"
+#include "padcalc/output/rf_writers.h"
 #include "padcalc/output/wording.h"
 #include "padcalc/output/writers.h"
 #include "padcalc/text/numbers.h"
@@ -91,6 +93,16 @@ void put_notes(RowBuffer& row, const Request& q, const PadReport& p) {
   put_cell(row, text);
 }
 
+// A figure there is none of (written "nan", as every such figure of csv).
+constexpr double kNoFigure = std::numeric_limits<double>::quiet_NaN();
+
+// A figure at the row's frequency: its number, or a wave's real and imaginary parts; none
+// without a point.
+void put_rf_field(RowBuffer& row, const RfField& f, const RfPoint* point) {
+  row.number(point != nullptr ? f.real(*point) : kNoFigure, false);
+  if (f.imaginary != nullptr) row.number(point != nullptr ? f.imaginary(*point) : kNoFigure, false);
+}
+
 }  // namespace
 
 CsvLayout csv_layout(const Report& rep) {
@@ -98,23 +110,36 @@ CsvLayout csv_layout(const Report& rep) {
   layout.level = rep.request.level_dbm.has_value();
   layout.combine = rep.request.combine;
   layout.spread = rep.request.tolerance_pct.has_value();
+  layout.rf = rep.request.parasitics.has_value();
   for (const PadReport& p : rep.pads) layout.bridged = layout.bridged || is_bridged(p.pad);
   return layout;
 }
 
 std::string csv_header(const CsvLayout& layout) {
-  std::string out =
-      "pad,status,min_loss_db,r1_exact_ohms,r2_exact_ohms,r3_exact_ohms,r1_std_ohms,r2_std_ohms,"
+  std::string out = layout.rf ? "pad,freq_hz," : "pad,";
+  out +=
+      "status,min_loss_db,r1_exact_ohms,r2_exact_ohms,r3_exact_ohms,r1_std_ohms,r2_std_ohms,"
       "r3_std_ohms";
-  for (const PadField& f : pad_fields()) (out += ',') += f.name;
+  for (const PadField& f : pad_fields()) {
+    const RfField* wave = layout.rf ? rf_field(f.name) : nullptr;
+    if (wave != nullptr && wave->imaginary != nullptr) {
+      out += "," + std::string(f.name) + "_re," + std::string(f.name) + "_im";
+    } else {
+      (out += ',') += f.name;
+    }
+  }
+  if (layout.rf) out += kRfCsvColumns;
   if (layout.level) {
     out += ",input_mw,load_mw";
     for (const char* name : kResistorNames) out += "," + lower(name) + "_mw";
+    for (const char* name : kResistorNames) out += "," + lower(name) + "_rating_w";
   }
   if (layout.bridged) {
     out += ",r4_exact_ohms,r4_std_ohms";
     if (layout.level)
       for (const char* name : kBridgeNames) out += "," + lower(name) + "_mw";
+    if (layout.level)
+      for (const char* name : kBridgeNames) out += "," + lower(name) + "_rating_w";
   }
   if (layout.combine) {
     for (const char* column : {"pair", "pair_ohms", "pair_error_pct"})
@@ -131,16 +156,24 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
                      std::string& out) {
   const bool level = rep.request.level_dbm.has_value();
   RowBuffer row(out);
-  // The power in the named resistor; empty without a level or where the pad has none.
-  const auto power = [&](const PadReport& p, std::string_view name) {
+  // The power in the named resistor, or its rating; empty without a level or where the pad
+  // has none.
+  const auto per_part = [&](const std::vector<double>& figures, const PadReport& p,
+                            std::string_view name) {
     const std::vector<Part>& parts = p.netlist.parts;
     if (level)
-      for (std::size_t k = 0; k < parts.size() && k < p.resistor_mw.size(); ++k)
+      for (std::size_t k = 0; k < parts.size() && k < figures.size(); ++k)
         if (parts[k].name == name) {
-          row.number(p.resistor_mw[k]);
+          row.number(figures[k]);
           return;
         }
     row.text(',');
+  };
+  const auto power = [&](const PadReport& p, std::string_view name) {
+    per_part(p.resistor_mw, p, name);
+  };
+  const auto rating = [&](const PadReport& p, std::string_view name) {
+    per_part(p.resistor_rating_w, p, name);
   };
   // The same on every row.
   std::array<char, kNumberRoom + 1> min_loss_text;
@@ -151,9 +184,24 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
   // each row writes each of its cells before a twin reads it.
   std::array<RowBuffer::Written, kPadFieldCount> written;
   const std::span<const PadField> fields = pad_fields();
-  for (const PadReport& p : rep.pads) {
+  // With parasitics a row for each frequency of the request (its figures none for a pad not
+  // built), else one.
+  const std::size_t frequencies =
+      layout.rf && rep.request.frequencies_hz ? rep.request.frequencies_hz->size() : 1;
+  // Row by row: each pad, and with parasitics each of its frequencies.
+  for (std::size_t row_at = 0; row_at < rep.pads.size() * frequencies; ++row_at) {
+    const PadReport& p = rep.pads[row_at / frequencies];
+    const std::size_t at = row_at % frequencies;
+    const RfPoint* point = layout.rf && at < p.rf_points.size() ? &p.rf_points[at] : nullptr;
     row.text(prefix);
     row.text(pad_text(p.pad));
+    if (layout.rf) {
+      if (rep.request.frequencies_hz) {
+        row.number((*rep.request.frequencies_hz)[at]);
+      } else {
+        row.text(',');
+      }
+    }
     row.text(',');
     row.text(status_name(p.status));
     row.text(min_loss);
@@ -167,10 +215,19 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
     row.number(p.standard_ohms[2]);
     for (std::size_t k = 0; k < kPadFieldCount; ++k) {
       const PadField& f = fields[k];
+      if (const RfField* at_frequency = layout.rf ? rf_field(f.name) : nullptr) {
+        put_rf_field(row, *at_frequency, point);
+        written[k] = {};
+        continue;
+      }
       written[k] = f.often_as < 0
                        ? row.number(f.value(p), f.often_short)
                        : row.number(f.value(p), written[static_cast<std::size_t>(f.often_as)],
                                     f.often_short);
+    }
+    if (layout.rf) {
+      row.number(point != nullptr ? point->insertion_loss_db : kNoFigure, false);
+      row.number(p.usable_to_hz ? *p.usable_to_hz : kNoFigure);
     }
     if (layout.level) {
       if (level) {
@@ -180,6 +237,7 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
         row.text(",,");
       }
       for (const char* name : kResistorNames) power(p, name);
+      for (const char* name : kResistorNames) rating(p, name);
     }
     if (layout.bridged) {
       if (is_bridged(p.pad)) {
@@ -188,8 +246,10 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
       } else {
         row.text(",,");
       }
-      if (layout.level)
+      if (layout.level) {
         for (const char* name : kBridgeNames) power(p, name);
+        for (const char* name : kBridgeNames) rating(p, name);
+      }
     }
     if (layout.combine) {
       const auto pair = [&](std::size_t k) {

@@ -7,8 +7,10 @@
 #include "padcalc/core/combine.h"
 #include "padcalc/core/report.h"
 #include "padcalc/core/series.h"
+#include "padcalc/core/stock.h"
 #include "padcalc/output/fields.h"
 #include "padcalc/output/json.h"
+#include "padcalc/output/rf_writers.h"
 #include "padcalc/output/wording.h"
 #include "padcalc/output/writers.h"
 
@@ -41,6 +43,10 @@ void write_pad(JsonWriter& json, const Request& q, const PadReport& p) {
     for (std::size_t k = 0; k < p.netlist.parts.size(); ++k)
       json.field(p.netlist.parts[k].name, p.resistor_mw[k]);
     json.end_object();
+    json.key("resistor_rating_w").begin_object();
+    for (std::size_t k = 0; k < p.netlist.parts.size() && k < p.resistor_rating_w.size(); ++k)
+      json.field(p.netlist.parts[k].name, p.resistor_rating_w[k]);
+    json.end_object();
   }
   if (q.tolerance_pct)
     for (const PadField& f : spread_fields()) json.field(f.name, f.value(p));
@@ -48,6 +54,7 @@ void write_pad(JsonWriter& json, const Request& q, const PadReport& p) {
   for (const Note& note : p.notes) json.string(note_text(q, note));
   json.end_array();
   if (q.combine) write_pairs(json, p);
+  if (q.parasitics) write_rf_json(json, p);
   json.end_object();
 }
 
@@ -78,12 +85,16 @@ void write_report_object(JsonWriter& json, const Report& rep, const char* counte
   json.begin_object();
   if (counter_name != nullptr) json.field(counter_name, static_cast<double>(counter));
   json.field("zin_ohms", q.zin_ohms).field("zout_ohms", q.zout_ohms).field("loss_db", q.loss_db);
-  json.field("type", type_name(q.type)).field("series", series_table(q.series).name);
+  json.field("type", type_name(q.type)).field("series", standard_values_name(q));
+  if (q.stock)
+    json.field("stock_file", q.stock->file)
+        .field("stock_values", static_cast<double>(q.stock->items.size()));
   json.field("rounding", rounding_name(q.rounding)).field("pick", pick_name(q.pick));
   json.field("loss_tolerance_db", q.loss_tolerance_db);
   json.field("z_tolerance_pct", q.z_tolerance_pct);
   if (q.level_dbm) json.field("level_dbm", *q.level_dbm);
   if (q.tolerance_pct) json.field("tolerance_pct", *q.tolerance_pct);
+  if (q.parasitics) write_rf_request_json(json, q);
   json.field("min_loss_db", rep.min_loss_db);
   json.key("pads").begin_array();
   for (const PadReport& p : rep.pads) write_pad(json, q, p);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "padcalc/core/ascii.h"
@@ -24,6 +25,13 @@ std::string bench_stem(Pad pad, std::string_view prefix) {
 std::string port_list(const Netlist& pad) {
   if (pad.balanced) return "in_p in_n out_p out_n";
   return "in out gnd";
+}
+
+// Each port of the subcircuit, in the order of port_list, and the netlist's node it is.
+std::vector<std::pair<std::string_view, int>> port_nodes(const Netlist& pad) {
+  if (pad.balanced)
+    return {{"in_p", pad.in_hi}, {"in_n", pad.in_lo}, {"out_p", pad.out_hi}, {"out_n", pad.out_lo}};
+  return {{"in", pad.in_hi}, {"out", pad.out_hi}, {"gnd", pad.in_lo}};
 }
 
 // The pad's status and notes as a comment; for a pad not written, why.
@@ -68,6 +76,14 @@ std::string spice_subckt(const Netlist& pad, std::string_view prefix) {
     } else {
       out += "* " + p.name + " is 0 ohms: a wire between " + a + " and " + b + ", joined already\n";
     }
+  }
+  // A port the netlist joins to another port's node (the output of a shunt across the input)
+  // is a wire to that node.
+  for (const auto& [port, node] : port_nodes(pad)) {
+    const std::string& joined = pad.nodes[static_cast<std::size_t>(node)];
+    if (joined == port) continue;
+    out += "* " + std::string(port) + " is " + joined + ": a wire\n";
+    out += "V" + std::string(port) + " " + joined + " " + std::string(port) + " DC 0\n";
   }
   out += ".ends " + name + "\n";
   return out;

@@ -8,6 +8,7 @@
 #include "padcalc/core/stepped.h"
 #include "padcalc/output/json.h"
 #include "padcalc/output/stepped_writers.h"
+#include "padcalc/output/wording.h"
 
 namespace padcalc {
 
@@ -95,7 +96,7 @@ void write_control(JsonWriter& j, const SteppedDesign& d) {
   } else {
     j.key("load_ohms").null();
   }
-  j.field("series", series_table(r.series).name).field("worst_error_db", d.worst_error_db);
+  j.field("series", stepped_values_name(r)).field("worst_error_db", d.worst_error_db);
   j.key("resistors").begin_array();
   for (const ResistorChoice& c : d.resistors) {
     j.begin_object();
@@ -120,7 +121,7 @@ void write_values(JsonWriter& j, const char* name, const SteppedSection& s,
 void write_switched(JsonWriter& j, const SteppedDesign& d) {
   const SteppedRequest& r = d.request;
   j.field("zin_ohms", r.z_ohms).field("zout_ohms", r.z_ohms).field("pad", pad_name(r.pad));
-  j.field("series", series_table(r.series).name).field("worst_error_db", d.worst_error_db);
+  j.field("series", stepped_values_name(r)).field("worst_error_db", d.worst_error_db);
   j.key("sections").begin_array();
   for (const SteppedSection& s : d.sections) {
     j.begin_object().field("loss_db", s.loss_db);

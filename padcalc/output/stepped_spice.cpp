@@ -7,6 +7,7 @@
 #include "padcalc/core/stepped.h"
 #include "padcalc/output/spice.h"
 #include "padcalc/output/stepped_writers.h"
+#include "padcalc/output/wording.h"
 #include "padcalc/text/numbers.h"
 
 namespace padcalc {
@@ -66,7 +67,7 @@ std::string write_stepped_spice(const SteppedDesign& d, std::size_t position, bo
   const std::string name = "stepped_" + std::string(stepped_kind_name(r.kind));
   std::string out =
       "* padcalc: a stepped attenuator, " + std::string(stepped_kind_name(r.kind)) + ", " +
-      (exact ? std::string("exact values") : series_table(r.series).name + std::string(" values")) +
+      (exact ? std::string("exact values") : stepped_values_name(r) + std::string(" values")) +
       "\n";
   out += position_comment(d, position);
   out += subckt(stepped_netlist(d, position, exact), name);

@@ -12,6 +12,7 @@
 #include "padcalc/output/pad_set.h"
 #include "padcalc/output/stepped_writers.h"
 #include "padcalc/output/svg.h"
+#include "padcalc/output/wording.h"
 #include "padcalc/text/numbers.h"
 
 namespace padcalc {
@@ -187,7 +188,7 @@ void draw_rows(Drawing& g, const SteppedDesign& d, bool exact) {
 std::vector<std::string> description(const SteppedDesign& d, bool exact) {
   const SteppedRequest& r = d.request;
   const std::string values =
-      exact ? std::string("exact values") : std::string(series_table(r.series).name) + " values";
+      exact ? std::string("exact values") : std::string(stepped_values_name(r)) + " values";
   if (r.kind == SteppedKind::kSwitched)
     return {"Switched attenuator between " + ohms_text(r.z_ohms) + ": " +
                 std::to_string(d.sections.size()) + " " + pad_name(r.pad) +

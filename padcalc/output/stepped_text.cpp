@@ -10,6 +10,7 @@
 #include "padcalc/core/series.h"
 #include "padcalc/core/stepped.h"
 #include "padcalc/output/stepped_writers.h"
+#include "padcalc/output/wording.h"
 #include "padcalc/text/numbers.h"
 #include "padcalc/text/text.h"
 
@@ -73,10 +74,11 @@ std::string control_heading(const SteppedDesign& d) {
   out += "\n" + std::to_string(positions) + " positions" + (r.mute ? " and a mute" : "") +
          "; load " + (r.load_ohms ? ohms_text(*r.load_ohms) : std::string("none")) + ", source " +
          ohms_text(r.source_ohms) + "\n";
-  out += "Series " + std::string(series_table(r.series).name) + ", " + pick_text(d) + "\n";
+  // A stock's heading, with its file's name, on a line of its own.
+  out += values_heading(r.series, r.stock.get()) + (r.stock ? ",\n  " : ", ") + pick_text(d) + "\n";
   if (r.kind == SteppedKind::kShunt)
     out += "Series resistor R1: exact " + ohms_cell(d.resistors[0].exact_ohms, true) + ", " +
-           series_table(r.series).name + " " + ohms_cell(d.resistors[0].standard_ohms, false) +
+           stepped_values_name(r) + " " + ohms_cell(d.resistors[0].standard_ohms, false) +
            " ohms\n";
   out += "Worst error of the built control: " + db_cell(d.worst_error_db) + " dB\n\n";
   return out;
@@ -102,7 +104,7 @@ std::vector<const ResistorChoice*> position_parts(const SteppedDesign& d,
 
 std::string control_table(const SteppedDesign& d) {
   const SteppedRequest& r = d.request;
-  const std::string series = series_table(r.series).name;
+  const std::string series = stepped_values_name(r);
   const bool spread = r.tolerance_pct.has_value();
   std::string head1 = "Pos  target   built   error", head2 = "        dB      dB      dB";
   const char* part_names[] = {"", ""};
@@ -306,12 +308,12 @@ std::string relays_text(const SteppedDesign& d) {
 
 std::string switched_text(const SteppedDesign& d) {
   const SteppedRequest& r = d.request;
-  const std::string series = series_table(r.series).name;
+  const std::string series = stepped_values_name(r);
   const bool bridged = r.pad == Pad::kBridgedT;
   std::string out = "Switched attenuator between " + ohms_text(r.z_ohms) + ": " +
                     std::to_string(d.sections.size()) + " " + pad_name(r.pad) +
                     " sections, each in or bypassed\n";
-  out += "Series " + series + ", " +
+  out += values_heading(r.series, r.stock.get()) + (r.stock ? ",\n  " : ", ") +
          (r.pick == Pick::kNearest
               ? std::string("each value rounded to the nearest")
               : std::string("the values picked for the whole cascade so that its worst setting\n"

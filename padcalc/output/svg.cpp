@@ -255,6 +255,14 @@ void draw_pad(Cell& c, const Netlist& pad, const WrittenPad& v, const PadSet& se
       c.bridge(kBottom, "R4b", r4);
       c.shunt(kMiddle, "R3", r3, Side::kRightMiddle);
       break;
+    case Pad::kRSeries:
+      c.series(kMiddle, kTop, "R1", r1);
+      c.ground(kMiddle);
+      break;
+    case Pad::kRShunt:
+      c.shunt(kMiddle, "R1", r1, Side::kRight);
+      c.ground(kMiddle);
+      break;
   }
 }
 

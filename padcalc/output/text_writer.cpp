@@ -1,7 +1,9 @@
 // The text form of a report: tables for a terminal, the notes, the handbook table of a sweep.
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstddef>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,8 +11,10 @@
 #include "padcalc/core/bridged.h"
 #include "padcalc/core/combine.h"
 #include "padcalc/core/netlist.h"
+#include "padcalc/core/rating.h"
 #include "padcalc/core/report.h"
 #include "padcalc/core/series.h"
+#include "padcalc/core/stock.h"
 #include "padcalc/core/tolerance.h"
 #include "padcalc/output/fields.h"
 #include "padcalc/output/wording.h"
@@ -95,25 +99,39 @@ std::string exact_text(double v) {
   return text;
 }
 
+// A number's text without the sign of a zero: a value that rounds to 0 reads "0.000", or
+// "+0.000" where its sign is shown, never "-0.000".
+std::string without_negative_zero(std::string text) {
+  if (text.starts_with('-') && text.find_first_of("123456789") == std::string::npos)
+    text.erase(0, 1);
+  return text;
+}
+
+// The same where the sign is shown: a zero keeps its "+", which "-0.000" becomes.
+std::string signed_zero(std::string text) {
+  if (text.starts_with('-') && text.find_first_of("123456789") == std::string::npos) text[0] = '+';
+  return text;
+}
+
 // A number for a table: "n/a" where there is none (a pad not built, a short at the input).
 std::string cell(Style style, double v) {
   if (std::isnan(v)) return "n/a";
   if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
   switch (style) {
     case Style::kSigned:
-      return format("%+.3f", v);
+      return signed_zero(format("%+.3f", v));
     case Style::kShort:
-      return format("%.3g", v);
+      return without_negative_zero(format("%.3g", v));
     case Style::kExact:
       return exact_text(v);
     case Style::kVswr:
       return v < 1.0e4 ? format("%.3f", v) : format("%.3e", v);
     case Style::kWave:
-      return format("%+.6f", v);
+      return signed_zero(format("%+.6f", v));
     case Style::kFixed:
       break;
   }
-  return format("%.3f", v);
+  return without_negative_zero(format("%.3f", v));
 }
 
 // A standard value for a table: "-" where the pad has no such resistor, "n/a" where the pad is
@@ -131,7 +149,7 @@ std::string exact_value_cell(const PadReport& p, std::size_t position) {
 
 // The bridged pads' R1 to R4, exact and standard, a row each.
 std::string bridged_resistors(const Report& rep, bool any_ladder) {
-  const std::string series = series_table(rep.request.series).name;
+  const std::string series(standard_values_name(rep.request));
   TextTable t;
   t.add({"Pad", "values", "R1", "R2", "R3", "R4"});
   bool any = false;
@@ -156,7 +174,7 @@ std::string bridged_resistors(const Report& rep, bool any_ladder) {
 }
 
 std::string resistors(const Report& rep) {
-  const std::string series = series_table(rep.request.series).name;
+  const std::string series(standard_values_name(rep.request));
   TextTable t;
   t.add({"Pad", "exact R1", "exact R2", "exact R3", "", series + " R1", series + " R2",
          series + " R3"});
@@ -218,6 +236,72 @@ std::string rf_terms(const Report& rep) {
          t.text();
 }
 
+// A frequency with its unit: "10 MHz", "1.259 GHz" (four significant digits); with down,
+// rounded down, never above the frequency (the top of a usable range).
+std::string hertz_text(double hz, bool down = false) {
+  constexpr struct {
+    double scale;
+    const char* unit;
+  } kUnits[] = {{1e9, "GHz"}, {1e6, "MHz"}, {1e3, "kHz"}, {1.0, "Hz"}};
+  for (const auto& u : kUnits) {
+    if (hz < u.scale && u.scale > 1.0) continue;
+    double v = hz / u.scale;
+    if (down && v > 0.0) {
+      const double step = std::pow(10.0, std::floor(std::log10(v)) - 3.0);
+      v = std::floor(v / step * (1.0 + 1e-15)) * step;  // 2.5118864 GHz: 2.511 GHz
+    }
+    return format("%.4g %s", v, u.unit);
+  }
+  return format("%.4g Hz", hz);
+}
+
+// A wave as "+0.0172+0.0003j"; "n/a" where there is none.
+std::string wave_cell(std::complex<double> s) {
+  if (std::isnan(s.real()) || std::isnan(s.imag())) return "n/a";
+  return signed_zero(format("%+.4f", s.real())) + signed_zero(format("%+.4f", s.imag())) + "j";
+}
+
+// With parasitics: each built pad's figures at every frequency, in two tables, and how far up
+// it is usable.
+std::string real_parts(const Report& rep) {
+  const Request& q = rep.request;
+  std::string out =
+      "\n" +
+      wrapped("Pads of real parts: every resistor in series with " +
+              plain_number(q.parasitics->inductance_h * 1e9) + " nH, " +
+              plain_number(q.parasitics->capacitance_f * 1e12) +
+              " pF across both (a 0-ohm part a wire). Usable up to the highest frequency "
+              "to which, from the lowest, each matched port's return loss stays at or "
+              "above " +
+              plain_number(q.min_return_loss_db) + " dB and the insertion loss (IL) within " +
+              plain_number(q.flatness_db) + " dB of its value at the lowest frequency. S12 = S21.");
+  for (const PadReport& p : rep.pads) {
+    out += "\n";
+    if (p.rf_points.empty()) {
+      out += std::string(pad_name(p.pad)) + ": not built\n";
+      continue;
+    }
+    out += std::string(pad_name(p.pad)) + ": " +
+           (p.usable_to_hz ? "usable to " + hertz_text(*p.usable_to_hz, true)
+                           : "not usable at the lowest frequency, " +
+                                 hertz_text(p.rf_points.front().frequency_hz)) +
+           "\n";
+    TextTable figures, waves;
+    figures.add({"f", "RL in", "RL out", "VSWR in", "VSWR out", "IL"});
+    figures.add({"", "dB", "dB", "", "", "dB"});
+    waves.add({"f", "S11", "S21", "S22"});
+    for (const RfPoint& r : p.rf_points) {
+      const std::string f = hertz_text(r.frequency_hz);
+      figures.add({f, cell(Style::kFixed, r.return_loss_in_db),
+                   cell(Style::kFixed, r.return_loss_out_db), cell(Style::kVswr, r.vswr_in),
+                   cell(Style::kVswr, r.vswr_out), cell(Style::kFixed, r.insertion_loss_db)});
+      waves.add({f, wave_cell(r.s.s11), wave_cell(r.s.s21), wave_cell(r.s.s22)});
+    }
+    out += figures.text() + "\n" + waves.text();
+  }
+  return out;
+}
+
 std::string dissipation(const Report& rep) {
   const double level = *rep.request.level_dbm;
   TextTable t;
@@ -240,18 +324,35 @@ std::string dissipation(const Report& rep) {
     std::vector<std::string> row = {pad_name(p.pad)};
     if (!is_bridge) row.push_back(cell(Style::kShort, p.input_mw));
     row.push_back(cell(Style::kShort, p.load_mw));
+    // Beneath the powers, the rating each resistor needs.
+    std::vector<std::string> rating_row = {""};
+    if (!is_bridge) rating_row.push_back("rating");
+    rating_row.push_back(is_bridge ? "rating W" : "W");
     for (std::size_t c = is_bridge ? 2 : 3; c < (is_bridge ? bridged_head : head).size(); ++c) {
       const std::string& name = (is_bridge ? bridged_head : head)[c];
-      std::string text = "-";
+      std::string text = "-", rating = "-";
       for (std::size_t k = 0; k < parts.size(); ++k)
-        if (parts[k].name == name) text = built ? cell(Style::kShort, p.resistor_mw[k]) : "n/a";
+        if (parts[k].name == name) {
+          text = built ? cell(Style::kShort, p.resistor_mw[k]) : "n/a";
+          rating = built && k < p.resistor_rating_w.size()
+                       ? cell(Style::kShort, p.resistor_rating_w[k])
+                       : "n/a";
+        }
       row.push_back(text);
+      rating_row.push_back(rating);
     }
     (is_bridge ? bridged : t).add(row);
+    (is_bridge ? bridged : t).add(rating_row);
   }
+  const RatingRule& rule = rep.request.rating;
   return "\n" +
          wrapped("Power at " + plain_number(level) + " dBm into the input (" +
-                 plain_number(std::pow(10.0, level / 10.0)) + " mW), mW") +
+                 plain_number(std::pow(10.0, level / 10.0)) + " mW), mW; beneath, the rating " +
+                 "each resistor needs, W, running at most at 1/" + plain_number(rule.margin) +
+                 " of it at " + plain_number(rule.ambient_c) + " C (derated from " +
+                 plain_number(rule.derate_from_c) + " C to none at " +
+                 plain_number(rule.derate_to_c) + " C)" +
+                 (rep.request.stock ? ", or its stock rating" : "")) +
          (any ? t.text() : std::string()) + (any && any_bridged ? "\n" : "") +
          (any_bridged ? bridged.text() : std::string());
 }
@@ -259,6 +360,11 @@ std::string dissipation(const Report& rep) {
 std::string notes(const Report& rep) {
   const Request& q = rep.request;
   std::string out = "\n- : no resistor (the L pad has no R3). n/a: the pad is not built.\n";
+  if (wants_pad(q, Pad::kRSeries) || wants_pad(q, Pad::kRShunt))
+    out += wrapped(
+        "RSERIES, RSHUNT: one resistor along the line or across it, matched at neither side: "
+        "their status is judged on the loss alone, the impedances they present shown as they "
+        "are.");
   if (wants_pad(q, Pad::kL))
     out += wrapped(
         "L is matched at its input only: its loss is taken with Z(in) presented at its input "
@@ -289,7 +395,7 @@ std::string notes(const Report& rep) {
 std::string spread_number(double v, int decimals) {
   if (std::isnan(v)) return "n/a";
   if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-  return format("%.*f", decimals, v);
+  return without_negative_zero(format("%.*f", decimals, v));
 }
 
 // An impedance for the spread table: one decimal below 1000 ohms, none above, four
@@ -297,6 +403,31 @@ std::string spread_number(double v, int decimals) {
 std::string impedance_cell(double ohms) {
   if (std::isfinite(ohms) && std::fabs(ohms) >= 1.0e6) return format("%.4g", ohms);
   return spread_number(ohms, std::fabs(ohms) < 1000.0 ? 1 : 0);
+}
+
+// A bound of the spread table rounded outward, the lower one down and the upper one up, so
+// that the range it prints holds every value the parts give: text of v by print (its text
+// for a value), moved by one step of its last digit (step_of(v)) where it lies inside.
+std::string outward_text(double v, bool upper, const auto& print, const auto& step_of) {
+  std::string text = print(v);
+  if (!std::isfinite(v)) return text;
+  const double shown = std::strtod(text.c_str(), nullptr);
+  if (upper ? shown < v : shown > v) text = print(shown + (upper ? step_of(v) : -step_of(v)));
+  return text;
+}
+
+std::string bound_number(double v, int decimals, bool upper) {
+  return outward_text(
+      v, upper, [&](double x) { return spread_number(x, decimals); },
+      [&](double) { return std::pow(10.0, -decimals); });
+}
+
+std::string impedance_bound(double ohms, bool upper) {
+  return outward_text(ohms, upper, impedance_cell, [](double x) {
+    const double size = std::fabs(x);
+    if (size >= 1.0e6) return std::pow(10.0, std::floor(std::log10(size)) - 3.0);
+    return size < 1000.0 ? 0.1 : 1.0;
+  });
 }
 
 // A figure with its range: "10.00 dB (9.79 to 10.21)".
@@ -316,18 +447,20 @@ std::string spread(const Report& rep) {
     const PadSpread& s = *p.spread;
     const Range loss = typed_loss_range(q, s);
     const Figures& b = p.built;
-    t.add({pad_name(p.pad),
-           range_cell(spread_number(b.loss_db, 2) + " dB", spread_number(loss.min, 2),
-                      spread_number(loss.max, 2)),
-           range_cell(impedance_cell(b.presented_zin_ohms), impedance_cell(s.zin_ohms.min),
-                      impedance_cell(s.zin_ohms.max)),
-           range_cell(impedance_cell(b.presented_zout_ohms), impedance_cell(s.zout_ohms.min),
-                      impedance_cell(s.zout_ohms.max))});
+    t.add(
+        {pad_name(p.pad),
+         range_cell(spread_number(b.loss_db, 2) + " dB", bound_number(loss.min, 2, false),
+                    bound_number(loss.max, 2, true)),
+         range_cell(impedance_cell(b.presented_zin_ohms), impedance_bound(s.zin_ohms.min, false),
+                    impedance_bound(s.zin_ohms.max, true)),
+         range_cell(impedance_cell(b.presented_zout_ohms), impedance_bound(s.zout_ohms.min, false),
+                    impedance_bound(s.zout_ohms.max, true))});
   }
   return "\n" +
          wrapped("Spread of the built pads with every resistor anywhere within +-" +
-                 plain_number(*q.tolerance_pct) +
-                 " % of its value: no values in that range give a figure outside it (the "
+                 plain_number(*q.tolerance_pct) + " % of its value" +
+                 (q.stock ? " (or its stock row's tolerance, where it gives one)" : "") +
+                 ": no values in that range give a figure outside it (the "
                  "status concerns the values themselves)") +
          t.text();
 }
@@ -335,12 +468,12 @@ std::string spread(const Report& rep) {
 // A per cent figure for the pairs' tables.
 std::string pct_cell(double v) {
   if (std::isnan(v)) return "n/a";
-  return format("%+.4f", v);
+  return signed_zero(format("%+.4f", v));
 }
 
 // Each resistor's pair and the pads built from the pairs.
 std::string pairs(const Report& rep) {
-  const std::string series = series_table(rep.request.series).name;
+  const std::string series(standard_values_name(rep.request));
   TextTable t;
   t.add({"Pad", "", "exact", "pair", "value", "error"});
   t.add({"", "", "ohms", "ohms", "ohms", "%"});
@@ -394,8 +527,9 @@ std::string write_text(const Report& rep) {
               plain_number(q.loss_db) + " dB, " + std::string(type_name(q.type)) + " pad");
   out += wrapped("The loss is the " + type_description(q.type) + ".");
   out += wrapped(
-      "Series " + std::string(series_table(q.series).name) + ", " +
+      values_heading(q.series, q.stock.get()) + ", " +
       (q.rounding == Rounding::kVeldran ? "rounded by the interactive program's E24 rule"
+       : q.stock                        ? "rounded to the nearest value on hand"
                                         : "rounded to the nearest value in every decade") +
       ", values picked: " +
       (q.pick == Pick::kBest ? "the best of each value's two neighbours" : "the rounded ones") +
@@ -406,6 +540,7 @@ std::string write_text(const Report& rep) {
   out += losses(rep);
   out += impedances(rep);
   out += rf_terms(rep);
+  if (q.parasitics) out += real_parts(rep);
   if (q.level_dbm) out += dissipation(rep);
   if (q.combine) out += pairs(rep);
   if (q.tolerance_pct) out += spread(rep);
@@ -423,7 +558,7 @@ std::vector<std::size_t> handbook_positions(Pad pad, bool exact) {
 }
 
 std::string handbook_heading(const Request& q, Pad pad) {
-  const std::string series = series_table(q.series).name;
+  const std::string series(standard_values_name(q));
   std::string out =
       "\n" + wrapped(std::string(pad_name(pad)) + " pad, Z(in) " + ohms_text(q.zin_ohms) +
                      ", Z(out) " + ohms_text(q.zout_ohms) + ", " + std::string(type_name(q.type)) +

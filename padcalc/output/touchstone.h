@@ -1,6 +1,7 @@
 // A two-port as a Touchstone file: its S-parameters at a list of frequencies.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,5 +24,13 @@ struct TouchstoneTwoPort {
 // with [Reference] and the [Two-Port Data Order] of version 1.1 (21_12).
 std::string touchstone_file(const TouchstoneTwoPort& network,
                             std::span<const double> frequencies_hz);
+
+// The same file in pieces, for one written as it goes: the lines before the data (of a file of
+// the given count of frequencies), one data line, the lines after the data.
+void append_touchstone_head(const TouchstoneTwoPort& network, std::size_t frequencies,
+                            std::string& out);
+void append_touchstone_line(double frequency_hz, const SParameters& s, std::string& out);
+void append_touchstone_line(double frequency_hz, const ComplexSParameters& s, std::string& out);
+void append_touchstone_end(const TouchstoneTwoPort& network, std::string& out);
 
 }  // namespace padcalc

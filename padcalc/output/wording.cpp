@@ -1,9 +1,12 @@
 #include "padcalc/output/wording.h"
 
+#include <cmath>
 #include <string>
 #include <string_view>
 
 #include "padcalc/core/series.h"
+#include "padcalc/core/stepped.h"
+#include "padcalc/core/stock.h"
 #include "padcalc/text/numbers.h"
 #include "padcalc/text/text.h"
 
@@ -24,6 +27,11 @@ std::string impedance_miss(const char* name, const Note& n, double target_ohms,
   return std::string(name) + " " + fixed_text(n.value, 3) + " ohms, " +
          fixed_text(n.error, 3, true) + " % off " + ohms_text(target_ohms) + ", beyond " +
          plain_number(tolerance_pct) + " %";
+}
+
+// "0.25 W", "0.0731 W": a rating or a need in watts, four significant digits.
+std::string watts_text(double watts) {
+  return format("%.4g W", watts);
 }
 
 }  // namespace
@@ -63,11 +71,47 @@ std::string note_text(const Request& r, const Note& n) {
       return impedance_miss("Z(in)", n, r.zin_ohms, r.z_tolerance_pct);
     case NoteKind::kZoutOff:
       return impedance_miss("Z(out)", n, r.zout_ohms, r.z_tolerance_pct);
+    case NoteKind::kOutOfStock:
+      return "no pick within the stock, which ran out of " + value_text(n.value) +
+             " (the pad needs " + std::to_string(n.needed) + ", the stock holds " +
+             std::to_string(n.on_hand) + ")";
+    case NoteKind::kPairsOutOfStock:
+      return "no pad of pairs: the stock ran out of " + value_text(n.value) + " (the pairs need " +
+             std::to_string(n.needed) + ", the stock holds " + std::to_string(n.on_hand) + ")";
+    case NoteKind::kCannotGive:
+      return n.shunt ? "a shunt resistor changes no voltage: it gives no voltage loss"
+                     : "a series resistor changes no current: it gives no current loss";
+    case NoteKind::kNoRating:
+      if (std::isinf(n.value))
+        return part + " has no rating: at " + plain_number(r.rating.ambient_c) +
+               " C the derating leaves nothing of any rating";
+      return part + " needs " + watts_text(n.value) + " (with a margin of " +
+             plain_number(r.rating.margin) + " at " + plain_number(r.rating.ambient_c) +
+             " C), above every rating of the list";
+    case NoteKind::kRatingShort:
+      return part + " is rated " + watts_text(n.value) + " in the stock but needs " +
+             watts_text(n.error) + " (with a margin of " + plain_number(r.rating.margin) + " at " +
+             plain_number(r.rating.ambient_c) + " C)";
     case NoteKind::kInputShort:
     case NoteKind::kNoUPad:
       break;  // fixed_note_text
   }
   return {};
+}
+
+std::string_view standard_values_name(const Request& r) {
+  return r.stock ? std::string_view("stock") : std::string_view(series_table(r.series).name);
+}
+
+const char* stepped_values_name(const SteppedRequest& r) {
+  return r.stock ? "stock" : series_table(r.series).name;
+}
+
+std::string values_heading(Series series, const Stock* stock) {
+  if (stock == nullptr) return "Series " + std::string(series_table(series).name);
+  const std::size_t values = stock->items.size();
+  return "Stock " + stock->file + " (" + std::to_string(values) +
+         (values == 1 ? " value)" : " values)");
 }
 
 std::string pair_text(const ResistorPair& pair) {

@@ -6,6 +6,9 @@
 
 #include "padcalc/core/combine.h"
 #include "padcalc/core/report.h"
+#include "padcalc/core/series.h"
+#include "padcalc/core/stepped.h"
+#include "padcalc/core/stock.h"
 
 namespace padcalc {
 
@@ -16,6 +19,16 @@ std::string note_text(const Request& request, const Note& note);
 // The sentence of a note whose words never change ("the input is a short: no level can be
 // fed"); empty for a note whose words carry its part, values or the request's.
 std::string_view fixed_note_text(NoteKind kind);
+
+// The name of the values a request's pads are built from: "stock" with a stock, else the
+// series' ("E24").
+std::string_view standard_values_name(const Request& request);
+
+// The same for a stepped attenuator's values.
+const char* stepped_values_name(const SteppedRequest& request);
+
+// "Series E24", or "Stock parts.csv (12 values)": where the values come from, for a heading.
+std::string values_heading(Series series, const Stock* stock);
 
 // "820+180" in series, "1100||11000" in parallel; empty for no pair.
 std::string pair_text(const ResistorPair& pair);

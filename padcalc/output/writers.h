@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "padcalc/core/report.h"
+#include "padcalc/io/block_writer.h"
 #include "padcalc/output/pad_set.h"
 
 namespace padcalc {
@@ -24,6 +26,11 @@ std::string write_svg(const Report& report, bool exact_values);
 // the given frequencies (hertz, ascending).
 std::string write_touchstone(const Report& report, bool exact_values,
                              std::span<const double> frequencies_hz);
+// The same file written into out as it goes, in flat memory, at count frequencies (hertz,
+// frequency_hz(0) up, ascending): the pad's S-parameters, the same at every one, or with
+// parasitics those of the pad of real parts at each. It stops where out fails.
+void stream_touchstone(const Report& report, bool exact_values, std::size_t count,
+                       const std::function<double(std::size_t)>& frequency_hz, BlockWriter& out);
 // The pads of a report as the spice and svg writers take them.
 PadSet pad_set_of(const Report& report, bool exact_values);
 
@@ -34,6 +41,7 @@ struct CsvLayout {
   bool bridged = false;
   bool combine = false;
   bool spread = false;  // with a tolerance: the _min and _max of each figure
+  bool rf = false;      // with parasitics: a row a pad and a frequency, its freq_hz after the pad
 };
 CsvLayout csv_layout(const Report& report);
 // The header row, without its line end.

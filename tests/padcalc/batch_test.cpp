@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "padcalc/input/batch_reader.h"
 #include "padcalc/io/block_writer.h"
+#include "padcalc/io/line_reader.h"
 #include "padcalc/runs.h"
 #include "padcalc/text/text.h"
 
@@ -109,7 +111,8 @@ struct BatchOutcome {
 };
 
 // A designer that writes "zin/zout/loss/series" for each row, and refuses a Z(in) of "bad".
-BatchOutcome run(const std::string& input, int out_fd = -1) {
+BatchOutcome run(const std::string& input, int out_fd = -1,
+                 std::uint64_t max_bad_rows = padcalc::RunLimits().max_bad_rows) {
   InputFile in(input);
   char out_name[] = "/tmp/padcalc_batch_out_XXXXXX";
   const int fd = out_fd >= 0 ? out_fd : mkstemp(out_name);
@@ -130,7 +133,7 @@ BatchOutcome run(const std::string& input, int out_fd = -1) {
   BatchOutcome r;
   r.status = padcalc::design_batch_rows(
       in.fd, "rows.csv", [](const padcalc::BatchHeader&) { return std::string("HEADER\n"); },
-      writer, err, design);
+      writer, err, design, {}, max_bad_rows);
   std::fclose(err);
   r.err.assign(err_text, err_size);
   std::free(err_text);
@@ -192,6 +195,59 @@ TEST(BatchRun, AllGoodRowsAndBadHeaders) {
     EXPECT_EQ(r.status, 2) << c.input;
     EXPECT_EQ(r.err, c.err) << c.input;
     EXPECT_EQ(r.out, "") << c.input;
+  }
+}
+
+// The limit of bad rows says "stopped" only when rows were left unread, and a batch that
+// designs nothing at all says why.
+TEST(BatchRun, StoppedOnlyWithRowsLeftAndNothingDesignedSaysSo) {
+  const std::string two_bad = "zin,zout,loss\nbad,1,1\nbad,1,1\n";
+  const std::string bad_rows =
+      "padcalc: rows.csv: line 2: --zin needs a number, not \"bad\"\n"
+      "padcalc: rows.csv: line 3: --zin needs a number, not \"bad\"\n";
+  struct Case {
+    std::string input;
+    std::uint64_t max_bad_rows;
+    int status;
+    std::string err;
+  };
+  const Case kCases[] = {
+      {two_bad, 2, 3, bad_rows},
+      {two_bad + "\n# the end\n\n", 2, 3, bad_rows},
+      {two_bad + "600,600,10\n", 2, 3,
+       bad_rows + "padcalc: stopped at line 3 after 2 bad rows (--max-errors 2)\n"},
+      {two_bad + "\n# more\nbad,1,1\n", 2, 3,
+       bad_rows + "padcalc: stopped at line 3 after 2 bad rows (--max-errors 2)\n"},
+      {two_bad, 3, 3, bad_rows},
+      {"zin,zout,loss\n", 100, 3, "padcalc: rows.csv has no rows after its header\n"},
+      {"# designs\nzin,zout,loss\n\n# none yet\n", 100, 3,
+       "padcalc: rows.csv has no rows after its header\n"},
+  };
+  for (const Case& c : kCases) {
+    const BatchOutcome r = run(c.input, -1, c.max_bad_rows);
+    EXPECT_EQ(r.status, c.status) << c.input;
+    EXPECT_EQ(r.err, c.err) << c.input;
+    EXPECT_EQ(r.out, "HEADER\n") << c.input;
+  }
+}
+
+// A file cut while it is read ends the reading with its new size, whether it was cut below
+// what had been read already or beyond it.
+TEST(LineReader, FileCutWhileReadGivesItsNewSize) {
+  std::string text;
+  while (text.size() < 200000) text += "600,600,10\n";
+  for (const std::size_t cut : {30003u, 100003u}) {
+    const InputFile in(text);
+    padcalc::LineReader reader(in.fd);
+    std::string_view line;
+    ASSERT_EQ(reader.next(line), padcalc::LineReader::Result::kLine);
+    ASSERT_EQ(ftruncate(in.fd, static_cast<off_t>(cut)), 0);
+    padcalc::LineReader::Result r;
+    while ((r = reader.next(line)) == padcalc::LineReader::Result::kLine) {
+    }
+    EXPECT_EQ(r, padcalc::LineReader::Result::kShrank) << cut;
+    EXPECT_EQ(reader.start_bytes(), text.size()) << cut;
+    EXPECT_EQ(reader.end_bytes(), cut) << cut;
   }
 }
 

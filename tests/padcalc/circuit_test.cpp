@@ -50,6 +50,10 @@ Circuit circuit_of(Pad pad, const std::array<double, 3>& r, bool equal_impedance
     case Pad::kU:
       if (equal_impedances) return {4, {{"", 1, 2, 0.0}, {"", 0, 3, 0.0}}, 1, 0, 2, 3};
       return {4, {{"R1", 1, 2, r1}, {"R3", 0, 3, r3}, {"R2", 2, 3, r2}}, 1, 0, 2, 3};
+    case Pad::kRSeries:  // 2 the output
+      return {3, {{"R1", 1, 2, r1}}, 1, 0, 2, 0};
+    case Pad::kRShunt:  // the output the input itself
+      return {2, {{"R1", 1, 0, r1}}, 1, 0, 1, 0};
     case Pad::kBridgedT:
     case Pad::kBridgedH:
       break;  // checked in bridged_test.cpp

@@ -139,7 +139,8 @@ TEST(CommandLine, LongArgumentsAreEchoedCut) {
       {{"--zin", "1:2:" + x, "--zout", "1", "--loss", "10"},
        "--zin needs a range START:STOP:STEP of numbers, not \"1:2:" + x.substr(0, 96) + "...\""},
       {{"--zin", "1", "--zout", "1", "--loss", "10", "--pad", "T," + x},
-       "--pad takes pads among T, PI, L, H, O, U, BT and BH, not \"" + x100 + "...\""},
+       "--pad takes pads among T, PI, L, H, O, U, BT, BH, RSERIES and RSHUNT, not \"" + x100 +
+           "...\""},
       {{"--" + x}, "unknown option --" + x.substr(0, 98) + "..."},
       {{x}, "unexpected argument '" + x100 + "...'"},
       {{"--batch", "/tmp/" + x.substr(0, 300)},

@@ -93,6 +93,36 @@ TEST(SweepLimits, LeftOutCountedAndSizesLimited) {
        0,
        "",
        60},
+      {{"--zin", "600", "--zout", "600", "--loss", "1:10:1", "--tolerance", "1", "--pad", "BH",
+        "--max-designs", "1000"},
+       2,
+       "padcalc: the sweep would make 10 designs, each as much work as 3001 designs without "
+       "--tolerance: 30010 in all, more than --max-designs 1000\n",
+       0},
+      {{"--zin", "600", "--zout", "600", "--loss", "1:10:1", "--tolerance", "1", "--combine",
+        "--max-designs", "100"},
+       2,
+       "padcalc: the sweep would make 10 designs, each as much work as 3069 designs without "
+       "--tolerance and --combine: 30690 in all, more than --max-designs 100\n",
+       0},
+      {{"--zin", "600", "--zout", "600", "--loss", "1:10:1", "--combine", "--max-designs", "39",
+        "--format", "csv"},
+       2,
+       "padcalc: the sweep would make 10 designs, each as much work as 4 designs without "
+       "--combine: 40 in all, more than --max-designs 39\n",
+       0},
+      {{"--zin", "600", "--zout", "600", "--loss", "1:10:1", "--combine", "--max-designs", "40",
+        "--format", "csv", "--pad", "T"},
+       0,
+       "",
+       11},
+      {{"--zin", "2409", "--zout", "1", "--loss", "43:44:1", "--pad", "BH"},
+       3,
+       "padcalc: design 1 (zin 2409, zout 1, loss 43): --pad BT and BH, the bridged pads, exist "
+       "between equal impedances only, not from 2409 to 1 ohm\n"
+       "padcalc: design 2 (zin 2409, zout 1, loss 44): --pad BT and BH, the bridged pads, exist "
+       "between equal impedances only, not from 2409 to 1 ohm\n",
+       0},
       {{"--zin", "1:10000:0.001", "--zout", "1:10000:0.001", "--loss", "20", "--max-designs",
         "1e12"},
        2,
@@ -198,13 +228,15 @@ TEST(BatchLimits, BadRowsStopAndHeadersEnd) {
 
 // The real program with its standard input and output on the given descriptors (-1: as the
 // test's own), its messages into a file.
+// With err_fd given, the messages go there instead.
 pid_t start_padcalc(const std::vector<std::string>& args, int in_fd, int out_fd,
-                    const std::string& err_path) {
+                    const std::string& err_path, int err_fd = -1) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (in_fd >= 0) dup2(in_fd, STDIN_FILENO);
     if (out_fd >= 0) dup2(out_fd, STDOUT_FILENO);
-    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err =
+        err_fd >= 0 ? err_fd : open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(err, STDERR_FILENO);
     for (int fd = 3; fd < 256; ++fd) close(fd);
     std::vector<char*> argv{const_cast<char*>(PADCALC_BINARY)};
@@ -352,6 +384,43 @@ TEST(OutputFaults, NonBlockingPipesAreWaitedOn) {
   EXPECT_EQ(got, expected.out);
   std::remove(path.c_str());
   std::remove(err_path.c_str());
+}
+
+// Standard error a small non-blocking pipe, alone or shared with the output (2>&1), caught
+// full: every message of a batch of many bad rows arrives, as the output does.
+TEST(OutputFaults, MessagesWaitOnANonBlockingStandardError) {
+  constexpr int kBadRows = 3000;
+  std::string text = "zin,zout,loss\n";
+  for (int i = 0; i < kBadRows; ++i)
+    text += (i % 100 == 0 ? "600,600,10\n" : "") + std::string("bad,600,10\n");
+  const std::string path = file_with("many_bad.csv", text);
+  const std::vector<std::string> args = {"--batch", path,           "--format",
+                                         "csv",     "--max-errors", "1000000"};
+  const ShellRun expected =
+      run_in_process({"--batch", path, "--format", "csv", "--max-errors", "1000000"});
+  ASSERT_EQ(expected.status, 3);
+  ASSERT_EQ(lines_of(expected.err).size(), static_cast<std::size_t>(kBadRows));
+  for (const bool shared : {false, true}) {
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    fcntl(pipe_fds[1], F_SETFL, fcntl(pipe_fds[1], F_GETFL) | O_NONBLOCK);
+    const int capacity = fcntl(pipe_fds[0], F_SETPIPE_SZ, 4096);
+    const int sink = open("/dev/null", O_WRONLY);
+    const pid_t pid = start_padcalc(args, -1, shared ? pipe_fds[1] : sink, "", pipe_fds[1]);
+    close(pipe_fds[1]);
+    close(sink);
+    // A message waits whole for room, and the pipe counts room in pages: half full will do.
+    wait_for_sleep(pid, [&] { return bytes_waiting(pipe_fds[0]) > capacity / 2; });
+    const std::string got = read_all(pipe_fds[0]);
+    close(pipe_fds[0]);
+    EXPECT_EQ(exit_status_of(pid), 3) << shared;
+    std::string messages, output;
+    for (const std::string& line : lines_of(got))
+      (line.rfind("padcalc: ", 0) == 0 ? messages : output) += line + "\n";
+    EXPECT_EQ(messages, expected.err) << shared;
+    EXPECT_EQ(output, shared ? expected.out : "") << shared;
+  }
+  std::remove(path.c_str());
 }
 
 }  // namespace

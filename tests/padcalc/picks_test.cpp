@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "drawn_pads.h"
 #include "nodal.h"
 #include "padcalc/core/bridged.h"
 #include "padcalc/core/report.h"
@@ -26,33 +27,7 @@ namespace {
 
 using padcalc::Pad;
 
-// The pads whose picks the cases show, as drawn, from R1 to R4; node 0 the input's lower
-// terminal, node 1 its upper one.
-nodal::Circuit drawn(Pad pad, const std::array<double, 4>& r) {
-  switch (pad) {
-    case Pad::kT:  // middle 2, output 3
-      return {4, {{"R1", 1, 2, r[0]}, {"R3", 2, 0, r[2]}, {"R2", 2, 3, r[1]}}, 1, 0, 3, 0};
-    case Pad::kL:  // output 2
-      return {3, {{"R1", 1, 2, r[0]}, {"R2", 2, 0, r[1]}}, 1, 0, 2, 0};
-    case Pad::kH:  // middles 2 (upper) and 3 (lower), output 4 and 5
-      return {6,
-              {{"R1", 1, 2, r[0]},
-               {"R1b", 0, 3, r[0]},
-               {"R3", 2, 3, r[2]},
-               {"R2", 2, 4, r[1]},
-               {"R2b", 3, 5, r[1]}},
-              1,
-              0,
-              4,
-              5};
-    case Pad::kO:  // output 2 and 3
-      return {4, {{"R1", 1, 0, r[0]}, {"R3", 1, 2, r[2]}, {"R3b", 0, 3, r[2]}, {"R2", 2, 3, r[1]}},
-              1, 0,
-              2, 3};
-    default:
-      return nodal::bridged_pad(pad == Pad::kBridgedH, r);
-  }
-}
+using padcalc_test::drawn;
 
 // The pieces of text between separators: the words of a command line, the lines of a text.
 std::vector<std::string> pieces_of(std::string_view text, char separator) {
@@ -272,9 +247,9 @@ constexpr TextRowCase kTextRows[] = {
     {"--zin 10000 --zout 9999.995 --loss 0.5000001",
      "U        3.5355 14142128.553      3.5355     n/a    n/a    n/a"},
     {"--zin 10000 --zout 1 --loss 46.0203827578953",
-     "H            4999.7500 0.0000000000000060    1.0001    5100      0      1"},
+     "H            4999.7500 0.0000000000000057    1.0001    5100      0      1"},
     {"--zin 10000 --zout 1 --loss 46.0203827578953",
-     "PI  832900881603571200             1.0001 9999.5000     n/a    n/a    n/a"},
+     "PI  869674865555317504             1.0001 9999.5000     n/a    n/a    n/a"},
     {"--zin 4791.78 --zout 13.8 --loss 58.18 --type current --rounding veldran --combine",
      "    R3 1942973.4804 2000000||68000000 1942857.1429 -0.0060"},
 };

@@ -248,7 +248,8 @@ TEST(BatchRun, BadInputsAndOptions) {
       {{"--batch", "x.csv", "--spice-bench"}, 2, "padcalc: --spice-bench needs --format spice\n"},
       {{"--zin", "600", "--zout", "600", "--loss", "6", "--pad", "T,X"},
        2,
-       "padcalc: --pad takes pads among T, PI, L, H, O, U, BT and BH, not \"X\"\n"},
+       "padcalc: --pad takes pads among T, PI, L, H, O, U, BT, BH, RSERIES and RSHUNT, not "
+       "\"X\"\n"},
       {{"--zin", "600", "--zout", "150", "--loss", "20", "--pad", "bh"},
        2,
        "padcalc: --pad BT and BH, the bridged pads, exist between equal impedances only, not "

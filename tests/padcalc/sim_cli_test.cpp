@@ -72,6 +72,19 @@ std::string lower(std::string s) {
   return s;
 }
 
+// The pad's bench in the simulator's vectors (150-ohm load) gives the figures of its csv row.
+template <typename Vectors, typename Rows>
+void expect_bench_gives_row(const Vectors& vectors, const Rows& rows, const char* pad) {
+  SCOPED_TRACE(pad);
+  const auto& row = rows.at(pad);
+  const Bench b = bench_figures(vectors, lower(pad), 150.0);
+  const double zin = std::stod(row.at("presented_zin_ohms"));
+  EXPECT_NEAR(b.zin_ohms, zin, 1e-9 * zin);
+  EXPECT_NEAR(b.power_loss_db, std::stod(row.at("power_loss_db")), 1e-6);
+  EXPECT_NEAR(b.voltage_loss_db, std::stod(row.at("voltage_loss_db")), 1e-6);
+  EXPECT_NEAR(b.current_loss_db, std::stod(row.at("current_loss_db")), 1e-6);
+}
+
 // As in the README's example, for each type: the file as padcalc writes it, piped into
 // ngspice, prints voltages that give the figures of padcalc's own csv report.
 TEST(SpiceFromPadcalc, PipedIntoNgspiceGivesTheReportsFigures) {
@@ -87,17 +100,21 @@ TEST(SpiceFromPadcalc, PipedIntoNgspiceGivesTheReportsFigures) {
         sim_support::run_tool(dir, padcalc_command(args + " --format csv"));
     ASSERT_EQ(csv.status, 0) << csv.err;
     const auto rows = csv_rows(csv.out);
-    for (const char* pad : kPads) {
-      SCOPED_TRACE(pad);
-      const auto& row = rows.at(pad);
-      const Bench b = bench_figures(vectors, lower(pad), 150.0);
-      const double zin = std::stod(row.at("presented_zin_ohms"));
-      EXPECT_NEAR(b.zin_ohms, zin, 1e-9 * zin);
-      EXPECT_NEAR(b.power_loss_db, std::stod(row.at("power_loss_db")), 1e-6);
-      EXPECT_NEAR(b.voltage_loss_db, std::stod(row.at("voltage_loss_db")), 1e-6);
-      EXPECT_NEAR(b.current_loss_db, std::stod(row.at("current_loss_db")), 1e-6);
-    }
+    for (const char* pad : kPads) expect_bench_gives_row(vectors, rows, pad);
   }
+}
+
+// The one-resistor pads, the shunt's output its input itself, simulate as they are reported.
+TEST(SpiceFromPadcalc, OneResistorPadsGiveTheReportsFigures) {
+  ScratchDir dir;
+  const std::string args = " --zin 600 --zout 150 --loss 6 --pad RSERIES,RSHUNT";
+  const sim_support::ToolRun sim = sim_support::run_tool(
+      dir, padcalc_command(args + " --format spice --spice-bench") + " | ngspice -b /dev/stdin");
+  ASSERT_EQ(sim.status, 0) << sim.err;
+  const auto vectors = sim_support::printed_vectors(sim.out);
+  const auto rows =
+      csv_rows(sim_support::run_tool(dir, padcalc_command(args + " --format csv")).out);
+  for (const char* pad : {"RSERIES", "RSHUNT"}) expect_bench_gives_row(vectors, rows, pad);
 }
 
 // With the exact values the simulated pads are the design itself: Z(in) presented exactly,
@@ -159,11 +176,19 @@ TEST(SpreadFromPadcalc, TextShowsTheCsvRange) {
     std::snprintf(s, sizeof s, "%.2f", std::stod(v));
     return std::string(s);
   };
+  // The bounds rounded outward: the lower one down, the upper one up.
+  const auto outward = [](const std::string& v, bool upper) {
+    const double hundredths = std::stod(v) * 100.0;
+    char s[64];
+    std::snprintf(s, sizeof s, "%.2f",
+                  (upper ? std::ceil(hundredths) : std::floor(hundredths)) / 100.0);
+    return std::string(s);
+  };
   for (const char* pad : kPads) {
     const auto& row = rows.at(pad);
     const std::string cell = two_decimals(row.at("voltage_loss_db")) + " dB (" +
-                             two_decimals(row.at("voltage_loss_db_min")) + " to " +
-                             two_decimals(row.at("voltage_loss_db_max")) + ")";
+                             outward(row.at("voltage_loss_db_min"), false) + " to " +
+                             outward(row.at("voltage_loss_db_max"), true) + ")";
     EXPECT_NE(table_row(text, pad).find(" " + cell + " "), std::string::npos)
         << pad << ": " << cell << "\n"
         << text;

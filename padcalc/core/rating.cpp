@@ -1,0 +1,28 @@
+// Derating and the choice of a power rating.
+#include "padcalc/core/rating.h"
+
+#include <cmath>
+#include <limits>
+
+namespace padcalc {
+
+double derating_factor(const RatingRule& rule) {
+  if (rule.ambient_c <= rule.derate_from_c) return 1.0;
+  if (rule.ambient_c >= rule.derate_to_c) return 0.0;
+  return (rule.derate_to_c - rule.ambient_c) / (rule.derate_to_c - rule.derate_from_c);
+}
+
+double needed_rating_w(const RatingRule& rule, double dissipation_w) {
+  if (dissipation_w == 0.0) return 0.0;
+  const double factor = derating_factor(rule);
+  if (factor == 0.0) return std::numeric_limits<double>::infinity();
+  return dissipation_w * rule.margin / factor;
+}
+
+double smallest_rating_w(const RatingRule& rule, double needed_w) {
+  for (double rating : rule.ratings())
+    if (rating >= needed_w) return rating;
+  return std::numeric_limits<double>::quiet_NaN();
+}
+
+}  // namespace padcalc

@@ -1,0 +1,39 @@
+// The parts of a stepped design, counted against a stock.
+#include "padcalc/core/stepped_stock.h"
+
+#include <cmath>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "padcalc/core/stepped.h"
+#include "padcalc/core/stock.h"
+#include "padcalc/core/topology.h"
+
+namespace padcalc {
+
+std::vector<double> stepped_parts_ohms(const SteppedDesign& d) {
+  std::vector<double> parts;
+  const SteppedRequest& r = d.request;
+  for (const ResistorChoice& c : d.resistors) parts.push_back(c.standard_ohms);
+  if (r.kind == SteppedKind::kLadder || r.kind == SteppedKind::kShunt)
+    for (const SteppedPosition& p : d.positions) {
+      if (r.kind == SteppedKind::kLadder) parts.push_back(p.series.standard_ohms);
+      parts.push_back(p.shunt.standard_ohms);
+    }
+  for (const SteppedSection& s : d.sections)
+    for (const PartSpec& spec : topology(s.pad).parts) {
+      const double standard = s.standard_ohms[spec.value];
+      parts.push_back(std::isnan(standard)
+                          ? nearest_standard(s.exact_ohms[spec.value], r.series, r.stock.get())
+                          : standard);
+    }
+  return parts;
+}
+
+std::optional<Shortage> stepped_shortage(const SteppedDesign& d, const Stock& stock,
+                                         std::size_t channels) {
+  return stock_shortage(stock, stepped_parts_ohms(d), channels);
+}
+
+}  // namespace padcalc

@@ -1,0 +1,75 @@
+// The csv columns and json members of pads built from real parts.
+#include "padcalc/output/rf_writers.h"
+
+#include <complex>
+#include <cstddef>
+#include <string_view>
+
+#include "padcalc/core/report.h"
+#include "padcalc/output/json.h"
+
+namespace padcalc {
+
+namespace {
+
+constexpr RfField kRfFields[] = {
+    {"return_loss_in_db", [](const RfPoint& p) { return p.return_loss_in_db; }},
+    {"return_loss_out_db", [](const RfPoint& p) { return p.return_loss_out_db; }},
+    {"vswr_in", [](const RfPoint& p) { return p.vswr_in; }},
+    {"vswr_out", [](const RfPoint& p) { return p.vswr_out; }},
+    {"s11", [](const RfPoint& p) { return p.s.s11.real(); },
+     [](const RfPoint& p) { return p.s.s11.imag(); }},
+    {"s21", [](const RfPoint& p) { return p.s.s21.real(); },
+     [](const RfPoint& p) { return p.s.s21.imag(); }},
+    {"s12", [](const RfPoint& p) { return p.s.s12.real(); },
+     [](const RfPoint& p) { return p.s.s12.imag(); }},
+    {"s22", [](const RfPoint& p) { return p.s.s22.real(); },
+     [](const RfPoint& p) { return p.s.s22.imag(); }},
+};
+
+// "s11": [re, im].
+void wave(JsonWriter& json, std::string_view name, std::complex<double> s) {
+  json.key(name).begin_array().number(s.real(), false).number(s.imag(), false).end_array();
+}
+
+}  // namespace
+
+const RfField* rf_field(std::string_view name) {
+  for (const RfField& f : kRfFields)
+    if (f.name == name) return &f;
+  return nullptr;
+}
+
+void write_rf_request_json(JsonWriter& json, const Request& q) {
+  json.key("parasitics").begin_object();
+  json.field("inductance_nh", q.parasitics->inductance_h * 1e9);
+  json.field("capacitance_pf", q.parasitics->capacitance_f * 1e12);
+  json.end_object();
+  json.field("min_return_loss_db", q.min_return_loss_db).field("flatness_db", q.flatness_db);
+}
+
+void write_rf_json(JsonWriter& json, const PadReport& p) {
+  json.key("rf").begin_array();
+  for (const RfPoint& r : p.rf_points) {
+    json.begin_object();
+    json.field("freq_hz", r.frequency_hz);
+    wave(json, "s11", r.s.s11);
+    wave(json, "s21", r.s.s21);
+    wave(json, "s12", r.s.s12);
+    wave(json, "s22", r.s.s22);
+    json.field("return_loss_in_db", r.return_loss_in_db, false)
+        .field("return_loss_out_db", r.return_loss_out_db, false);
+    json.field("vswr_in", r.vswr_in, false).field("vswr_out", r.vswr_out, false);
+    json.field("insertion_loss_db", r.insertion_loss_db, false);
+    json.end_object();
+  }
+  json.end_array();
+  json.key("usable_to_hz");
+  if (p.usable_to_hz) {
+    json.number(*p.usable_to_hz);
+  } else {
+    json.null();
+  }
+}
+
+}  // namespace padcalc

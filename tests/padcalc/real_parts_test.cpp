@@ -1,0 +1,598 @@
+// Pads built from real parts (--parasitics): the figures padcalc gives at each frequency are
+// those of ngspice's AC analysis of the same pad, each resistor with its series inductance and
+// shunt capacitance, drawn here from the tests' own description of the pads; the Touchstone
+// 1.1 files read back by scikit-rf; how far up each pad is usable; the log-spaced lists; the
+// refusals; and a file of millions of frequencies written in flat memory.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "padcalc/input/frequencies.h"
+#include "shell.h"
+#include "sim_support.h"
+
+namespace {
+
+using Complex = std::complex<double>;
+using sim_support::ScratchDir;
+
+// ---- the tests' own description of each pad, as SPICE draws it
+
+// A resistor of the pad between two nodes, taking value R1 to R4 (index 0 to 3).
+struct Element {
+  const char* name;
+  const char* a;
+  const char* b;
+  int value;
+};
+
+// A pad's elements and ports. Unbalanced pads have the common line 0; balanced ones take
+// their input's lower line in_n as 0, the rest floating on the pad's own parts.
+struct PadShape {
+  const char* pad;
+  std::vector<Element> elements;
+  const char* in_hi;
+  const char* in_lo;
+  const char* out_hi;
+  const char* out_lo;
+};
+
+const PadShape kShapes[] = {
+    {"T",
+     {{"R1", "in", "m", 0}, {"R2", "m", "out", 1}, {"R3", "m", "0", 2}},
+     "in",
+     "0",
+     "out",
+     "0"},
+    {"PI",
+     {{"R1", "in", "0", 0}, {"R3", "in", "out", 2}, {"R2", "out", "0", 1}},
+     "in",
+     "0",
+     "out",
+     "0"},
+    {"L", {{"R1", "in", "out", 0}, {"R2", "out", "0", 1}}, "in", "0", "out", "0"},
+    {"H",
+     {{"R1", "in_p", "m_p", 0},
+      {"R1b", "0", "m_n", 0},
+      {"R3", "m_p", "m_n", 2},
+      {"R2", "m_p", "out_p", 1},
+      {"R2b", "m_n", "out_n", 1}},
+     "in_p",
+     "0",
+     "out_p",
+     "out_n"},
+    {"O",
+     {{"R1", "in_p", "0", 0},
+      {"R3", "in_p", "out_p", 2},
+      {"R3b", "0", "out_n", 2},
+      {"R2", "out_p", "out_n", 1}},
+     "in_p",
+     "0",
+     "out_p",
+     "out_n"},
+    {"U",
+     {{"R1", "in_p", "out_p", 0}, {"R3", "0", "out_n", 2}, {"R2", "out_p", "out_n", 1}},
+     "in_p",
+     "0",
+     "out_p",
+     "out_n"},
+    {"BT",
+     {{"R1", "in", "m", 0}, {"R2", "m", "out", 1}, {"R3", "m", "0", 2}, {"R4", "in", "out", 3}},
+     "in",
+     "0",
+     "out",
+     "0"},
+    {"BH",
+     {{"R1", "in_p", "m_p", 0},
+      {"R1b", "0", "m_n", 0},
+      {"R2", "m_p", "out_p", 1},
+      {"R2b", "m_n", "out_n", 1},
+      {"R3", "m_p", "m_n", 2},
+      {"R4", "in_p", "out_p", 3},
+      {"R4b", "0", "out_n", 3}},
+     "in_p",
+     "0",
+     "out_p",
+     "out_n"},
+};
+
+const PadShape& shape_of(const std::string& pad) {
+  for (const PadShape& s : kShapes)
+    if (pad == s.pad) return s;
+  ADD_FAILURE() << "no shape for " << pad;
+  return kShapes[0];
+}
+
+// ---- padcalc's csv, by column name, a row per pad and frequency
+
+using CsvRow = std::map<std::string, std::string>;
+
+std::vector<CsvRow> csv_rows(const std::string& csv) {
+  std::istringstream lines(csv);
+  std::string line;
+  std::getline(lines, line);
+  std::vector<std::string> names;
+  for (std::stringstream head(line); std::getline(head, line, ',');) names.push_back(line);
+  std::vector<CsvRow> rows;
+  while (std::getline(lines, line)) {
+    std::stringstream cells(line);
+    CsvRow row;
+    std::string value;
+    for (std::size_t k = 0; k < names.size() && std::getline(cells, value, ','); ++k)
+      row[names[k]] = value;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+double number(const CsvRow& row, const std::string& column) {
+  return std::strtod(row.at(column).c_str(), nullptr);
+}
+
+Complex wave(const CsvRow& row, const std::string& name) {
+  return {number(row, name + "_re"), number(row, name + "_im")};
+}
+
+padcalc_test::ShellRun run(const std::string& args) {
+  std::vector<std::string> words;
+  std::istringstream in(args);
+  for (std::string w; in >> w;) words.push_back(w);
+  return padcalc_test::run_in_process(std::vector<std::string_view>(words.begin(), words.end()));
+}
+
+// ---- ngspice's AC analysis of the pad between its references
+
+// The S-parameters ngspice finds at one frequency.
+struct SpiceWaves {
+  Complex s11, s21, s12, s22;
+};
+
+// The pad's elements in a bench of its own (prefix on every name), each resistor R in series
+// with L, C across both; a 0-ohm part a wire (a 0 V source).
+std::string pad_elements(const PadShape& shape, const std::string& prefix,
+                         const std::vector<double>& ohms, double nh, double pf) {
+  const auto node = [&](const char* n) {
+    return std::string(n) == "0" ? std::string("0") : prefix + n;
+  };
+  std::string out;
+  for (const Element& e : shape.elements) {
+    const double r = ohms[static_cast<std::size_t>(e.value)];
+    const std::string name = prefix + e.name;
+    if (r == 0.0) {
+      out += "V" + name + " " + node(e.a) + " " + node(e.b) + " DC 0\n";
+      continue;
+    }
+    char line[256];
+    std::snprintf(line, sizeof line, "R%s %s %s_%s %.17g\nL%s %s_%s %s %.17gn\nC%s %s %s %.17gp\n",
+                  name.c_str(), node(e.a).c_str(), name.c_str(), "mid", r, name.c_str(),
+                  name.c_str(), "mid", node(e.b).c_str(), nh, name.c_str(), node(e.a).c_str(),
+                  node(e.b).c_str(), pf);
+    out += line;
+  }
+  return out;
+}
+
+// Two benches, an AC 1 source behind Z(in) at the input and Z(out) across the output, then the
+// other way round; the port voltages at each frequency give S11 = 2 V1 - 1,
+// S21 = 2 V2 sqrt(Z1 / Z2), and the same from the output.
+std::vector<SpiceWaves> ngspice_waves(const ScratchDir& dir, const PadShape& shape,
+                                      const std::vector<double>& ohms, double zin, double zout,
+                                      double nh, double pf, const std::vector<double>& hz) {
+  const auto node = [](const std::string& prefix, const char* n) {
+    return std::string(n) == "0" ? std::string("0") : prefix + n;
+  };
+  char line[512];
+  std::string deck = "* pad of real parts\n";
+  // Forward: source at the input. The balanced pads' output lower line floats on the pad.
+  std::snprintf(line, sizeof line, "VF f_src 0 DC 0 AC 1\nRFS f_src %s %.17g\nRFL %s %s %.17g\n",
+                node("f_", shape.in_hi).c_str(), zin, node("f_", shape.out_hi).c_str(),
+                node("f_", shape.out_lo).c_str(), zout);
+  deck += line + pad_elements(shape, "f_", ohms, nh, pf);
+  // Reverse: source at the output, across its two lines.
+  std::snprintf(line, sizeof line, "VB b_src %s DC 0 AC 1\nRBS b_src %s %.17g\nRBL %s %s %.17g\n",
+                node("b_", shape.out_lo).c_str(), node("b_", shape.out_hi).c_str(), zout,
+                node("b_", shape.in_hi).c_str(), node("b_", shape.in_lo).c_str(), zin);
+  deck += line + pad_elements(shape, "b_", ohms, nh, pf);
+  const std::string f1 = node("f_", shape.in_hi), f2 = node("f_", shape.out_hi),
+                    f2n = node("f_", shape.out_lo), b2 = node("b_", shape.out_hi),
+                    b2n = node("b_", shape.out_lo), b1 = node("b_", shape.in_hi);
+  const auto v = [](const std::string& n) { return n == "0" ? std::string("0") : "v(" + n + ")"; };
+  deck += ".control\nset wr_singlescale\noption numdgt=17\n";
+  for (std::size_t i = 0; i < hz.size(); ++i) {
+    std::snprintf(line, sizeof line, "ac lin 1 %.17g %.17g\n", hz[i], hz[i]);
+    deck += line;
+    deck += "let p1 = " + v(f1) + "\nlet p2 = " + v(f2) + " - " + v(f2n) + "\nlet q2 = " + v(b2) +
+            " - " + v(b2n) + "\nlet q1 = " + v(b1) + "\n";
+    deck += "wrdata '" + dir.file("ac" + std::to_string(i) + ".txt") + "' p1 p2 q2 q1\n";
+  }
+  deck += "quit\n.endc\n.end\n";
+  sim_support::write_file(dir.file("pad.cir"), deck);
+  sim_support::run_tool(dir, "ngspice -b '" + dir.file("pad.cir") + "'");
+  std::vector<SpiceWaves> waves;
+  const double root = std::sqrt(zin / zout);
+  for (std::size_t i = 0; i < hz.size(); ++i) {
+    std::istringstream data(sim_support::read_file(dir.file("ac" + std::to_string(i) + ".txt")));
+    double f = 0.0, re[4] = {}, im[4] = {};
+    data >> f;
+    for (int k = 0; k < 4; ++k) data >> re[k] >> im[k];
+    EXPECT_TRUE(data) << "ngspice wrote no data at " << hz[i] << " Hz:\n" << deck;
+    EXPECT_NEAR(f, hz[i], 1e-9 * hz[i]);
+    const Complex p1(re[0], im[0]), p2(re[1], im[1]), q2(re[2], im[2]), q1(re[3], im[3]);
+    waves.push_back({2.0 * p1 - 1.0, 2.0 * p2 * root, 2.0 * q1 / root, 2.0 * q2 - 1.0});
+  }
+  return waves;
+}
+
+// Within 1e-6 of ngspice's, relative to its size (a matched port's own rounding aside).
+void expect_wave(Complex got, Complex spice, const char* name) {
+  EXPECT_LE(std::abs(got - spice), 1e-6 * std::abs(spice) + 1e-12)
+      << name << ": padcalc " << got << ", ngspice " << spice;
+}
+
+struct AcCase {
+  const char* design;  // padcalc's arguments of one pad
+  double nh, pf;
+};
+
+// Every pad, between equal and unequal impedances, a wire among the parts (the T pad near the
+// minimum loss), and parasitics from a chip's to a leaded part's.
+const AcCase kAcCases[] = {
+    {"--zin 50 --zout 50 --loss 10 --pad T", 0.5, 0.05},
+    {"--zin 50 --zout 50 --loss 10 --pad PI", 0.5, 0.05},
+    {"--zin 75 --zout 50 --loss 6 --pad L", 1.0, 0.1},
+    {"--zin 600 --zout 150 --loss 20 --pad H --series E96", 2.0, 0.2},
+    {"--zin 600 --zout 600 --loss 3 --pad O", 0.3, 0.02},
+    {"--zin 600 --zout 150 --loss 20 --pad U", 5.0, 0.5},
+    {"--zin 50 --zout 50 --loss 20 --pad BT", 0.7, 0.07},
+    {"--zin 100 --zout 100 --loss 12 --pad BH --series E12", 0.4, 0.03},
+    {"--zin 600 --zout 150 --loss 11.43895095066719 --pad T", 1.0, 0.05},
+    {"--zin 50 --zout 50 --loss 40 --pad PI --series E192", 0.6, 0.08},
+};
+
+TEST(RealParts, AgreeWithNgspiceAcAnalysis) {
+  const ScratchDir dir;
+  const std::vector<double> hz = {1e8, 1e9, 3.3e9, 1e10};
+  bool wire = false;
+  for (const AcCase& c : kAcCases) {
+    SCOPED_TRACE(c.design);
+    char parts[64];
+    std::snprintf(parts, sizeof parts, " --parasitics %.17g,%.17g", c.nh, c.pf);
+    const padcalc_test::ShellRun out =
+        run(std::string(c.design) + parts + " --freq 1e8,1e9,3.3e9,1e10 --format csv");
+    ASSERT_EQ(out.status, 0) << out.err;
+    const std::vector<CsvRow> rows = csv_rows(out.out);
+    ASSERT_EQ(rows.size(), hz.size());
+    const CsvRow& first = rows.front();
+    const std::string values = "_std_ohms";
+    std::vector<double> ohms;
+    for (const char* r : {"r1", "r2", "r3", "r4"})
+      ohms.push_back(first.count(r + values) && !first.at(r + values).empty()
+                         ? number(first, r + values)
+                         : 0.0);
+    wire = wire || (std::count(ohms.begin(), ohms.begin() + 3, 0.0) > 0 && first.at("pad") == "T");
+    std::istringstream words(c.design);
+    std::string w, zin_text, zout_text;
+    while (words >> w) {
+      if (w == "--zin") words >> zin_text;
+      if (w == "--zout") words >> zout_text;
+    }
+    const std::vector<SpiceWaves> spice =
+        ngspice_waves(dir, shape_of(first.at("pad")), ohms, std::stod(zin_text),
+                      std::stod(zout_text), c.nh, c.pf, hz);
+    ASSERT_EQ(spice.size(), hz.size());
+    for (std::size_t i = 0; i < hz.size(); ++i) {
+      SCOPED_TRACE(hz[i]);
+      EXPECT_EQ(number(rows[i], "freq_hz"), hz[i]);
+      const SpiceWaves& s = spice[i];
+      expect_wave(wave(rows[i], "s11"), s.s11, "S11");
+      expect_wave(wave(rows[i], "s21"), s.s21, "S21");
+      expect_wave(wave(rows[i], "s12"), s.s12, "S12");
+      expect_wave(wave(rows[i], "s22"), s.s22, "S22");
+      const auto db = [](Complex v) { return -20.0 * std::log10(std::abs(v)); };
+      EXPECT_NEAR(number(rows[i], "insertion_loss_db"), db(s.s21), 1e-6 * db(s.s21));
+      if (std::abs(s.s11) > 1e-9) {
+        EXPECT_NEAR(number(rows[i], "return_loss_in_db"), db(s.s11), 1e-6 * db(s.s11));
+      }
+      if (std::abs(s.s22) > 1e-9) {
+        EXPECT_NEAR(number(rows[i], "return_loss_out_db"), db(s.s22), 1e-6 * db(s.s22));
+      }
+    }
+  }
+  EXPECT_TRUE(wire) << "the table reaches a pad with a 0-ohm part";
+}
+
+// ---- Touchstone files of real parts, read by scikit-rf
+
+// The python3 that has scikit-rf (Debian's where the one on the path has none); empty if none.
+std::string python_with_skrf(const ScratchDir& dir) {
+  for (const char* candidate : {"python3", "/usr/bin/python3"})
+    if (sim_support::run_tool(dir, std::string(candidate) + " -c 'import skrf'").status == 0)
+      return candidate;
+  return {};
+}
+
+// skrf's reading: per frequency "f" and the matrix row by row (S11, S12, S21, S22), real and
+// imaginary parts.
+constexpr const char* kSkrfReader = R"(import sys
+import skrf
+n = skrf.Network(sys.argv[1])
+print("z0", *[repr(float(z.real)) for z in n.z0.flatten()])
+for f, m in zip(n.f, n.s):
+    print("s", repr(float(f)), *[repr(float(v.real)) + " " + repr(float(v.imag)) for v in m.flatten()])
+)";
+
+TEST(RealParts, TouchstoneFilesReadByScikitRfGiveTheCsvWaves) {
+  const ScratchDir dir;
+  const std::string python = python_with_skrf(dir);
+  if (python.empty()) GTEST_SKIP() << "python3 with scikit-rf (python3-scikit-rf) is needed";
+  sim_support::write_file(dir.file("read.py"), kSkrfReader);
+  struct Design {
+    const char* args;
+    double z_ohms;  // both references
+  };
+  const Design kDesigns[] = {
+      {"--zin 50 --zout 50 --loss 10 --pad T --parasitics 0.5,0.05 --freq 1e7:1e10:dec4", 50.0},
+      {"--zin 75 --zout 75 --loss 20 --pad BH --parasitics 1.2,0.1 --freq 1e8,1e9,5e9", 75.0},
+      {"--zin 600 --zout 600 --loss 6 --pad O --parasitics 3,0.3 --freq 0:1e9:2.5e8", 600.0},
+  };
+  for (const auto& [design, z_ohms] : kDesigns) {
+    SCOPED_TRACE(design);
+    const std::string path = dir.file("pad.s2p");
+    ASSERT_EQ(sim_support::run_tool(dir, "{ '" + std::string(PADCALC_BINARY) + "' " + design +
+                                             " --format touchstone >'" + path + "'; }")
+                  .status,
+              0);
+    EXPECT_EQ(sim_support::read_file(path).find('['), std::string::npos) << "a 1.1 file";
+    const std::vector<CsvRow> rows = csv_rows(run(std::string(design) + " --format csv").out);
+    const sim_support::ToolRun read =
+        sim_support::run_tool(dir, python + " '" + dir.file("read.py") + "' '" + path + "'");
+    ASSERT_EQ(read.status, 0) << read.err;
+    std::istringstream lines(read.out);
+    std::size_t at = 0;
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream words(line);
+      std::string head;
+      words >> head;
+      std::vector<double> v;
+      for (double x; words >> x;) v.push_back(x);
+      if (head == "z0") {
+        EXPECT_EQ(v.size(), 2 * rows.size());
+        for (double z : v) EXPECT_EQ(z, z_ohms);
+      }
+      if (head != "s") continue;
+      ASSERT_LT(at, rows.size());
+      ASSERT_EQ(v.size(), 9u);
+      const CsvRow& row = rows[at++];
+      EXPECT_EQ(v[0], number(row, "freq_hz"));
+      // skrf's matrix row by row: S11, S12, S21, S22; the very doubles of the csv.
+      EXPECT_EQ(Complex(v[1], v[2]), wave(row, "s11"));
+      EXPECT_EQ(Complex(v[3], v[4]), wave(row, "s12"));
+      EXPECT_EQ(Complex(v[5], v[6]), wave(row, "s21"));
+      EXPECT_EQ(Complex(v[7], v[8]), wave(row, "s22"));
+    }
+    EXPECT_EQ(at, rows.size()) << read.out;
+  }
+}
+
+// ---- how far up a pad is usable
+
+struct UsableCase {
+  const char* args;
+  double min_return_loss_db, flatness_db;
+};
+
+const UsableCase kUsable[] = {
+    {"--zin 50 --zout 50 --loss 10 --pad T,PI,BT --parasitics 0.5,0.05", 20.0, 0.5},
+    {"--zin 50 --zout 50 --loss 10 --pad T,PI --parasitics 0.5,0.05 --min-return-loss 30", 30.0,
+     0.5},
+    {"--zin 50 --zout 50 --loss 30 --pad PI,O --parasitics 1,0.2 --flatness 0.1", 20.0, 0.1},
+    {"--zin 75 --zout 50 --loss 12 --parasitics 0.8,0.08 --min-return-loss 25 --flatness 1", 25.0,
+     1.0},
+    {"--zin 50 --zout 50 --loss 10 --pad T --parasitics 0.5,0.05 --min-return-loss 200", 200.0,
+     0.5},
+};
+
+// From the lowest frequency up, the last one at which every matched port's return loss and
+// the insertion loss's flatness hold: the rows' own figures, read as the man page words it.
+TEST(RealParts, UsableToTheLastFrequencyWithinBothLimits) {
+  bool none = false, inside = false;
+  for (const UsableCase& c : kUsable) {
+    SCOPED_TRACE(c.args);
+    const padcalc_test::ShellRun out =
+        run(std::string(c.args) + " --freq 1e7:1e10:dec10 --format csv");
+    ASSERT_EQ(out.status, 0) << out.err;
+    std::map<std::string, std::vector<CsvRow>> by_pad;
+    for (const CsvRow& row : csv_rows(out.out)) by_pad[row.at("pad")].push_back(row);
+    for (const auto& [pad, rows] : by_pad) {
+      SCOPED_TRACE(pad);
+      if (rows.front().at("status") == "not_buildable") continue;
+      std::string expected;
+      const double lowest_il = number(rows.front(), "insertion_loss_db");
+      for (const CsvRow& row : rows) {
+        const auto rl = [&](const char* column) {
+          return row.at(column) == "inf" ? INFINITY : number(row, column);
+        };
+        const bool holds = rl("return_loss_in_db") >= c.min_return_loss_db &&
+                           (pad == "L" || rl("return_loss_out_db") >= c.min_return_loss_db) &&
+                           std::fabs(number(row, "insertion_loss_db") - lowest_il) <= c.flatness_db;
+        if (!holds) break;
+        expected = row.at("freq_hz");
+      }
+      none = none || expected.empty();
+      inside = inside || (!expected.empty() && expected != rows.back().at("freq_hz"));
+      // nan, as csv writes a figure there is none of, where none is usable.
+      for (const CsvRow& row : rows)
+        EXPECT_EQ(row.at("usable_to_hz"), expected.empty() ? "nan" : expected);
+    }
+  }
+  EXPECT_TRUE(none) << "a pad that fails at the lowest frequency";
+  EXPECT_TRUE(inside) << "a pad usable to a frequency inside the list";
+}
+
+// The json's members for each pad, read by Python: every figure of the csv under the names
+// of the json, and usable_to_hz null where the csv has none.
+TEST(RealParts, JsonGivesEachPadItsFiguresAtEveryFrequency) {
+  const ScratchDir dir;
+  const std::string args =
+      "--zin 50 --zout 50 --loss 10 --pad T,BT --parasitics 0.5,0.05 --freq 1e8,1e9,1e10";
+  sim_support::write_file(dir.file("pads.json"), run(args + " --format json").out);
+  sim_support::write_file(dir.file("read.py"), R"(import json, sys
+d = json.load(open(sys.argv[1]))
+print("parasitics", d["parasitics"]["inductance_nh"], d["parasitics"]["capacitance_pf"], d["min_return_loss_db"], d["flatness_db"])
+for p in d["pads"]:
+    print("usable", p["pad"], p["usable_to_hz"])
+    for r in p["rf"]:
+        print("rf", p["pad"], *[repr(r[k]) if not isinstance(r[k], list) else repr(r[k][0]) + " " + repr(r[k][1]) for k in ["freq_hz", "s11", "s21", "s12", "s22", "return_loss_in_db", "return_loss_out_db", "vswr_in", "vswr_out", "insertion_loss_db"]], len(r))
+)");
+  const sim_support::ToolRun read = sim_support::run_tool(
+      dir, "python3 '" + dir.file("read.py") + "' '" + dir.file("pads.json") + "'");
+  ASSERT_EQ(read.status, 0) << read.err;
+  std::string expected = "parasitics 0.5 0.05 20 0.5\n";
+  const std::vector<CsvRow> rows = csv_rows(run(args + " --format csv").out);
+  std::string last_pad;
+  for (const CsvRow& row : rows) {
+    if (row.at("pad") != last_pad) {
+      const std::string usable = row.at("usable_to_hz");
+      expected += "usable " + row.at("pad") + " " + (usable == "nan" ? "None" : usable) + "\n";
+      last_pad = row.at("pad");
+    }
+  }
+  std::istringstream lines(read.out);
+  std::string usable_lines;
+  std::size_t rf_lines = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("rf ")) {
+      ++rf_lines;
+      EXPECT_TRUE(line.ends_with(" 10")) << "ten members: " << line;
+      continue;
+    }
+    usable_lines += line + "\n";
+  }
+  EXPECT_EQ(usable_lines, expected);
+  EXPECT_EQ(rf_lines, rows.size());
+}
+
+// ---- the frequencies, and what is refused
+
+TEST(RealParts, LogSpacedFrequencies) {
+  struct Case {
+    const char* text;
+    std::size_t count;
+    std::vector<std::pair<std::size_t, double>> values;  // some of them, by index
+  };
+  const Case kCases[] = {
+      {"1e7:1e10:dec20", 61, {{0, 1e7}, {20, 1e8}, {40, 1e9}, {60, 1e10}}},
+      {"1e7:1e10:dec1", 4, {{0, 1e7}, {1, 1e8}, {3, 1e10}}},
+      {"1:10:dec2", 3, {{0, 1.0}, {2, 10.0}}},
+      {"1000:2000:dec10", 4, {{0, 1000.0}}},
+      {"5e6:5e6:dec3", 1, {{0, 5e6}}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    std::string error;
+    const std::optional<padcalc::FrequencyList> list = padcalc::parse_frequency_list(c.text, error);
+    ASSERT_TRUE(list) << error;
+    ASSERT_EQ(list->size(), c.count);
+    for (const auto& [i, hz] : c.values) EXPECT_EQ((*list)[i], hz) << i;
+    for (std::size_t i = 1; i < list->size(); ++i) {
+      EXPECT_GT((*list)[i], (*list)[i - 1]);
+      // Each a constant ratio from the last.
+      EXPECT_NEAR((*list)[i] / (*list)[i - 1], (*list)[1] / (*list)[0], 1e-12);
+    }
+  }
+}
+
+TEST(RealParts, RefusedWithTheReason) {
+  struct Case {
+    const char* args;
+    const char* message;
+  };
+  const std::string pad = "--zin 50 --zout 50 --loss 10 --pad T ";
+  const Case kCases[] = {
+      {"--flatness 1", "--flatness needs --parasitics"},
+      {"--min-return-loss 30", "--min-return-loss needs --parasitics"},
+      {"--parasitics 1", "--parasitics needs L_NH,C_PF: nanohenries and picofarads, not \"1\""},
+      {"--parasitics 1,x", "--parasitics needs L_NH,C_PF: nanohenries and picofarads, not \"1,x\""},
+      {"--parasitics -1,0.1",
+       "--parasitics takes nanohenries and picofarads from 0 to 1000000 each"},
+      {"--parasitics 1,0.1 --format spice",
+       "--parasitics goes with --format text, csv, json or touchstone, not spice"},
+      {"--parasitics 1,0.1 --format svg",
+       "--parasitics goes with --format text, csv, json or touchstone, not svg"},
+      {"--parasitics 1,0.1 --freq 1e7:1e10:dec0",
+       "--freq needs START:STOP:decN, N a whole number of points a decade from 1 to 100000, not "
+       "\"1e7:1e10:dec0\""},
+      {"--parasitics 1,0.1 --freq 0:1e10:dec10",
+       "--freq takes a log-spaced range from above 0 Hz up to a STOP not below START"},
+      {"--parasitics 1,0.1 --freq 1e9:1e8:dec10",
+       "--freq takes a log-spaced range from above 0 Hz up to a STOP not below START"},
+      {"--parasitics 1,0.1 --freq 1:100001:1 --format csv",
+       "--freq gives 100001 frequencies; text, csv and json take at most 100000 (touchstone any "
+       "number)"},
+      {"--format touchstone --freq 1:1001:1 --max-designs 1000",
+       "--freq gives 1001 frequencies, more than --max-designs 1000"},
+      {"--flatness 1 --format json", "--flatness needs --parasitics"},
+      {"--parasitics 1,0.1 --freq 1e7:1e10:dec20 --max-designs 60 --format json",
+       "--freq gives 61 frequencies, more than --max-designs 60"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.args);
+    const padcalc_test::ShellRun r = run(pad + c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, std::string("padcalc: ") + c.message + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// A Touchstone file of three million frequencies, with and without parts, written under a
+// limit of memory far below its size: written as it goes, every line there.
+TEST(RealParts, TouchstoneFileWrittenAsItGoes) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's own memory does not fit under the limit";
+#endif
+  const ScratchDir dir;
+  for (const char* parts : {"", " --parasitics 0.5,0.05"}) {
+    SCOPED_TRACE(parts);
+    const sim_support::ToolRun r = sim_support::run_tool(
+        dir, "ulimit -v 200000; { '" + std::string(PADCALC_BINARY) +
+                 "' --zin 600 --zout 150 --loss 20 --pad T --format touchstone --freq " +
+                 "0:2999999:1" + parts + "; echo $? >'" + dir.file("status") + "'; } | wc -l");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(sim_support::read_file(dir.file("status")), "0\n");
+    // The lines around the data: the comments (one more of the parts), the version 2.0
+    // keywords, the option line and the data's heading.
+    EXPECT_EQ(r.out, std::to_string(3000000 + (parts[0] ? 13 : 12)) + "\n");
+  }
+}
+
+// A sweep and a batch of pads of real parts: a row for each design, pad and frequency, each the
+// row that design gives alone.
+TEST(RealParts, SweepsAndBatchesGiveEachDesignsRows) {
+  const std::string parts = " --pad T,BT --parasitics 0.5,0.05 --freq 1e8,1e9,1e10 --format csv";
+  const std::vector<CsvRow> sweep = csv_rows(run("--zin 50 --zout 50 --loss 6,20" + parts).out);
+  const ScratchDir dir;
+  sim_support::write_file(dir.file("designs.csv"), "zin,zout,loss\n50,50,6\n50,50,20\n");
+  const std::vector<CsvRow> batch = csv_rows(run("--batch " + dir.file("designs.csv") + parts).out);
+  ASSERT_EQ(sweep.size(), 12u);
+  ASSERT_EQ(batch.size(), 12u);
+  for (std::size_t design = 0; design < 2; ++design) {
+    const std::vector<CsvRow> alone = csv_rows(
+        run(std::string("--zin 50 --zout 50 --loss ") + (design ? "20" : "6") + parts).out);
+    ASSERT_EQ(alone.size(), 6u);
+    for (std::size_t i = 0; i < alone.size(); ++i)
+      for (const auto& [column, value] : alone[i]) {
+        EXPECT_EQ(sweep[design * 6 + i].at(column), value) << column;
+        EXPECT_EQ(batch[design * 6 + i].at(column), value) << column;
+      }
+  }
+}
+
+}  // namespace
