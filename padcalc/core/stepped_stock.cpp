@@ -15,11 +15,17 @@ namespace padcalc {
 std::vector<double> stepped_parts_ohms(const SteppedDesign& d) {
   std::vector<double> parts;
   const SteppedRequest& r = d.request;
-  for (const ResistorChoice& c : d.resistors) parts.push_back(c.standard_ohms);
+  // A resistor made of a pair is its two parts.
+  const auto add = [&](const ResistorChoice& c) {
+    if (!c.pair) return parts.push_back(c.standard_ohms);
+    parts.push_back(c.pair->first_ohms);
+    parts.push_back(c.pair->second_ohms);
+  };
+  for (const ResistorChoice& c : d.resistors) add(c);
   if (r.kind == SteppedKind::kLadder || r.kind == SteppedKind::kShunt)
     for (const SteppedPosition& p : d.positions) {
-      if (r.kind == SteppedKind::kLadder) parts.push_back(p.series.standard_ohms);
-      parts.push_back(p.shunt.standard_ohms);
+      if (r.kind == SteppedKind::kLadder) add(p.series);
+      add(p.shunt);
     }
   for (const SteppedSection& s : d.sections)
     for (const PartSpec& spec : topology(s.pad).parts) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -14,6 +15,7 @@
 
 #include "nodal.h"
 #include "nodal_driven.h"
+#include "padcalc/text/numbers.h"
 #include "shell.h"
 #include "stepped_support.h"
 
@@ -436,6 +438,43 @@ TEST(SteppedWiring, PairsNeverMissMoreThanSingleParts) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// From a stock, a control with pairs takes both parts of every pair from it, and a stock too
+// small for both channels runs out of a part it holds, never of a pair's joint value.
+TEST(SteppedWiring, PairsFromAStockCountTheirParts) {
+  const std::string file = testing::TempDir() + "padcalc_stepped_pairs_stock.csv";
+  std::string values;
+  for (double decade = 1.0; decade < 1e6; decade *= 10.0)
+    for (int m : {10, 12, 15, 18, 22, 27, 33, 39, 47, 56, 68, 82})
+      values += padcalc::plain_number(m * decade / 10.0) + ",4\n";
+  std::FILE* f = std::fopen(file.c_str(), "w");
+  std::fputs(("ohms,count\n" + values).c_str(), f);
+  std::fclose(f);
+  const std::string listed = "\n" + values;
+  const std::string args =
+      "--stepped ladder --total 10000 --positions 8 --step 4 --load 100000 --combine --stock '" +
+      file + "'";
+  const Wiring w = read_wiring(args);
+  std::size_t paired = 0;
+  for (const Wiring::Part& p : w.parts) {
+    if (p.ohms == 0.0) continue;
+    paired += p.joint != "none" ? 1 : 0;
+    EXPECT_NE(listed.find("\n" + padcalc::plain_number(p.ohms) + ",4\n"), std::string::npos)
+        << p.name << " " << p.ohms;
+  }
+  EXPECT_GT(paired, 0u);
+  const padcalc_test::ShellRun two = padcalc_test::run_binary(args + " --channels 5");
+  EXPECT_EQ(two.status, 2);
+  const std::size_t at = two.err.find("it needs 5 of ");
+  ASSERT_NE(at, std::string::npos) << two.err;
+  const std::string ohms = two.err.substr(at + 14, two.err.find(' ', at + 14) - at - 14);
+  EXPECT_NE(listed.find("\n" + ohms + ",4\n"), std::string::npos) << two.err;
+  std::remove(file.c_str());
 }
 
 }  // namespace
