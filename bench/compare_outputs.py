@@ -184,6 +184,21 @@ def cases():
     return out
 
 
+def restricted(case, pads):
+    """The case with only those of its pads that are in pads, None if that leaves none; runs
+    of stepped attenuators and runs that design nothing as they stand."""
+    name, args, stdin = case
+    if "--stepped" in args or not ("--zin" in args or "--batch" in args):
+        return case
+    if "--pad" not in args:
+        return name, args + ["--pad", ",".join(pads)], stdin
+    at = args.index("--pad") + 1
+    kept = [p for p in args[at].split(",") if p in pads]
+    if not kept:
+        return None
+    return name, args[:at] + [",".join(kept)] + args[at + 1:], stdin
+
+
 def snapshot(folder):
     """Every file in the folder and its bytes."""
     files = {}
@@ -223,7 +238,7 @@ def differences(old, new, context):
             b = new[part].decode(errors="replace").splitlines()
             diff = list(difflib.unified_diff(a, b, "old", "new", n=0, lineterm=""))
             for line in diff[2:2 + context]:
-                lines.append("    " + line)
+                lines.append("    " + (line if len(line) <= 300 else line[:300] + " ..."))
             if len(diff) > 2 + context:
                 lines.append(f"    ... {len(diff) - 2 - context} more diff lines")
     for name in sorted(set(old["files"]) | set(new["files"])):
@@ -242,10 +257,14 @@ def main():
     parser.add_argument("--list", action="store_true", help="list the cases and stop")
     parser.add_argument("--expect", action="append", default=[],
                         help="a case (or a substring of its name) allowed to differ")
+    parser.add_argument("--pads", help="runs of pads keep only these (T,PI,...): how to "
+                        "see that a change to one pad leaves the others as they were")
     parser.add_argument("--context", type=int, default=12,
                         help="diff lines shown per part (default 12)")
     options = parser.parse_args()
     chosen = [c for c in cases() if not options.only or options.only in c[0]]
+    if options.pads:
+        chosen = [c for c in (restricted(c, options.pads.split(",")) for c in chosen) if c]
     if options.list:
         for name, args, _ in chosen:
             print(name, " ".join(args))

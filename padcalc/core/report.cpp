@@ -189,6 +189,12 @@ std::array<Neighbours, N> neighbours_of(const std::array<double, N>& exact, Seri
   return n;
 }
 
+// Whether the pad's R3 is its R1's twin, one choice with it: the U pad's two line resistors,
+// the halves of one balanced arm (as the H and O pads' halves are one value by their table).
+bool r3_twins_r1(Pad pad) {
+  return pad == Pad::kU;
+}
+
 // The pad's standard values and their figures: of each value's two series neighbours the
 // combination with the best score; the nearest values unless another combination scores
 // strictly better. The nearest are measured in full first: most often they are the pick.
@@ -196,18 +202,22 @@ void pick_best(const Request& r, PadReport& p) {
   const std::array<Neighbours, 3> n = neighbours_of(p.exact_ohms, r.series);
   std::array<double, 3> nearest{};
   const std::array<double, 3>& exact = p.exact_ohms;
+  const bool twins = r3_twins_r1(p.pad);
   // R2 is R1's where the two are one value, as their neighbours are.
   for (std::size_t k = 0; k < 3; ++k)
     nearest[k] = k == 1 && exact[1] == exact[0]     ? nearest[0]
+                 : k == 2 && twins                  ? nearest[0]
                  : r.rounding == Rounding::kNearest ? nearer_neighbour(n[k], exact[k])
                                                     : rounded(r, exact[k]);
   p.standard_ohms = nearest;
   p.built = ladder_figures(r, p.pad, nearest, p.target_loss_db);
   PickScore best = pick_score(r, p.pad, p.built);
   bool other = false;  // another combination scores better
-  // Each value's choices: its lower neighbour, and the upper one unless it is the same value.
+  // Each value's choices: its lower neighbour, and the upper one unless it is the same value;
+  // R3 none of its own where it is R1's twin.
   std::array<unsigned, 3> choices{};
   for (std::size_t k = 0; k < 3; ++k) choices[k] = n[k].upper == n[k].lower ? 1u : 2u;
+  if (twins) choices[2] = 1;
   // Every other combination once, R1 varying fastest, then R2, then R3; and the miss of each
   // one's Z(in), all before any is scored: the candidates' sums and quotients, independent of
   // each other, are worked out side by side.
@@ -216,9 +226,11 @@ void pick_best(const Request& r, PadReport& p) {
   for (unsigned u3 = 0; u3 < choices[2]; ++u3)
     for (unsigned u2 = 0; u2 < choices[1]; ++u2)
       for (unsigned u1 = 0; u1 < choices[0]; ++u1) {
-        const std::array<double, 3> values = {u1 ? n[0].upper : n[0].lower,
-                                              u2 ? n[1].upper : n[1].lower,
-                                              u3 ? n[2].upper : n[2].lower};
+        const double r1 = u1 ? n[0].upper : n[0].lower;
+        const std::array<double, 3> values = {r1, u2 ? n[1].upper : n[1].lower,
+                                              twins ? r1
+                                              : u3  ? n[2].upper
+                                                    : n[2].lower};
         if (values != nearest) candidates[count++] = values;  // the nearest are measured
       }
   std::array<double, 8> zin_misses;

@@ -49,6 +49,8 @@ nodal::Circuit drawn(Pad pad, const std::array<double, 4>& r) {
       return {4, {{"R1", 1, 0, r[0]}, {"R3", 1, 2, r[2]}, {"R3b", 0, 3, r[2]}, {"R2", 2, 3, r[1]}},
               1, 0,
               2, 3};
+    case Pad::kU:  // output 2 (upper) and 3 (lower): R1 in the upper line, R3 in the lower one
+      return {4, {{"R1", 1, 2, r[0]}, {"R3", 0, 3, r[2]}, {"R2", 2, 3, r[1]}}, 1, 0, 2, 3};
     default:
       return nodal::bridged_pad(pad == Pad::kBridgedH, r);
   }
@@ -94,7 +96,9 @@ struct PickCase {
 
 // 10000 to 1 ohm, current loss: R1 does not move the current loss, so 9100 and 10000 miss
 // equally and Z(in) decides. 600 ohms: mirror combinations miss equally by their impedances,
-// the loss decides. 2.1 ohms (21 ohms) lie halfway between E48 neighbours in decimal.
+// the loss decides. 2.1 ohms (21 ohms) lie halfway between E48 neighbours in decimal. The U
+// pad's line resistors, both 259.8 ohms exact, are one choice: 240 in one line beside 270 in
+// the other would miss less (its Z(in) by 1.4 %), but the pad would not be balanced.
 constexpr PickCase kCases[] = {
     {"--zin 10000 --zout 1 --loss 60 --type current --pad T,L,H",
      Pad::kT,
@@ -123,6 +127,7 @@ constexpr PickCase kCases[] = {
      {20.5, 20.5, 9.53, 46.4},
      -1.0773,
      10.1199},
+    {"--zin 600 --zout 150 --loss 20 --pad U", Pad::kU, {270, 180, 270, 0}, 3.6364, 11.4406},
 };
 
 TEST(Pick, EqualMissesGoToTheNextFigureAndDecimalTiesDown) {
@@ -160,7 +165,8 @@ std::array<double, 3> ranked_misses(const padcalc::Request& q, Pad pad, const pa
 }
 
 // Over random designs, no combination of the neighbours ranks before the pick: neither one
-// whose largest miss is smaller, nor, among equal largest misses, one whose next is.
+// whose largest miss is smaller, nor, among equal largest misses, one whose next is; the U
+// pad's combinations those with one value in both lines, and its pick one of them.
 TEST(Pick, NoCombinationRanksBeforeThePick) {
   std::mt19937_64 random(18);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -180,12 +186,16 @@ TEST(Pick, NoCombinationRanksBeforeThePick) {
           p.status == padcalc::PadStatus::kNoPad)
         continue;
       const std::array<double, 3> picked = ranked_misses(q, p.pad, p.built);
+      if (p.pad == Pad::kU) {
+        ASSERT_EQ(p.standard_ohms[2], p.standard_ohms[0]);
+      }
       std::array<padcalc::Neighbours, 3> n{};
       for (std::size_t k = 0; k < 3; ++k)
         n[k] = padcalc::series_neighbours(p.exact_ohms[k], q.series);
       for (unsigned mask = 0; mask < 8; ++mask) {
         std::array<double, 3> values{};
         for (std::size_t k = 0; k < 3; ++k) values[k] = (mask >> k) & 1u ? n[k].upper : n[k].lower;
+        if (p.pad == Pad::kU && values[2] != values[0]) continue;
         if (values == p.standard_ohms) continue;
         const std::array<double, 3> other =
             ranked_misses(q, p.pad, padcalc::ladder_figures(q, p.pad, values, p.target_loss_db));
