@@ -66,9 +66,10 @@ void widen(Range& r, double v, bool first) {
 // inside the box where the two losses' extremes lie at different corners: its range reaches
 // as far as the bounds of a search inside the box say, when that is further than the corners
 // by more than the solutions' rounding (a billionth). The search cuts the box where the two
-// corners differ.
+// corners differ. corners: the two losses at every corner, as the corner pass solved them.
 void widen_power_loss(PadSpread& s, const Netlist& pad, double z_source_ohms, double z_load_ohms,
-                      const std::vector<std::size_t>& varied, double low, double high) {
+                      const std::vector<std::size_t>& varied, double low, double high,
+                      std::span<const FigurePair> corners) {
   if (varied.empty() || !std::isfinite(s.power_loss_db.min) || !std::isfinite(s.power_loss_db.max))
     return;
   std::vector<double> lows, highs;
@@ -77,13 +78,16 @@ void widen_power_loss(PadSpread& s, const Netlist& pad, double z_source_ohms, do
     highs.push_back(pad.parts[k].ohms * high);
   }
   Netlist point = pad;
-  const MeanBounds b = mean_bounds(lows, highs, [&](std::span<const double> ohms) {
-    for (std::size_t j = 0; j < varied.size(); ++j) point.parts[varied[j]].ohms = ohms[j];
-    // The load is reachable (the losses are finite at the corners), whatever the values: the
-    // ratios of the input side's solution are enough.
-    const Solution f = solve_nodes(point, z_source_ohms, z_load_ohms, NodalParts::kInputSide);
-    return FigurePair{20.0 * std::log10(f.voltage_ratio), 20.0 * std::log10(f.current_ratio)};
-  });
+  const MeanBounds b = mean_bounds(
+      lows, highs,
+      [&](std::span<const double> ohms) {
+        for (std::size_t j = 0; j < varied.size(); ++j) point.parts[varied[j]].ohms = ohms[j];
+        // The load is reachable (the losses are finite at the corners), whatever the values: the
+        // ratios of the input side's solution are enough.
+        const Solution f = solve_nodes(point, z_source_ohms, z_load_ohms, NodalParts::kInputSide);
+        return FigurePair{20.0 * std::log10(f.voltage_ratio), 20.0 * std::log10(f.current_ratio)};
+      },
+      {}, corners);
   const auto beyond = [](double bound, double reached) {
     return std::fabs(bound - reached) > 1e-9 * std::max(1.0, std::fabs(reached));
   };
@@ -112,6 +116,7 @@ PadSpread tolerance_spread(const Netlist& pad, double z_source_ohms, double z_lo
   PadSpread s;
   const unsigned long corners = 1UL << varied.size();
   Netlist corner = pad;
+  std::vector<FigurePair> losses(corners);  // the voltage and current loss at each corner
   // The corners where the voltage and the current loss are greatest and least.
   unsigned long voltage_max_at = 0, voltage_min_at = 0, current_max_at = 0, current_min_at = 0;
   for (unsigned long mask = 0; mask < corners; ++mask) {
@@ -120,6 +125,7 @@ PadSpread tolerance_spread(const Netlist& pad, double z_source_ohms, double z_lo
       corner.parts[k].ohms = pad.parts[k].ohms * ((mask >> j) & 1UL ? high : low);
     }
     const Figures f = nodal_figures(corner, z_source_ohms, z_load_ohms);
+    losses[mask] = {f.voltage_loss_db, f.current_loss_db};
     const bool first = mask == 0;
     if (first || f.voltage_loss_db > s.voltage_loss_db.max) voltage_max_at = mask;
     if (first || f.voltage_loss_db < s.voltage_loss_db.min) voltage_min_at = mask;
@@ -135,7 +141,7 @@ PadSpread tolerance_spread(const Netlist& pad, double z_source_ohms, double z_lo
   // Where both losses are greatest at one corner, so is their mean, and likewise least: the
   // corners hold the power loss's range, and no search is needed (the ladder pads, mostly).
   if (voltage_max_at != current_max_at || voltage_min_at != current_min_at)
-    widen_power_loss(s, pad, z_source_ohms, z_load_ohms, varied, low, high);
+    widen_power_loss(s, pad, z_source_ohms, z_load_ohms, varied, low, high, losses);
   return s;
 }
 

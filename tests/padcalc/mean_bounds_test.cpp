@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <random>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -136,6 +137,43 @@ TEST(MeanBounds, HoldAndAreTightForRandomBridgedPads) {
     SCOPED_TRACE(testing::Message()
                  << "pad " << i << " z0 " << z0 << " K " << k << " tol " << tolerance_pct);
     expect_tight_bounds(bench, ohms, tolerance_pct, rng);
+  }
+}
+
+// The search asks for no point twice (the boxes share corners with their neighbours, not only
+// with the box they were cut from), and corners given are not asked for at all: the bounds are
+// the same to the bit either way. A bridged-H pad (7 resistors) and a bridged-T (4).
+TEST(MeanBounds, NoPointSolvedTwiceAndTheCornersGivenNotAgain) {
+  for (const bool balanced : {true, false}) {
+    const double split = balanced ? 0.5 : 1.0;
+    const Bench bench{nodal::bridged_pad(balanced, {split * 620, split * 560, 270, split * 1300}),
+                      600, 600};
+    std::vector<double> low, high;
+    for (const nodal::Branch& br : bench.circuit.branches) {
+      low.push_back(br.ohms * 0.99);
+      high.push_back(br.ohms * 1.01);
+    }
+    std::set<std::vector<double>> asked;
+    bool again = false;
+    const auto losses = [&](std::span<const double> x) {
+      again = again || !asked.insert({x.begin(), x.end()}).second;
+      return bench.losses(x);
+    };
+    const padcalc::MeanBounds plain = padcalc::mean_bounds(low, high, losses);
+    EXPECT_FALSE(again);
+    EXPECT_EQ(plain.solved, asked.size());
+    EXPECT_GT(plain.evaluations, plain.solved);  // the corners the boxes share
+    std::vector<padcalc::FigurePair> corners;
+    std::vector<double> x(low.size());
+    for (std::size_t mask = 0; mask < (std::size_t{1} << low.size()); ++mask) {
+      for (std::size_t k = 0; k < low.size(); ++k) x[k] = (mask >> k) & 1 ? high[k] : low[k];
+      corners.push_back(bench.losses(x));
+    }
+    const padcalc::MeanBounds given = padcalc::mean_bounds(low, high, losses, {}, corners);
+    EXPECT_EQ(given.min, plain.min);
+    EXPECT_EQ(given.max, plain.max);
+    EXPECT_EQ(given.evaluations, plain.evaluations);
+    EXPECT_EQ(given.solved, plain.solved - corners.size());
   }
 }
 
