@@ -134,24 +134,12 @@ PickScore pick_score(const Request& r, Pad pad, const Figures& b) {
            std::min(loss, std::min(zin, zout))}};
 }
 
-// How far the values lie from the exact ones: the sum of each one's |standard - exact| / exact.
-template <std::size_t N>
-double distance(const std::array<double, N>& values, const std::array<double, N>& exact) {
-  double sum = 0.0;
-  for (std::size_t k = 0; k < N; ++k)
-    if (exact[k] > 0.0) sum += std::fabs(values[k] - exact[k]) / exact[k];
-  return sum;
-}
-
-// Whether a candidate ranks before the best so far: by their scores, then, on equal scores,
-// by the nearness of their values to the exact ones.
-template <std::size_t N>
-bool ranks_before(const PickScore& score, const std::array<double, N>& values,
-                  const PickScore& best, const std::array<double, N>& best_values,
-                  const std::array<double, N>& exact) {
-  if (score.misses[0] != best.misses[0]) return score.misses[0] < best.misses[0];
-  if (score.misses != best.misses) return score.misses < best.misses;
-  return distance(values, exact) < distance(best_values, exact);
+// Whether a candidate ranks before the best so far: by their scores alone. Of candidates that
+// score the same the first stays, the nearest values before any other. (Candidates that tie
+// are mirror images, R1 and R2 swapped in a symmetric pad, and as near to the exact values: a
+// tie-break by that nearness changed no pick of millions of designs.)
+bool ranks_before(const PickScore& score, const PickScore& best) {
+  return score.misses < best.misses;
 }
 
 // How far the Z(in) of the pad built from the values misses, over the impedance tolerance.
@@ -238,7 +226,7 @@ void pick_best(const Request& r, PadReport& p) {
   for (std::size_t i = 0; i < count; ++i) {
     const PickScore score =
         pick_candidate(r, p.pad, candidates[i], zin_misses[i], p.target_loss_db, best.misses[0]);
-    if (ranks_before(score, candidates[i], best, p.standard_ohms, p.exact_ohms)) {
+    if (ranks_before(score, best)) {
       best = score;
       p.standard_ohms = candidates[i];
       other = true;
@@ -452,7 +440,7 @@ BridgedPick bridged_values(const Request& r, Pad pad, const std::array<double, 4
     f.presented_zout_ohms = s.presented_zout_ohms;
     f.presented_zout_error_pct = percent_error(f.presented_zout_ohms, r.zout_ohms);
     const PickScore score = pick_score(r, pad, f);
-    if (ranks_before(score, candidates[i], best_score, best.values, exact)) {
+    if (ranks_before(score, best_score)) {
       best_score = score;
       best = {candidates[i], s};
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "nodal.h"
+#include "pad_circuits.h"
 #include "padcalc/core/bridged.h"
 #include "padcalc/core/report.h"
 #include "padcalc/output/wording.h"
@@ -26,35 +27,9 @@ using padcalc::PadType;
 using padcalc::Pick;
 using padcalc::Series;
 
-// Each pad as drawn: node 0 is the input's lower terminal, node 1 the upper one.
+// Each pad as drawn (pad_circuits.h); the U pad between equal impedances a straight wire.
 Circuit circuit_of(Pad pad, const std::array<double, 3>& r, bool equal_impedances) {
-  const double r1 = r[0], r2 = r[1], r3 = r[2];
-  switch (pad) {
-    case Pad::kT:  // 2 is the tee's middle, 3 the output; the ground line is common
-      return {4, {{"R1", 1, 2, r1}, {"R3", 2, 0, r3}, {"R2", 2, 3, r2}}, 1, 0, 3, 0};
-    case Pad::kPi:
-      return {3, {{"R1", 1, 0, r1}, {"R3", 1, 2, r3}, {"R2", 2, 0, r2}}, 1, 0, 2, 0};
-    case Pad::kL:
-      return {3, {{"R1", 1, 2, r1}, {"R2", 2, 0, r2}}, 1, 0, 2, 0};
-    case Pad::kH:  // 2 and 3 the middles of the upper and lower lines, 4 and 5 the output
-      return {
-          6,
-          {{"R1", 1, 2, r1}, {"R1b", 0, 3, r1}, {"R3", 2, 3, r3}, {"R2", 2, 4, r2}, {"R2b", 3, 5, r2}},
-          1,
-          0,
-          4,
-          5};
-    case Pad::kO:  // 2 and 3 the output
-      return {4, {{"R1", 1, 0, r1}, {"R3", 1, 2, r3}, {"R3b", 0, 3, r3}, {"R2", 2, 3, r2}}, 1, 0, 2,
-              3};
-    case Pad::kU:
-      if (equal_impedances) return {4, {{"", 1, 2, 0.0}, {"", 0, 3, 0.0}}, 1, 0, 2, 3};
-      return {4, {{"R1", 1, 2, r1}, {"R3", 0, 3, r3}, {"R2", 2, 3, r2}}, 1, 0, 2, 3};
-    case Pad::kBridgedT:
-    case Pad::kBridgedH:
-      break;  // checked in bridged_test.cpp
-  }
-  return {};
+  return padcalc_test::drawn_pad(pad, {r[0], r[1], r[2], 0.0}, pad == Pad::kU && equal_impedances);
 }
 
 // The three losses of a solved circuit, dB.

@@ -12,8 +12,8 @@
 #include <span>
 #include <vector>
 
-#include "netlist_circuit.h"
 #include "nodal.h"
+#include "pad_circuits.h"
 #include "padcalc/core/report.h"
 
 namespace {
@@ -193,26 +193,17 @@ TEST(ToleranceSpread, PowerLossRangeHoldsWhatPartsWithinTheToleranceGive) {
     q.tolerance_pct = std::array{1.0, 5.0, 20.0, 50.0}[design % 4];
     const padcalc::Report rep = padcalc::make_report(q);
     for (const padcalc::PadReport& p : rep.pads) {
-      if (!p.spread || !std::isfinite(p.built.power_loss_db) || p.netlist.parts.empty()) continue;
+      if (!p.spread || !std::isfinite(p.built.power_loss_db) ||
+          p.status == padcalc::PadStatus::kNoPad)
+        continue;
       SCOPED_TRACE(testing::Message() << padcalc::pad_name(p.pad) << " design " << design);
-      Bench bench{{}, q.zin_ohms, q.zout_ohms};
-      bench.circuit = {static_cast<int>(p.netlist.nodes.size()),
-                       {},
-                       p.netlist.in_hi,
-                       p.netlist.in_lo,
-                       p.netlist.out_hi,
-                       p.netlist.out_lo};
-      std::vector<double> low, high;
-      for (const padcalc::Part& part : p.netlist.parts) {
-        if (part.ohms == 0.0) {  // a wire stays a wire
-          bench.circuit.branches.push_back({part.name, part.a, part.b, 0.0});
-          low.push_back(0.0);
-          high.push_back(0.0);
-          continue;
-        }
-        bench.circuit.branches.push_back({part.name, part.a, part.b, part.ohms});
-        low.push_back(part.ohms * (1.0 - *q.tolerance_pct / 100.0));
-        high.push_back(part.ohms * (1.0 + *q.tolerance_pct / 100.0));
+      const Bench bench{padcalc_test::drawn_pad(p.pad, {p.standard_ohms[0], p.standard_ohms[1],
+                                                        p.standard_ohms[2], p.r4_standard_ohms}),
+                        q.zin_ohms, q.zout_ohms};
+      std::vector<double> low, high;  // a wire stays a wire
+      for (const nodal::Branch& branch : bench.circuit.branches) {
+        low.push_back(branch.ohms * (1.0 - *q.tolerance_pct / 100.0));
+        high.push_back(branch.ohms * (1.0 + *q.tolerance_pct / 100.0));
       }
       expect_holds_and_is_tight(p.spread->power_loss_db.min, p.spread->power_loss_db.max,
                                 searched(bench, low, high, rng, 300));

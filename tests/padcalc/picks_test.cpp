@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "nodal.h"
+#include "pad_circuits.h"
 #include "padcalc/core/bridged.h"
 #include "padcalc/core/report.h"
 #include "padcalc/core/series.h"
@@ -25,36 +26,6 @@
 namespace {
 
 using padcalc::Pad;
-
-// The pads whose picks the cases show, as drawn, from R1 to R4; node 0 the input's lower
-// terminal, node 1 its upper one.
-nodal::Circuit drawn(Pad pad, const std::array<double, 4>& r) {
-  switch (pad) {
-    case Pad::kT:  // middle 2, output 3
-      return {4, {{"R1", 1, 2, r[0]}, {"R3", 2, 0, r[2]}, {"R2", 2, 3, r[1]}}, 1, 0, 3, 0};
-    case Pad::kL:  // output 2
-      return {3, {{"R1", 1, 2, r[0]}, {"R2", 2, 0, r[1]}}, 1, 0, 2, 0};
-    case Pad::kH:  // middles 2 (upper) and 3 (lower), output 4 and 5
-      return {6,
-              {{"R1", 1, 2, r[0]},
-               {"R1b", 0, 3, r[0]},
-               {"R3", 2, 3, r[2]},
-               {"R2", 2, 4, r[1]},
-               {"R2b", 3, 5, r[1]}},
-              1,
-              0,
-              4,
-              5};
-    case Pad::kO:  // output 2 and 3
-      return {4, {{"R1", 1, 0, r[0]}, {"R3", 1, 2, r[2]}, {"R3b", 0, 3, r[2]}, {"R2", 2, 3, r[1]}},
-              1, 0,
-              2, 3};
-    case Pad::kU:  // output 2 (upper) and 3 (lower): R1 in the upper line, R3 in the lower one
-      return {4, {{"R1", 1, 2, r[0]}, {"R3", 0, 3, r[2]}, {"R2", 2, 3, r[1]}}, 1, 0, 2, 3};
-    default:
-      return nodal::bridged_pad(pad == Pad::kBridgedH, r);
-  }
-}
 
 // The pieces of text between separators: the words of a command line, the lines of a text.
 std::vector<std::string> pieces_of(std::string_view text, char separator) {
@@ -139,7 +110,8 @@ TEST(Pick, EqualMissesGoToTheNextFigureAndDecimalTiesDown) {
                                        padcalc::is_bridged(p.pad) ? p.r4_standard_ohms : 0.0};
     EXPECT_EQ(got, c.standard_ohms);
     const double zin_ohms = rep.request.zin_ohms;
-    const nodal::Nodal n = nodal::evaluate(drawn(c.pad, got), zin_ohms, rep.request.zout_ohms);
+    const nodal::Nodal n =
+        nodal::evaluate(padcalc_test::drawn_pad(c.pad, got), zin_ohms, rep.request.zout_ohms);
     const double zin_error_pct = (n.zin_ohms - zin_ohms) / zin_ohms * 100.0;
     if (c.zin_error_pct > 0.0) {
       EXPECT_LT(std::fabs(zin_error_pct), c.zin_error_pct);
