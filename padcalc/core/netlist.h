@@ -101,7 +101,7 @@ class NodeGroups {
 
 // A netlist fed from a source of source_ohms and loaded by load_ohms.
 struct Solution {
-  bool shorted = false;  // no power reaches the load
+  bool shorted = false;  // no power reaches the load: no current driven in can reach it
   // At the input over at the load: power, voltage and current (inf if shorted).
   double power_ratio = 1.0;
   double voltage_ratio = 1.0;
@@ -125,8 +125,9 @@ enum class NodalParts {
 };
 
 // The nodal analysis of any netlist: the node voltages for 1 A driven into each port in turn,
-// the other port terminated. A 0-ohm part joins its two nodes; a short across the line leaves
-// the load with a remainder of rounding rather than 0 V (see tolerance.h). Netlists of 4 and 6
+// the other port terminated. A 0-ohm part joins its two nodes; a short across the line, which
+// would leave the load with a remainder of rounding rather than 0 V, is known from the
+// circuit's shape (the load on no loop with the source): shorted. Netlists of 4 and 6
 // nodes without a 0-ohm part (the bridged pads) take a fast path of the same steps.
 Solution solve_nodes(const Netlist& netlist, double source_ohms, double load_ohms,
                      NodalParts parts = NodalParts::kAll);

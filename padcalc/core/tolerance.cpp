@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <limits>
 #include <span>
-#include <utility>
 #include <vector>
 
 #include "padcalc/core/figures.h"
@@ -16,42 +15,6 @@
 namespace padcalc {
 
 namespace {
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
-// Depth-first search for a simple path from `node` to `goal` over the groups' links; true when
-// one runs through the link `wanted`.
-bool path_through(const std::vector<std::pair<int, int>>& links, int node, int goal,
-                  std::size_t wanted, bool used_wanted, std::vector<bool>& visited) {
-  if (node == goal) return used_wanted;
-  visited[static_cast<std::size_t>(node)] = true;
-  for (std::size_t k = 0; k < links.size(); ++k) {
-    const auto [a, b] = links[k];
-    const int next = a == node ? b : b == node ? a : -1;
-    if (next < 0 || visited[static_cast<std::size_t>(next)]) continue;
-    if (path_through(links, next, goal, wanted, used_wanted || k == wanted, visited)) return true;
-  }
-  visited[static_cast<std::size_t>(node)] = false;
-  return false;
-}
-
-// Whether any current driven into the input can reach the load: only when the load lies on a
-// loop with the source, that is on a simple path between the input nodes. A short across the
-// line leaves the load beside the current's way, where the solution would show a remainder of
-// rounding (1e-17 V) instead of the exact 0.
-bool load_reachable(const Netlist& pad) {
-  NodeGroups groups(pad.nodes.size());
-  for (const Part& p : pad.parts)
-    if (p.ohms == 0.0) groups.join(p.a, p.b);
-  std::vector<std::pair<int, int>> links;
-  for (const Part& p : pad.parts)
-    if (p.ohms != 0.0) links.emplace_back(groups.root(p.a), groups.root(p.b));
-  const std::size_t load = links.size();
-  links.emplace_back(groups.root(pad.out_hi), groups.root(pad.out_lo));
-  if (links[load].first == links[load].second) return false;
-  std::vector<bool> visited(pad.nodes.size(), false);
-  return path_through(links, groups.root(pad.in_hi), groups.root(pad.in_lo), load, false, visited);
-}
 
 void widen(Range& r, double v, bool first) {
   if (first) {
@@ -100,10 +63,7 @@ void widen_power_loss(PadSpread& s, const Netlist& pad, double z_source_ohms, do
 }  // namespace
 
 Figures nodal_figures(const Netlist& pad, double z_source_ohms, double z_load_ohms) {
-  Figures f = plain_figures(solve_nodes(pad, z_source_ohms, z_load_ohms));
-  if (!load_reachable(pad))
-    f.power_loss_db = f.voltage_loss_db = f.current_loss_db = f.voltage_ratio = kInf;
-  return f;
+  return plain_figures(solve_nodes(pad, z_source_ohms, z_load_ohms));
 }
 
 PadSpread tolerance_spread(const Netlist& pad, double z_source_ohms, double z_load_ohms,

@@ -296,6 +296,31 @@ TEST(BuiltPad, ZeroValuesMeanWhatTheyShould) {
   EXPECT_EQ(padcalc::note_text(q, wires.notes[0]), "R1 rounds to 0 ohms in E24, a wire");
 }
 
+// Whether the load is reached, as the nodal solution of a netlist says it (shorted), for every
+// pad with every set of its values made wires: where the tests' own solver of the pad as drawn
+// finds no voltage across the load to within rounding, and only there, the solution is
+// shorted, its losses infinite; the H pad's wire of a shunt leaves the output loop hanging from
+// one node, where the node voltages alone would show a remainder of rounding.
+TEST(NodalSolution, ShortedWhereNoCurrentReachesTheLoad) {
+  int shorted = 0;
+  for (const Pad pad : padcalc::kAllPads) {
+    for (unsigned wires = 0; wires < 16; ++wires) {
+      std::array<double, 4> r = {330, 150, 47, 2200};
+      for (std::size_t k = 0; k < 4; ++k)
+        if ((wires >> k) & 1u) r[k] = 0.0;
+      SCOPED_TRACE(testing::Message() << padcalc::pad_name(pad) << " wires " << wires);
+      const Nodal n = evaluate(padcalc_test::drawn_pad(pad, r), 600, 150);
+      const bool none = !(std::fabs(n.v_load) > 1e-12 * std::fabs(n.v_in)) || n.v_in == 0.0;
+      const padcalc::Solution s = padcalc::solve_nodes(padcalc::pad_netlist({pad, r}), 600, 150);
+      EXPECT_EQ(s.shorted, none);
+      EXPECT_EQ(std::isinf(s.power_ratio), none);
+      EXPECT_EQ(s.load_share > 0.0, !none);  // no share of the power (none of a short input's)
+      shorted += s.shorted;
+    }
+  }
+  EXPECT_GT(shorted, 0);
+}
+
 }  // namespace
 
 // The ladder pads' fast path gives what the solution of their netlists gives, to the bit: the
