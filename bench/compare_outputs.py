@@ -119,6 +119,7 @@ def cases():
                        "0,10", "--format", "json"])
     add("sweep-text", ["--zin", "600,50", "--zout", "50", "--loss", "30,40", "--tolerance",
                        "1"])
+    add("sweep-zin-low", ["--zin", "100,200", "--zout", "300:400:100", "--loss", "20"])
     add("sweep-max", ["--zin", "1:10000:1", "--zout", "1:10000:1", "--loss", "1:60:1",
                       "--max-designs", "1000"])
     # Batches.

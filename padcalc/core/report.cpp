@@ -72,8 +72,9 @@ constexpr Figures kNotBuilt{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN
 // Why the exact values cannot be built, one note per resistor added to notes; none if they can.
 void add_unbuildable_values(const PadReport& p, std::vector<Note>& notes) {
   constexpr const char* kNames[] = {"R1", "R2", "R3", "R4"};
+  const std::array<double, 4> exact = values_of(p, true).ohms;
   for (std::size_t k = 0; k < 4; ++k) {
-    const double v = k < 3 ? p.exact_ohms[k] : p.r4_exact_ohms;
+    const double v = exact[k];
     if (v >= 0.0 && v <= kMaxResistorOhms) continue;  // the usual case (NaN fails both)
     if (!has_resistor(p, k)) continue;
     Note note;
@@ -114,20 +115,25 @@ double rounded(const Request& r, double ohms) {
 }
 
 // How a candidate of --pick best misses, to compare it with the others: first the figure
-// that misses most (as miss_ratio gives it), on a tie the next, then the last, each as its
-// |error| over its tolerance. The less the better, in that order.
+// that misses most (miss_ratio), on a tie the next, then the last, each as its |error| over
+// its tolerance. The less the better, in that order.
 struct PickScore {
   std::array<double, 3> misses{};  // largest first; the L pad's third 0
 };
 
-// The score of a pad with the given figures. A figure that is not a number (a shorted pad's)
-// misses without bound.
-PickScore pick_score(const Request& r, Pad pad, const Figures& b) {
+// Each figure's miss: |loss error| over the loss tolerance, |error| of Z(in) and of Z(out)
+// over the impedance tolerance (the L pad's Z(out), not matched, 0). A figure that is not a
+// number (a shorted pad's) misses without bound.
+std::array<double, 3> figure_misses(const Request& r, Pad pad, const Figures& b) {
   const auto miss = [](double m) { return std::isnan(m) ? kInfinity : m; };
-  const double loss = miss(std::fabs(b.loss_error_db) / r.loss_tolerance_db);
-  const double zin = miss(std::fabs(b.presented_zin_error_pct) / r.z_tolerance_pct);
-  const double zout =
-      pad == Pad::kL ? 0.0 : miss(std::fabs(b.presented_zout_error_pct) / r.z_tolerance_pct);
+  return {miss(std::fabs(b.loss_error_db) / r.loss_tolerance_db),
+          miss(std::fabs(b.presented_zin_error_pct) / r.z_tolerance_pct),
+          pad == Pad::kL ? 0.0 : miss(std::fabs(b.presented_zout_error_pct) / r.z_tolerance_pct)};
+}
+
+// The score of a pad with the given figures: their misses, largest first.
+PickScore pick_score(const Request& r, Pad pad, const Figures& b) {
+  const auto [loss, zin, zout] = figure_misses(r, pad, b);
   // Ordered by minima and maxima, without branches: the candidates' order is anyone's guess.
   return {{std::max(loss, std::max(zin, zout)),
            std::max(std::min(loss, zin), std::min(std::max(loss, zin), zout)),
@@ -327,9 +333,10 @@ void add_pairs(const Request& r, PadReport& p) {
   }
   std::array<double, 4> values{};
   double worst = 0.0;
+  const std::array<double, 4> exact = values_of(p, true).ohms;
   for (std::size_t k = 0; k < p.pairs.size(); ++k) {
     if (!has_resistor(p, k)) continue;
-    p.pairs[k] = nearest_pair(k < 3 ? p.exact_ohms[k] : p.r4_exact_ohms, r.series);
+    p.pairs[k] = nearest_pair(exact[k], r.series);
     values[k] = p.pairs[k].ohms;
     worst = std::max(worst, std::fabs(p.pairs[k].error_pct));
   }
@@ -435,7 +442,8 @@ BridgedPick bridged_values(const Request& r, Pad pad, const std::array<double, 4
     set_pad_values(net, candidates[i]);
     Solution s = solve_nodes(net, r.zin_ohms, r.zout_ohms, NodalParts::kInputSide);
     Figures f = figures_of(r, s, r.loss_db, true);
-    if (miss_ratio(r, pad, f) > best_score.misses[0]) continue;  // Z(out) NaN: left out
+    const std::array<double, 3> input_side = figure_misses(r, pad, f);  // Z(out)'s not yet
+    if (std::max(input_side[0], input_side[1]) > best_score.misses[0]) continue;
     s.presented_zout_ohms = nodal_zout_ohms(net, r.zin_ohms);
     f.presented_zout_ohms = s.presented_zout_ohms;
     f.presented_zout_error_pct = percent_error(f.presented_zout_ohms, r.zout_ohms);
@@ -513,6 +521,13 @@ bool has_resistor(const PadReport& p, std::size_t position) {
   return !(p.pad == Pad::kL && position == 2);
 }
 
+PadValues values_of(const PadReport& p, bool exact) {
+  const std::array<double, 3>& r = exact ? p.exact_ohms : p.standard_ohms;
+  const double bridge = exact ? p.r4_exact_ohms : p.r4_standard_ohms;
+  return {
+      p.pad, {r[0], r[1], r[2], is_bridged(p.pad) ? bridge : 0.0}, p.status == PadStatus::kNoPad};
+}
+
 std::string_view status_name(PadStatus status) {
   constexpr std::string_view kNames[] = {"ok", "off_target", "shorted", "no_pad", "not_buildable"};
   return kNames[static_cast<std::size_t>(status)];
@@ -544,20 +559,14 @@ TwoPortMeasure two_port_of(const Request& r, const Figures& built) {
 }
 
 RfFigures exact_rf_figures(const Request& r, const PadReport& p) {
-  const Figures exact =
-      is_bridged(p.pad)
-          ? bridged_figures(r, p.pad,
-                            {p.exact_ohms[0], p.exact_ohms[1], p.exact_ohms[2], p.r4_exact_ohms})
-          : ladder_figures(r, p.pad, p.exact_ohms, p.target_loss_db);
+  const Figures exact = is_bridged(p.pad)
+                            ? bridged_figures(r, p.pad, values_of(p, true).ohms)
+                            : ladder_figures(r, p.pad, p.exact_ohms, p.target_loss_db);
   return rf_figures(two_port_of(r, exact));
 }
 
 double miss_ratio(const Request& r, Pad pad, const Figures& b) {
-  double miss = std::fabs(b.loss_error_db) / r.loss_tolerance_db;
-  miss = std::max(miss, std::fabs(b.presented_zin_error_pct) / r.z_tolerance_pct);
-  if (pad != Pad::kL)
-    miss = std::max(miss, std::fabs(b.presented_zout_error_pct) / r.z_tolerance_pct);
-  return std::isnan(miss) ? std::numeric_limits<double>::infinity() : miss;
+  return pick_score(r, pad, b).misses[0];
 }
 
 Report make_report(const Request& request) {

@@ -114,6 +114,10 @@ struct Report {
 // no U pad between equal impedances has any, and only the bridged pads have an R4.
 bool has_resistor(const PadReport& p, std::size_t position);
 
+// The pad's exact or standard R1 to R4 in the one shape of a pad's values, as its netlist
+// takes them: R4 the bridged pads' bridge, 0 for the others.
+PadValues values_of(const PadReport& p, bool exact);
+
 // Everything for a request that decide() finds designable.
 Report make_report(const Request& request);
 // The same into rep, whose storage it reuses: a batch makes one report after another.
