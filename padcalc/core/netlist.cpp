@@ -221,19 +221,23 @@ bool small_node_voltages(const Netlist& net, int t_a, int t_b, double t_ohms, in
 }
 
 // The node voltages by the fast path where it applies (the bridged pads: 4 and 6 nodes), else
-// by the plain steps.
+// by the plain steps: what solve_nodes takes; solve_nodes_plain takes plain_node_voltages.
 void node_voltages(const Netlist& net, int t_a, int t_b, double t_ohms, int p, int q,
-                   NodeVoltages& v, bool plain) {
-  if (!plain && (small_node_voltages<4>(net, t_a, t_b, t_ohms, p, q, v) ||
-                 small_node_voltages<6>(net, t_a, t_b, t_ohms, p, q, v)))
+                   NodeVoltages& v) {
+  if (small_node_voltages<4>(net, t_a, t_b, t_ohms, p, q, v) ||
+      small_node_voltages<6>(net, t_a, t_b, t_ohms, p, q, v))
     return;
   plain_node_voltages(net, t_a, t_b, t_ohms, p, q, v);
 }
 
+// Steps that give the node voltages of a netlist with a termination, 1 A driven from p to q.
+using NodeVoltageSteps = void (*)(const Netlist&, int, int, double, int, int, NodeVoltages&);
+
 // Z(out): 1 A into the output with the source's resistance across the input.
-double output_impedance(const Netlist& net, double source_ohms, bool plain) {
+template <NodeVoltageSteps voltages>
+double output_impedance(const Netlist& net, double source_ohms) {
   NodeVoltages w(net.nodes.size(), 0.0);
-  node_voltages(net, net.in_hi, net.in_lo, source_ohms, net.out_hi, net.out_lo, w, plain);
+  voltages(net, net.in_hi, net.in_lo, source_ohms, net.out_hi, net.out_lo, w);
   return w[static_cast<std::size_t>(net.out_hi)] - w[static_cast<std::size_t>(net.out_lo)];
 }
 
@@ -350,12 +354,14 @@ bool load_reached(const Netlist& net) {
          LoadPaths(sets, n, out_lo, out_hi, in_lo).from(in_hi);
 }
 
-Solution nodal_solution(const Netlist& net, double source_ohms, double load_ohms, NodalParts parts,
-                        bool plain) {
+// The nodal solution, its node voltages by the given steps.
+template <NodeVoltageSteps voltages>
+Solution nodal_solution(const Netlist& net, double source_ohms, double load_ohms,
+                        NodalParts parts) {
   Solution s;
   // 1 A into the input with the load across the output.
   NodeVoltages v(net.nodes.size(), 0.0);
-  node_voltages(net, net.out_hi, net.out_lo, load_ohms, net.in_hi, net.in_lo, v, plain);
+  voltages(net, net.out_hi, net.out_lo, load_ohms, net.in_hi, net.in_lo, v);
   const auto node_v = [&](int node) { return v[static_cast<std::size_t>(node)]; };
   const double v_in = node_v(net.in_hi) - node_v(net.in_lo);
   const double v_load = node_v(net.out_hi) - node_v(net.out_lo);
@@ -376,7 +382,7 @@ Solution nodal_solution(const Netlist& net, double source_ohms, double load_ohms
   }
   s.load_share = input_power > 0.0 ? load_power / input_power : kNaN;
   s.presented_zout_ohms =
-      parts == NodalParts::kInputSide ? kNaN : output_impedance(net, source_ohms, plain);
+      parts == NodalParts::kInputSide ? kNaN : output_impedance<voltages>(net, source_ohms);
   return s;
 }
 
@@ -451,15 +457,16 @@ Solution solve(const Netlist& netlist, double source_ohms, double load_ohms) {
 }
 
 Solution solve_nodes(const Netlist& net, double source_ohms, double load_ohms, NodalParts parts) {
-  return nodal_solution(net, source_ohms, load_ohms, parts, false);
+  return nodal_solution<node_voltages>(net, source_ohms, load_ohms, parts);
 }
 
-Solution solve_nodes_plain(const Netlist& net, double source_ohms, double load_ohms) {
-  return nodal_solution(net, source_ohms, load_ohms, NodalParts::kAll, true);
+Solution solve_nodes_plain(const Netlist& net, double source_ohms, double load_ohms,
+                           NodalParts parts) {
+  return nodal_solution<plain_node_voltages>(net, source_ohms, load_ohms, parts);
 }
 
 double nodal_zout_ohms(const Netlist& net, double source_ohms) {
-  return output_impedance(net, source_ohms, false);
+  return output_impedance<node_voltages>(net, source_ohms);
 }
 
 }  // namespace padcalc

@@ -134,6 +134,7 @@ Solution solve_nodes(const Netlist& netlist, double source_ohms, double load_ohm
 // Z(out) alone, as solve_nodes gives it.
 double nodal_zout_ohms(const Netlist& netlist, double source_ohms);
 // solve_nodes by its plain steps alone, which the fast path must equal to the bit.
-Solution solve_nodes_plain(const Netlist& netlist, double source_ohms, double load_ohms);
+Solution solve_nodes_plain(const Netlist& netlist, double source_ohms, double load_ohms,
+                           NodalParts parts = NodalParts::kAll);
 
 }  // namespace padcalc
