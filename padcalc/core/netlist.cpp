@@ -354,17 +354,15 @@ bool load_reached(const Netlist& net) {
          LoadPaths(sets, n, out_lo, out_hi, in_lo).from(in_hi);
 }
 
-// The nodal solution, its node voltages by the given steps.
+// The input side of the nodal solution, its node voltages v (for 1 A into the input with the
+// load across the output) by the given steps.
 template <NodeVoltageSteps voltages>
-Solution nodal_solution(const Netlist& net, double source_ohms, double load_ohms,
-                        NodalParts parts) {
-  Solution s;
-  // 1 A into the input with the load across the output.
-  NodeVoltages v(net.nodes.size(), 0.0);
+InputSide input_side_of(const Netlist& net, double load_ohms, NodeVoltages& v) {
   voltages(net, net.out_hi, net.out_lo, load_ohms, net.in_hi, net.in_lo, v);
   const auto node_v = [&](int node) { return v[static_cast<std::size_t>(node)]; };
   const double v_in = node_v(net.in_hi) - node_v(net.in_lo);
   const double v_load = node_v(net.out_hi) - node_v(net.out_lo);
+  InputSide s;
   s.presented_zin_ohms = v_in;
   const double input_power = v_in;  // times 1 A
   s.shorted = v_load == 0.0 || !load_reached(net);
@@ -372,17 +370,34 @@ Solution nodal_solution(const Netlist& net, double source_ohms, double load_ohms
   s.power_ratio = s.shorted ? kInfinite : input_power / load_power;
   s.voltage_ratio = s.shorted ? kInfinite : v_in / v_load;
   s.current_ratio = s.shorted ? kInfinite : load_ohms / v_load;
+  s.load_share = input_power > 0.0 ? load_power / input_power : kNaN;
+  return s;
+}
+
+// The nodal solution, its node voltages by the given steps.
+template <NodeVoltageSteps voltages>
+Solution nodal_solution(const Netlist& net, double source_ohms, double load_ohms,
+                        NodalParts parts) {
+  NodeVoltages v(net.nodes.size(), 0.0);
+  const InputSide in = input_side_of<voltages>(net, load_ohms, v);
+  Solution s;
+  s.shorted = in.shorted;
+  s.power_ratio = in.power_ratio;
+  s.voltage_ratio = in.voltage_ratio;
+  s.current_ratio = in.current_ratio;
+  s.presented_zin_ohms = in.presented_zin_ohms;
+  s.load_share = in.load_share;
   if (parts == NodalParts::kAll) {
+    const double input_power = in.presented_zin_ohms;  // times 1 A
     s.share.reserve(net.parts.size());
     for (const Part& part : net.parts) {
-      const double across = node_v(part.a) - node_v(part.b);
+      const double across =
+          v[static_cast<std::size_t>(part.a)] - v[static_cast<std::size_t>(part.b)];
       const double power = part.ohms == 0.0 ? 0.0 : across * across / part.ohms;
       s.share.push_back(input_power > 0.0 ? power / input_power : kNaN);
     }
   }
-  s.load_share = input_power > 0.0 ? load_power / input_power : kNaN;
-  s.presented_zout_ohms =
-      parts == NodalParts::kInputSide ? kNaN : output_impedance<voltages>(net, source_ohms);
+  s.presented_zout_ohms = output_impedance<voltages>(net, source_ohms);
   return s;
 }
 
@@ -465,8 +480,9 @@ Solution solve_nodes_plain(const Netlist& net, double source_ohms, double load_o
   return nodal_solution<plain_node_voltages>(net, source_ohms, load_ohms, parts);
 }
 
-double nodal_zout_ohms(const Netlist& net, double source_ohms) {
-  return output_impedance<node_voltages>(net, source_ohms);
+InputSide solve_input_side(const Netlist& net, double load_ohms) {
+  NodeVoltages v(net.nodes.size(), 0.0);
+  return input_side_of<node_voltages>(net, load_ohms, v);
 }
 
 }  // namespace padcalc

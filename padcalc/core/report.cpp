@@ -5,10 +5,9 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <memory>
-#include <new>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/pad_design.h"
@@ -58,10 +57,7 @@ void renew(PadReport& p) {
   Netlist netlist = std::move(p.netlist);  // parts and all: the next pad here is often the same
   std::vector<Note> notes = std::move(p.notes);
   notes.clear();
-  std::destroy_at(&p);
-  // Default-initialised, not value-initialised: every member has its initialiser, so the
-  // object is not zeroed as a whole first (over half a kilobyte, for each pad of a design).
-  ::new (static_cast<void*>(&p)) PadReport;
+  p = PadReport();
   p.netlist = std::move(netlist);
   p.notes = std::move(notes);
 }
@@ -170,7 +166,7 @@ PickScore pick_candidate(const Request& r, Pad pad, const std::array<double, 3>&
     if (worse.misses[0] > bound) return worse;
   }
   const Solution s = ladder_ratios(pad, ohms, equal_impedances, r.zin_ohms, r.zout_ohms);
-  return pick_score(r, pad, figures_of(r, s, target, true));
+  return pick_score(r, pad, figures_of(r, s, target));
 }
 
 // Each value's two series neighbours; R2's are R1's where the two are one value, as in every
@@ -427,27 +423,20 @@ BridgedPick bridged_values(const Request& r, Pad pad, const std::array<double, 4
     estimate[i] =
         std::max(estimate[i], std::fabs(e.presented_zout_ohms() - r.zout_ohms) * z_miss_per_ohm);
     if (estimate[i] > bound) continue;
-    estimate[i] = miss_ratio(r, pad, figures_of(r, e.solution(), r.loss_db, true));
+    estimate[i] = miss_ratio(r, pad, figures_of(r, e.solution(), r.loss_db));
     bound = std::min(bound, estimate[i] * (1.0 + 1e-6) + 1e-6);
   }
 
   pad_netlist({pad, values}, net);
-  // The score of each candidate left; one that misses by more than the best score's largest
-  // miss on its loss and Z(in) alone cannot do better, and its Z(out) is not worked out.
+  // The score of each candidate left.
   PickScore best_score;
   best_score.misses.fill(std::numeric_limits<double>::infinity());
   BridgedPick best{values, std::nullopt};
   for (std::size_t i = 0; i < count; ++i) {
     if (estimate[i] > bound) continue;  // never with NaN
     set_pad_values(net, candidates[i]);
-    Solution s = solve_nodes(net, r.zin_ohms, r.zout_ohms, NodalParts::kInputSide);
-    Figures f = figures_of(r, s, r.loss_db, true);
-    const std::array<double, 3> input_side = figure_misses(r, pad, f);  // Z(out)'s not yet
-    if (std::max(input_side[0], input_side[1]) > best_score.misses[0]) continue;
-    s.presented_zout_ohms = nodal_zout_ohms(net, r.zin_ohms);
-    f.presented_zout_ohms = s.presented_zout_ohms;
-    f.presented_zout_error_pct = percent_error(f.presented_zout_ohms, r.zout_ohms);
-    const PickScore score = pick_score(r, pad, f);
+    const Solution s = solve_nodes(net, r.zin_ohms, r.zout_ohms, NodalParts::kFigures);
+    const PickScore score = pick_score(r, pad, figures_of(r, s, r.loss_db));
     if (ranks_before(score, best_score)) {
       best_score = score;
       best = {candidates[i], s};

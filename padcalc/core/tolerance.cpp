@@ -30,7 +30,7 @@ void widen(Range& r, double v, bool first) {
 // as far as the bounds of a search inside the box say, when that is further than the corners
 // by more than the solutions' rounding (a billionth). The search cuts the box where the two
 // corners differ. corners: the two losses at every corner, as the corner pass solved them.
-void widen_power_loss(PadSpread& s, const Netlist& pad, double z_source_ohms, double z_load_ohms,
+void widen_power_loss(PadSpread& s, const Netlist& pad, double z_load_ohms,
                       const std::vector<std::size_t>& varied, double low, double high,
                       std::span<const FigurePair> corners) {
   if (varied.empty() || !std::isfinite(s.power_loss_db.min) || !std::isfinite(s.power_loss_db.max))
@@ -45,9 +45,9 @@ void widen_power_loss(PadSpread& s, const Netlist& pad, double z_source_ohms, do
       lows, highs,
       [&](std::span<const double> ohms) {
         for (std::size_t j = 0; j < varied.size(); ++j) point.parts[varied[j]].ohms = ohms[j];
-        // The load is reachable (the losses are finite at the corners), whatever the values: the
-        // ratios of the input side's solution are enough.
-        const Solution f = solve_nodes(point, z_source_ohms, z_load_ohms, NodalParts::kInputSide);
+        // The ratios of the input side's solution are enough (the source's resistance does not
+        // move them).
+        const InputSide f = solve_input_side(point, z_load_ohms);
         return FigurePair{20.0 * std::log10(f.voltage_ratio), 20.0 * std::log10(f.current_ratio)};
       },
       {}, corners);
@@ -101,7 +101,7 @@ PadSpread tolerance_spread(const Netlist& pad, double z_source_ohms, double z_lo
   // Where both losses are greatest at one corner, so is their mean, and likewise least: the
   // corners hold the power loss's range, and no search is needed (the ladder pads, mostly).
   if (voltage_max_at != current_max_at || voltage_min_at != current_min_at)
-    widen_power_loss(s, pad, z_source_ohms, z_load_ohms, varied, low, high, losses);
+    widen_power_loss(s, pad, z_load_ohms, varied, low, high, losses);
   return s;
 }
 
