@@ -315,7 +315,7 @@ int run_sweep(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
     return kExitBadCommandLine;
   }
   if (sweep.axis(SweepAxis::kZin).max() < sweep.axis(SweepAxis::kZout).min()) {
-    std::fprintf(err, "padcalc: --zin must not be below --zout (Z(in) >= Z(out))\n");
+    std::fprintf(err, "padcalc: %s\n", kZinBelowZout.data());
     return kExitBadCommandLine;
   }
   int status = kExitOk;

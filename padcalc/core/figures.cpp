@@ -14,14 +14,11 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 }  // namespace
 
-Figures figures_of(const Request& r, const Solution& b, double target_loss_db, bool type_only) {
+Figures figures_of(const Request& r, const Solution& b, double target_loss_db) {
   Figures f;
-  const bool power = !type_only || r.type == PadType::kPower || r.type == PadType::kVoltCurrent;
-  f.power_loss_db = power ? 10.0 * std::log10(b.power_ratio) : kNaN;
-  f.voltage_loss_db =
-      !type_only || r.type == PadType::kVoltage ? 20.0 * std::log10(b.voltage_ratio) : kNaN;
-  f.current_loss_db =
-      !type_only || r.type == PadType::kCurrent ? 20.0 * std::log10(b.current_ratio) : kNaN;
+  f.power_loss_db = 10.0 * std::log10(b.power_ratio);
+  f.voltage_loss_db = 20.0 * std::log10(b.voltage_ratio);
+  f.current_loss_db = 20.0 * std::log10(b.current_ratio);
   switch (r.type) {
     case PadType::kPower:
       f.loss_db = f.power_loss_db;

@@ -28,11 +28,8 @@ inline double percent_error(double actual, double target) {
 }
 
 // The figures of a solution measured against the request and its target loss (in the terms
-// of the type); with type_only just the loss in the terms of the type, its error and the
-// impedances (enough to compare candidates, and a third of the logarithms). The figures it
-// gives are the same either way.
-Figures figures_of(const Request& request, const Solution& solution, double target_loss_db,
-                   bool type_only = false);
+// of the type).
+Figures figures_of(const Request& request, const Solution& solution, double target_loss_db);
 
 // The losses and impedances of a solution alone, with no request: the loss in the terms of a
 // type and the errors NaN.

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <queue>
+#include <span>
 #include <vector>
 
 namespace padcalc {
@@ -35,17 +38,108 @@ Box fresh(const Box& box) {
   return out;
 }
 
+// The figures at the points solved so far, found by the points' values, bit for bit: the
+// boxes of the search share corners with their neighbours, not only with the box they were cut
+// from (open addressing, the table at most half full; each slot holds its point's hash, so
+// that a probe reads the table alone until the hash matches).
+class SolvedPoints {
+ public:
+  explicit SolvedPoints(std::size_t dimensions) : dimensions_(dimensions), slots_(64) {}
+
+  // The figures at x, or nullptr where x is not solved yet.
+  const FigurePair* find(std::span<const double> x) const {
+    const std::uint64_t h = hash(x);
+    for (std::size_t i = h & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      const Slot& slot = slots_[i];
+      if (slot.entry == kEmpty) return nullptr;
+      if (slot.hash == h && same(slot.entry, x)) return &figures_[slot.entry];
+    }
+  }
+
+  void add(std::span<const double> x, const FigurePair& f) {
+    if (2 * (figures_.size() + 1) > slots_.size()) grow();
+    points_.insert(points_.end(), x.begin(), x.end());
+    figures_.push_back(f);
+    place(figures_.size() - 1, hash(x));
+  }
+
+ private:
+  static constexpr std::size_t kEmpty = std::numeric_limits<std::size_t>::max();
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::size_t entry = kEmpty;
+  };
+
+  static std::uint64_t bits(double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  }
+  static std::uint64_t hash(std::span<const double> x) {
+    std::uint64_t h = 0x9e3779b97f4a7c15u;
+    for (double v : x) {
+      h = (h ^ bits(v)) * 0xff51afd7ed558ccdu;
+      h ^= h >> 32;  // the high bits down to the table's index
+    }
+    return h;
+  }
+  bool same(std::size_t entry, std::span<const double> x) const {
+    for (std::size_t k = 0; k < dimensions_; ++k)
+      if (bits(points_[entry * dimensions_ + k]) != bits(x[k])) return false;
+    return true;
+  }
+  void place(std::size_t entry, std::uint64_t h) {
+    std::size_t i = h & (slots_.size() - 1);
+    while (slots_[i].entry != kEmpty) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = {h, entry};
+  }
+  void grow() {
+    std::vector<Slot> old(2 * slots_.size());
+    old.swap(slots_);
+    for (const Slot& slot : old)
+      if (slot.entry != kEmpty) place(slot.entry, slot.hash);
+  }
+
+  std::size_t dimensions_;
+  std::vector<double> points_;  // dimensions_ values each
+  std::vector<FigurePair> figures_;
+  std::vector<Slot> slots_;
+};
+
 class Search {
  public:
-  Search(const std::function<FigurePair(std::span<const double>)>& figures) : figures_(figures) {}
+  Search(const std::function<FigurePair(std::span<const double>)>& figures, std::size_t dimensions)
+      : figures_(figures), solved_points_(dimensions) {}
+
+  // The figures at a point, solved unless they were before.
+  FigurePair at(std::span<const double> x) {
+    if (const FigurePair* known = solved_points_.find(x)) return *known;
+    const FigurePair f = figures_(x);
+    ++solved_;
+    solved_points_.add(x, f);
+    return f;
+  }
+
+  // The point of a box's corner (bit k of mask set: high[k]).
+  std::span<const double> corner(const Box& box, std::size_t mask) {
+    point_.resize(box.low.size());
+    for (std::size_t k = 0; k < box.low.size(); ++k)
+      point_[k] = (mask >> k) & 1 ? box.high[k] : box.low[k];
+    return point_;
+  }
+
+  // The figures at a box's corners known already, as solved.
+  void know(const Box& box, std::span<const FigurePair> corners) {
+    for (std::size_t mask = 0; mask < corners.size(); ++mask)
+      solved_points_.add(corner(box, mask), corners[mask]);
+  }
 
   // Solves the box at each of its corners, but those it shares with from: the corners of the
-  // half of from whose side `side` of dimension `dimension` has (0: low, 1: high). Without
-  // from, every corner.
-  void survey(Box& box, const Box* from = nullptr, std::size_t dimension = 0,
-              std::size_t side = 0) {
+  // half of from whose side `side` of dimension `dimension` has (0: low, 1: high), and with
+  // its other half, surveyed already (sibling: their common face). Without from, every corner.
+  void survey(Box& box, const Box* from = nullptr, std::size_t dimension = 0, std::size_t side = 0,
+              const Box* sibling = nullptr) {
     const std::size_t n = box.low.size();
-    point_.resize(n);
     box.corners.resize(std::size_t{1} << n);
     const std::size_t bit = std::size_t{1} << dimension;
     for (std::size_t mask = 0; mask < (std::size_t{1} << n); ++mask) {
@@ -53,8 +147,7 @@ class Search {
       if (from != nullptr && ((mask & bit) != 0) == (side != 0)) {
         f = from->corners[mask];
       } else {
-        for (std::size_t k = 0; k < n; ++k) point_[k] = (mask >> k) & 1 ? box.high[k] : box.low[k];
-        f = figures_(point_);
+        f = sibling != nullptr ? sibling->corners[mask ^ bit] : at(corner(box, mask));
         ++evaluations_;
       }
       box.corners[mask] = f;
@@ -102,16 +195,19 @@ class Search {
     a.high[widest] = middle;
     b.low[widest] = middle;
     survey(a, &box, widest, 0);  // the lower half keeps the corners low in that dimension
-    survey(b, &box, widest, 1);
+    survey(b, &box, widest, 1, &a);
     return {std::move(a), std::move(b)};
   }
 
   std::size_t evaluations() const { return evaluations_; }
+  std::size_t solved() const { return solved_; }
 
  private:
   const std::function<FigurePair(std::span<const double>)>& figures_;
+  SolvedPoints solved_points_;
   std::vector<double> point_;
   std::size_t evaluations_ = 0;
+  std::size_t solved_ = 0;
 };
 
 // One end of the range: the box whose bound reaches furthest is cut until that bound lies
@@ -145,18 +241,23 @@ double search_end(Search& search, const Box& whole, bool upper, double tolerance
 
 MeanBounds mean_bounds(std::span<const double> low, std::span<const double> high,
                        const std::function<FigurePair(std::span<const double>)>& figures,
-                       const MeanBoundsLimits& limits) {
-  Search search(figures);
+                       const MeanBoundsLimits& limits, std::span<const FigurePair> corners) {
+  Search search(figures, low.size());
   Box whole;
   whole.low.assign(low.begin(), low.end());
   whole.high.assign(high.begin(), high.end());
+  search.know(whole, corners);
   search.survey(whole);
   MeanBounds out;
+  const auto done = [&] {
+    out.evaluations = search.evaluations();
+    out.solved = search.solved();
+    return out;
+  };
   if (!std::isfinite(whole.lower()) || !std::isfinite(whole.upper())) {
     out.min = whole.mean_min;
     out.max = whole.mean_max;
-    out.evaluations = search.evaluations();
-    return out;
+    return done();
   }
   // The width reached at the corners is no more than the true width; a tolerance from it is
   // at least as strict as one from the true width.
@@ -168,8 +269,7 @@ MeanBounds mean_bounds(std::span<const double> low, std::span<const double> high
                                   limits.max_evaluations / 2);
     (upper ? out.max : out.min) = end;
   }
-  out.evaluations = search.evaluations();
-  return out;
+  return done();
 }
 
 }  // namespace padcalc

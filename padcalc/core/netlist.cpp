@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <numeric>
@@ -233,49 +235,183 @@ bool small_node_voltages(const Netlist& net, int t_a, int t_b, double t_ohms, in
 }
 
 // The node voltages by the fast path where it applies (the bridged pads: 4 and 6 nodes), else
-// by the plain steps.
+// by the plain steps: what solve_nodes takes; solve_nodes_plain takes plain_node_voltages.
 void node_voltages(const Netlist& net, int t_a, int t_b, double t_ohms, int p, int q,
-                   NodeVoltages& v, bool plain) {
-  if (!plain && (small_node_voltages<4>(net, t_a, t_b, t_ohms, p, q, v) ||
-                 small_node_voltages<6>(net, t_a, t_b, t_ohms, p, q, v)))
+                   NodeVoltages& v) {
+  if (small_node_voltages<4>(net, t_a, t_b, t_ohms, p, q, v) ||
+      small_node_voltages<6>(net, t_a, t_b, t_ohms, p, q, v))
     return;
   plain_node_voltages(net, t_a, t_b, t_ohms, p, q, v);
 }
 
+// Steps that give the node voltages of a netlist with a termination, 1 A driven from p to q.
+using NodeVoltageSteps = void (*)(const Netlist&, int, int, double, int, int, NodeVoltages&);
+
 // Z(out): 1 A into the output with the source's resistance across the input.
-double output_impedance(const Netlist& net, double source_ohms, bool plain) {
+template <NodeVoltageSteps voltages>
+double output_impedance(const Netlist& net, double source_ohms) {
   NodeVoltages w(net.nodes.size(), 0.0);
-  node_voltages(net, net.in_hi, net.in_lo, source_ohms, net.out_hi, net.out_lo, w, plain);
+  voltages(net, net.in_hi, net.in_lo, source_ohms, net.out_hi, net.out_lo, w);
   return w[static_cast<std::size_t>(net.out_hi)] - w[static_cast<std::size_t>(net.out_lo)];
 }
 
-Solution nodal_solution(const Netlist& net, double source_ohms, double load_ohms, NodalParts parts,
-                        bool plain) {
-  Solution s;
-  // 1 A into the input with the load across the output.
-  NodeVoltages v(net.nodes.size(), 0.0);
-  node_voltages(net, net.out_hi, net.out_lo, load_ohms, net.in_hi, net.in_lo, v, plain);
+// Sets of nodes as bits, words of 64 each: a pad's fit in one.
+class NodeSets {
+ public:
+  // count sets of nodes nodes each, all empty.
+  NodeSets(std::size_t nodes, std::size_t count)
+      : words_((nodes + 63) / 64), bits_(words_ * count, 0) {}
+  std::uint64_t* operator[](std::size_t set) { return bits_.data() + set * words_; }
+  std::size_t words() const { return words_; }
+
+ private:
+  std::size_t words_;
+  SmallBuffer<std::uint64_t, 2 * kPadNodes> bits_;
+};
+
+void add_node(std::uint64_t* set, int node) {
+  set[static_cast<std::size_t>(node) / 64] |= std::uint64_t{1} << (node % 64);
+}
+void remove_node(std::uint64_t* set, int node) {
+  set[static_cast<std::size_t>(node) / 64] &= ~(std::uint64_t{1} << (node % 64));
+}
+bool has_node(const std::uint64_t* set, int node) {
+  return (set[static_cast<std::size_t>(node) / 64] >> (node % 64)) & 1;
+}
+
+// Whether simple paths reach the load across the links of sets[0] to sets[nodes - 1] (each
+// node's neighbours): one from a node to `end`, and another from `after` to `goal` apart from
+// it. Depth first over the first path, held in sets[nodes]; sets[nodes + 1] is the second
+// search's.
+class LoadPaths {
+ public:
+  LoadPaths(NodeSets& sets, std::size_t nodes, int end, int after, int goal)
+      : sets_(sets), nodes_(nodes), end_(end), after_(after), goal_(goal) {}
+
+  // The first path from node on, the path so far in sets[nodes]; after and goal are never
+  // on it.
+  bool from(int node) {
+    std::uint64_t* path = sets_[nodes_];
+    if (node == after_ || node == goal_) return false;  // the first node only: the ports cross
+    if (node == end_) return reaches();
+    add_node(path, node);
+    add_node(path, after_);
+    add_node(path, goal_);
+    bool found = false;
+    const std::uint64_t* next = sets_[static_cast<std::size_t>(node)];
+    for (std::size_t w = 0; w < sets_.words() && !found; ++w)
+      for (std::uint64_t f = next[w] & ~path[w]; f != 0 && !found; f &= f - 1)
+        found = from(static_cast<int>(w * 64) + std::countr_zero(f));
+    remove_node(path, node);
+    return found;
+  }
+
+ private:
+  // Whether goal is reached from after on no node of the path (which ends at end).
+  bool reaches() {
+    std::uint64_t* path = sets_[nodes_];
+    remove_node(path, after_);
+    remove_node(path, goal_);
+    add_node(path, end_);
+    std::uint64_t* seen = sets_[nodes_ + 1];
+    std::fill_n(seen, sets_.words(), 0);
+    add_node(seen, after_);
+    for (bool grown = true; grown && !has_node(seen, goal_);) {
+      grown = false;
+      for (std::size_t w = 0; w < sets_.words(); ++w)
+        for (std::uint64_t f = seen[w]; f != 0; f &= f - 1) {
+          const std::uint64_t* next = sets_[w * 64 + static_cast<std::size_t>(std::countr_zero(f))];
+          for (std::size_t v = 0; v < sets_.words(); ++v) {
+            const std::uint64_t fresh = next[v] & ~seen[v] & ~path[v];
+            seen[v] |= fresh;
+            grown = grown || fresh != 0;
+          }
+        }
+    }
+    remove_node(path, end_);
+    add_node(path, after_);
+    add_node(path, goal_);
+    return has_node(seen, goal_);
+  }
+
+  NodeSets& sets_;
+  std::size_t nodes_;
+  int end_, after_, goal_;
+};
+
+// Whether any current driven into the input can reach the load: only when the load lies on a
+// loop with the source, that is on a simple path between the input nodes, the nodes that
+// wires join taken as one: a path from one input node to one end of the load and another,
+// apart from it, from the other end to the other input node. A short across the line leaves
+// the load beside the current's way, where the node voltages would show a remainder of
+// rounding (1e-17 V) instead of the exact 0.
+bool load_reached(const Netlist& net) {
+  const std::size_t n = net.nodes.size();
+  bool wires = false;
+  for (const Part& p : net.parts) wires = wires || p.ohms == 0.0;
+  NodeGroups groups(wires ? n : 0);
+  if (wires)
+    for (const Part& p : net.parts)
+      if (p.ohms == 0.0) groups.join(p.a, p.b);
+  const auto root = [&](int node) { return wires ? groups.root(node) : node; };
+  const int in_hi = root(net.in_hi), in_lo = root(net.in_lo);
+  const int out_hi = root(net.out_hi), out_lo = root(net.out_lo);
+  if (in_hi == in_lo || out_hi == out_lo) return false;
+  NodeSets sets(n, n + 2);  // each group's neighbours, and the searches' own two
+  for (const Part& p : net.parts) {
+    const int a = root(p.a), b = root(p.b);
+    if (p.ohms == 0.0 || a == b) continue;
+    add_node(sets[static_cast<std::size_t>(a)], b);
+    add_node(sets[static_cast<std::size_t>(b)], a);
+  }
+  return LoadPaths(sets, n, out_hi, out_lo, in_lo).from(in_hi) ||
+         LoadPaths(sets, n, out_lo, out_hi, in_lo).from(in_hi);
+}
+
+// The input side of the nodal solution, its node voltages v (for 1 A into the input with the
+// load across the output) by the given steps.
+template <NodeVoltageSteps voltages>
+InputSide input_side_of(const Netlist& net, double load_ohms, NodeVoltages& v) {
+  voltages(net, net.out_hi, net.out_lo, load_ohms, net.in_hi, net.in_lo, v);
   const auto node_v = [&](int node) { return v[static_cast<std::size_t>(node)]; };
   const double v_in = node_v(net.in_hi) - node_v(net.in_lo);
   const double v_load = node_v(net.out_hi) - node_v(net.out_lo);
+  InputSide s;
   s.presented_zin_ohms = v_in;
   const double input_power = v_in;  // times 1 A
-  const double load_power = v_load * v_load / load_ohms;
-  s.shorted = v_load == 0.0;
+  s.shorted = v_load == 0.0 || !load_reached(net);
+  const double load_power = s.shorted ? 0.0 : v_load * v_load / load_ohms;
   s.power_ratio = s.shorted ? kInfinite : input_power / load_power;
   s.voltage_ratio = s.shorted ? kInfinite : v_in / v_load;
   s.current_ratio = s.shorted ? kInfinite : load_ohms / v_load;
+  s.load_share = input_power > 0.0 ? load_power / input_power : kNaN;
+  return s;
+}
+
+// The nodal solution, its node voltages by the given steps.
+template <NodeVoltageSteps voltages>
+Solution nodal_solution(const Netlist& net, double source_ohms, double load_ohms,
+                        NodalParts parts) {
+  NodeVoltages v(net.nodes.size(), 0.0);
+  const InputSide in = input_side_of<voltages>(net, load_ohms, v);
+  Solution s;
+  s.shorted = in.shorted;
+  s.power_ratio = in.power_ratio;
+  s.voltage_ratio = in.voltage_ratio;
+  s.current_ratio = in.current_ratio;
+  s.presented_zin_ohms = in.presented_zin_ohms;
+  s.load_share = in.load_share;
   if (parts == NodalParts::kAll) {
+    const double input_power = in.presented_zin_ohms;  // times 1 A
     s.share.reserve(net.parts.size());
     for (const Part& part : net.parts) {
-      const double across = node_v(part.a) - node_v(part.b);
+      const double across =
+          v[static_cast<std::size_t>(part.a)] - v[static_cast<std::size_t>(part.b)];
       const double power = part.ohms == 0.0 ? 0.0 : across * across / part.ohms;
       s.share.push_back(input_power > 0.0 ? power / input_power : kNaN);
     }
   }
-  s.load_share = input_power > 0.0 ? load_power / input_power : kNaN;
-  s.presented_zout_ohms =
-      parts == NodalParts::kInputSide ? kNaN : output_impedance(net, source_ohms, plain);
+  s.presented_zout_ohms = output_impedance<voltages>(net, source_ohms);
   return s;
 }
 
@@ -408,15 +544,17 @@ Solution solve(const Netlist& netlist, double source_ohms, double load_ohms) {
 }
 
 Solution solve_nodes(const Netlist& net, double source_ohms, double load_ohms, NodalParts parts) {
-  return nodal_solution(net, source_ohms, load_ohms, parts, false);
+  return nodal_solution<node_voltages>(net, source_ohms, load_ohms, parts);
 }
 
-Solution solve_nodes_plain(const Netlist& net, double source_ohms, double load_ohms) {
-  return nodal_solution(net, source_ohms, load_ohms, NodalParts::kAll, true);
+Solution solve_nodes_plain(const Netlist& net, double source_ohms, double load_ohms,
+                           NodalParts parts) {
+  return nodal_solution<plain_node_voltages>(net, source_ohms, load_ohms, parts);
 }
 
-double nodal_zout_ohms(const Netlist& net, double source_ohms) {
-  return output_impedance(net, source_ohms, false);
+InputSide solve_input_side(const Netlist& net, double load_ohms) {
+  NodeVoltages v(net.nodes.size(), 0.0);
+  return input_side_of<node_voltages>(net, load_ohms, v);
 }
 
 }  // namespace padcalc

@@ -100,17 +100,29 @@ class NodeGroups {
   SmallBuffer<int, kPadNodes> parent_;
 };
 
-// A netlist fed from a source of source_ohms and loaded by load_ohms.
-struct Solution {
-  bool shorted = false;  // no power reaches the load
+// A netlist fed from a source and loaded by load_ohms, as seen from its input: enough for the
+// many points of a search, whose Z(out) is of no use.
+struct InputSide {
+  bool shorted = false;  // no power reaches the load: no current driven in can reach it
   // At the input over at the load: power, voltage and current (inf if shorted).
   double power_ratio = 1.0;
   double voltage_ratio = 1.0;
   double current_ratio = 1.0;
-  double presented_zin_ohms = 0.0;   // at the input, the output loaded by load_ohms
+  double presented_zin_ohms = 0.0;  // at the input, the output loaded by load_ohms
+  double load_share = 1.0;          // the load's share of the input power
+};
+
+// A netlist fed from a source of source_ohms and loaded by load_ohms: its input side's
+// figures, and Z(out) and the parts' shares.
+struct Solution {
+  bool shorted = false;
+  double power_ratio = 1.0;
+  double voltage_ratio = 1.0;
+  double current_ratio = 1.0;
+  double presented_zin_ohms = 0.0;
   double presented_zout_ohms = 0.0;  // at the output, the input terminated by source_ohms
-  double load_share = 1.0;           // the load's share of the input power
-  std::vector<double> share;         // each part's share of the input power, in part order
+  double load_share = 1.0;
+  std::vector<double> share;  // each part's share of the input power, in part order
 };
 
 // The solution of any netlist; a ladder's walked from the load back, the steps the fast path
@@ -120,21 +132,22 @@ Solution solve(const Netlist& netlist, double source_ohms, double load_ohms);
 
 // What a nodal solution works out.
 enum class NodalParts {
-  kAll,        // every figure and the shares
-  kFigures,    // every figure, no shares: for comparing many candidate values
-  kInputSide,  // the ratios and Z(in) alone, Z(out) NaN: one elimination of the two
+  kAll,      // every figure and the shares
+  kFigures,  // every figure, no shares: for comparing many candidate values
 };
 
 // The nodal analysis of any netlist: the node voltages for 1 A driven into each port in turn,
-// the other port terminated. A 0-ohm part joins its two nodes; a short across the line leaves
-// the load with a remainder of rounding rather than 0 V (see tolerance.h). Netlists of 4 and 6
+// the other port terminated. A 0-ohm part joins its two nodes; a short across the line, which
+// would leave the load with a remainder of rounding rather than 0 V, is known from the
+// circuit's shape (the load on no loop with the source): shorted. Netlists of 4 and 6
 // nodes without a 0-ohm part (the bridged pads) take a fast path of the same steps.
 Solution solve_nodes(const Netlist& netlist, double source_ohms, double load_ohms,
                      NodalParts parts = NodalParts::kAll);
-// Z(out) alone, as solve_nodes gives it.
-double nodal_zout_ohms(const Netlist& netlist, double source_ohms);
+// The input side of solve_nodes alone, one elimination of its two: the same bits.
+InputSide solve_input_side(const Netlist& netlist, double load_ohms);
 // solve_nodes by its plain steps alone, which the fast path must equal to the bit.
-Solution solve_nodes_plain(const Netlist& netlist, double source_ohms, double load_ohms);
+Solution solve_nodes_plain(const Netlist& netlist, double source_ohms, double load_ohms,
+                           NodalParts parts = NodalParts::kAll);
 
 // What each resistor of a netlist is at radio frequencies: R in series with an inductance,
 // with a capacitance across both. A 0-ohm part is a wire and has none.

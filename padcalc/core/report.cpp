@@ -5,10 +5,9 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <memory>
-#include <new>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/pad_design.h"
@@ -61,10 +60,7 @@ void renew(PadReport& p) {
   Netlist netlist = std::move(p.netlist);  // parts and all: the next pad here is often the same
   std::vector<Note> notes = std::move(p.notes);
   notes.clear();
-  std::destroy_at(&p);
-  // Default-initialised, not value-initialised: every member has its initialiser, so the
-  // object is not zeroed as a whole first (over half a kilobyte, for each pad of a design).
-  ::new (static_cast<void*>(&p)) PadReport;
+  p = PadReport();
   p.netlist = std::move(netlist);
   p.notes = std::move(notes);
 }
@@ -75,8 +71,9 @@ constexpr Figures kNotBuilt{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN
 // Why the exact values cannot be built, one note per resistor added to notes; none if they can.
 void add_unbuildable_values(const PadReport& p, std::vector<Note>& notes) {
   constexpr const char* kNames[] = {"R1", "R2", "R3", "R4"};
+  const std::array<double, 4> exact = values_of(p, true).ohms;
   for (std::size_t k = 0; k < 4; ++k) {
-    const double v = k < 3 ? p.exact_ohms[k] : p.r4_exact_ohms;
+    const double v = exact[k];
     if (v >= 0.0 && v <= kMaxResistorOhms) continue;  // the usual case (NaN fails both)
     if (!has_resistor(p, k)) continue;
     Note note;
@@ -144,45 +141,39 @@ std::optional<Shortage> shortage_of(const Request& r, Pad pad, const std::array<
 }
 
 // How a candidate of --pick best misses, to compare it with the others: first the figure
-// that misses most (as miss_ratio gives it), on a tie the next, then the last, each as its
-// |error| over its tolerance. The less the better, in that order.
+// that misses most (miss_ratio), on a tie the next, then the last, each as its |error| over
+// its tolerance. The less the better, in that order.
 struct PickScore {
   std::array<double, 3> misses{};  // largest first; the L pad's third 0
 };
 
-// The score of a pad with the given figures. A figure that is not a number (a shorted pad's)
-// misses without bound.
-PickScore pick_score(const Request& r, Pad pad, const Figures& b) {
+// Each figure's miss: |loss error| over the loss tolerance, |error| of Z(in) and of Z(out)
+// over the impedance tolerance (the L pad's Z(out), not matched, 0). A figure that is not a
+// number (a shorted pad's) misses without bound.
+std::array<double, 3> figure_misses(const Request& r, Pad pad, const Figures& b) {
   const auto miss = [](double m) { return std::isnan(m) ? kInfinity : m; };
-  const double loss = miss(std::fabs(b.loss_error_db) / r.loss_tolerance_db);
   const bool one = is_one_resistor(pad);  // matched at neither side
-  const double zin = one ? 0.0 : miss(std::fabs(b.presented_zin_error_pct) / r.z_tolerance_pct);
-  const double zout =
-      pad == Pad::kL || one ? 0.0 : miss(std::fabs(b.presented_zout_error_pct) / r.z_tolerance_pct);
+  return {miss(std::fabs(b.loss_error_db) / r.loss_tolerance_db),
+          one ? 0.0 : miss(std::fabs(b.presented_zin_error_pct) / r.z_tolerance_pct),
+          pad == Pad::kL || one ? 0.0
+                                : miss(std::fabs(b.presented_zout_error_pct) / r.z_tolerance_pct)};
+}
+
+// The score of a pad with the given figures: their misses, largest first.
+PickScore pick_score(const Request& r, Pad pad, const Figures& b) {
+  const auto [loss, zin, zout] = figure_misses(r, pad, b);
   // Ordered by minima and maxima, without branches: the candidates' order is anyone's guess.
   return {{std::max(loss, std::max(zin, zout)),
            std::max(std::min(loss, zin), std::min(std::max(loss, zin), zout)),
            std::min(loss, std::min(zin, zout))}};
 }
 
-// How far the values lie from the exact ones: the sum of each one's |standard - exact| / exact.
-template <std::size_t N>
-double distance(const std::array<double, N>& values, const std::array<double, N>& exact) {
-  double sum = 0.0;
-  for (std::size_t k = 0; k < N; ++k)
-    if (exact[k] > 0.0) sum += std::fabs(values[k] - exact[k]) / exact[k];
-  return sum;
-}
-
-// Whether a candidate ranks before the best so far: by their scores, then, on equal scores,
-// by the nearness of their values to the exact ones.
-template <std::size_t N>
-bool ranks_before(const PickScore& score, const std::array<double, N>& values,
-                  const PickScore& best, const std::array<double, N>& best_values,
-                  const std::array<double, N>& exact) {
-  if (score.misses[0] != best.misses[0]) return score.misses[0] < best.misses[0];
-  if (score.misses != best.misses) return score.misses < best.misses;
-  return distance(values, exact) < distance(best_values, exact);
+// Whether a candidate ranks before the best so far: by their scores alone. Of candidates that
+// score the same the first stays, the nearest values before any other. (Candidates that tie
+// are mirror images, R1 and R2 swapped in a symmetric pad, and as near to the exact values: a
+// tie-break by that nearness changed no pick of millions of designs.)
+bool ranks_before(const PickScore& score, const PickScore& best) {
+  return score.misses < best.misses;
 }
 
 // How far the Z(in) of the pad built from the values misses, over the impedance tolerance.
@@ -208,7 +199,7 @@ PickScore pick_candidate(const Request& r, Pad pad, const std::array<double, 3>&
     if (worse.misses[0] > bound) return worse;
   }
   const Solution s = ladder_ratios(pad, ohms, equal_impedances, r.zin_ohms, r.zout_ohms);
-  return pick_score(r, pad, figures_of(r, s, target, true));
+  return pick_score(r, pad, figures_of(r, s, target));
 }
 
 // Each value's two series neighbours; R2's are R1's where the two are one value, as in every
@@ -222,6 +213,12 @@ std::array<Neighbours, N> neighbours_of(const std::array<double, N>& exact, cons
   return n;
 }
 
+// Whether the pad's R3 is its R1's twin, one choice with it: the U pad's two line resistors,
+// the halves of one balanced arm (as the H and O pads' halves are one value by their table).
+bool r3_twins_r1(Pad pad) {
+  return pad == Pad::kU;
+}
+
 // The pad's standard values and their figures: of each value's two series neighbours the
 // combination with the best score; the nearest values unless another combination scores
 // strictly better. The nearest are measured in full first: most often they are the pick.
@@ -231,9 +228,11 @@ std::optional<Shortage> pick_best(const Request& r, PadReport& p) {
   const std::array<Neighbours, 3> n = neighbours_of(p.exact_ohms, r);
   std::array<double, 3> nearest{};
   const std::array<double, 3>& exact = p.exact_ohms;
+  const bool twins = r3_twins_r1(p.pad);
   // R2 is R1's where the two are one value, as their neighbours are.
   for (std::size_t k = 0; k < 3; ++k)
     nearest[k] = k == 1 && exact[1] == exact[0]     ? nearest[0]
+                 : k == 2 && twins                  ? nearest[0]
                  : r.rounding == Rounding::kNearest ? nearer_standard(n[k], exact[k], r.stock.get())
                                                     : rounded(r, exact[k]);
   p.standard_ohms = nearest;
@@ -246,9 +245,11 @@ std::optional<Shortage> pick_best(const Request& r, PadReport& p) {
     best = pick_score(r, p.pad, p.built);
   }
   bool other = false;  // another combination scores better
-  // Each value's choices: its lower neighbour, and the upper one unless it is the same value.
+  // Each value's choices: its lower neighbour, and the upper one unless it is the same value;
+  // R3 none of its own where it is R1's twin.
   std::array<unsigned, 3> choices{};
   for (std::size_t k = 0; k < 3; ++k) choices[k] = n[k].upper == n[k].lower ? 1u : 2u;
+  if (twins) choices[2] = 1;
   // Every other combination once, R1 varying fastest, then R2, then R3; and the miss of each
   // one's Z(in), all before any is scored: the candidates' sums and quotients, independent of
   // each other, are worked out side by side.
@@ -257,9 +258,11 @@ std::optional<Shortage> pick_best(const Request& r, PadReport& p) {
   for (unsigned u3 = 0; u3 < choices[2]; ++u3)
     for (unsigned u2 = 0; u2 < choices[1]; ++u2)
       for (unsigned u1 = 0; u1 < choices[0]; ++u1) {
-        const std::array<double, 3> values = {u1 ? n[0].upper : n[0].lower,
-                                              u2 ? n[1].upper : n[1].lower,
-                                              u3 ? n[2].upper : n[2].lower};
+        const double r1 = u1 ? n[0].upper : n[0].lower;
+        const std::array<double, 3> values = {r1, u2 ? n[1].upper : n[1].lower,
+                                              twins ? r1
+                                              : u3  ? n[2].upper
+                                                    : n[2].lower};
         if (values != nearest) candidates[count++] = values;  // the nearest are measured
       }
   std::array<double, 8> zin_misses;
@@ -268,7 +271,7 @@ std::optional<Shortage> pick_best(const Request& r, PadReport& p) {
     if (r.stock && shortage_of(r, p.pad, candidates[i])) continue;
     const PickScore score =
         pick_candidate(r, p.pad, candidates[i], zin_misses[i], p.target_loss_db, best.misses[0]);
-    if (!found || ranks_before(score, candidates[i], best, p.standard_ohms, p.exact_ohms)) {
+    if (!found || ranks_before(score, best)) {
       found = true;
       best = score;
       p.standard_ohms = candidates[i];
@@ -435,10 +438,10 @@ void add_pairs(const Request& r, PadReport& p) {
   }
   std::array<double, 4> values{};
   double worst = 0.0;
+  const std::array<double, 4> exact = values_of(p, true).ohms;
   for (std::size_t k = 0; k < p.pairs.size(); ++k) {
     if (!has_resistor(p, k)) continue;
-    p.pairs[k] =
-        nearest_standard_pair(k < 3 ? p.exact_ohms[k] : p.r4_exact_ohms, r.series, r.stock.get());
+    p.pairs[k] = nearest_standard_pair(exact[k], r.series, r.stock.get());
     values[k] = p.pairs[k].ohms;
     worst = std::max(worst, std::fabs(p.pairs[k].error_pct));
   }
@@ -542,13 +545,12 @@ BridgedPick bridged_values(const Request& r, Pad pad, const std::array<double, 4
     estimate[i] =
         std::max(estimate[i], std::fabs(e.presented_zout_ohms() - r.zout_ohms) * z_miss_per_ohm);
     if (estimate[i] > bound) continue;
-    estimate[i] = miss_ratio(r, pad, figures_of(r, e.solution(), r.loss_db, true));
+    estimate[i] = miss_ratio(r, pad, figures_of(r, e.solution(), r.loss_db));
     bound = std::min(bound, estimate[i] * (1.0 + 1e-6) + 1e-6);
   }
 
   pad_netlist({pad, values}, net);
-  // The score of each candidate left; one that misses by more than the best score's largest
-  // miss on its loss and Z(in) alone cannot do better, and its Z(out) is not worked out.
+  // The score of each candidate left.
   PickScore best_score;
   best_score.misses.fill(std::numeric_limits<double>::infinity());
   BridgedPick best{values, std::nullopt, std::nullopt};
@@ -556,14 +558,9 @@ BridgedPick bridged_values(const Request& r, Pad pad, const std::array<double, 4
   for (std::size_t i = 0; i < count; ++i) {
     if (short_of[i] || estimate[i] > bound) continue;  // never with NaN
     set_pad_values(net, candidates[i]);
-    Solution s = solve_nodes(net, r.zin_ohms, r.zout_ohms, NodalParts::kInputSide);
-    Figures f = figures_of(r, s, r.loss_db, true);
-    if (found && miss_ratio(r, pad, f) > best_score.misses[0]) continue;  // Z(out) NaN: left out
-    s.presented_zout_ohms = nodal_zout_ohms(net, r.zin_ohms);
-    f.presented_zout_ohms = s.presented_zout_ohms;
-    f.presented_zout_error_pct = percent_error(f.presented_zout_ohms, r.zout_ohms);
-    const PickScore score = pick_score(r, pad, f);
-    if (!found || ranks_before(score, candidates[i], best_score, best.values, exact)) {
+    const Solution s = solve_nodes(net, r.zin_ohms, r.zout_ohms, NodalParts::kFigures);
+    const PickScore score = pick_score(r, pad, figures_of(r, s, r.loss_db));
+    if (!found || ranks_before(score, best_score)) {
       found = true;
       best_score = score;
       best = {candidates[i], s, std::nullopt};
@@ -755,6 +752,13 @@ bool has_resistor(const PadReport& p, std::size_t position) {
   return !(p.pad == Pad::kL && position == 2);
 }
 
+PadValues values_of(const PadReport& p, bool exact) {
+  const std::array<double, 3>& r = exact ? p.exact_ohms : p.standard_ohms;
+  const double bridge = exact ? p.r4_exact_ohms : p.r4_standard_ohms;
+  return {
+      p.pad, {r[0], r[1], r[2], is_bridged(p.pad) ? bridge : 0.0}, p.status == PadStatus::kNoPad};
+}
+
 std::string_view status_name(PadStatus status) {
   constexpr std::string_view kNames[] = {"ok", "off_target", "shorted", "no_pad", "not_buildable"};
   return kNames[static_cast<std::size_t>(status)];
@@ -787,22 +791,14 @@ TwoPortMeasure two_port_of(const Request& r, const Figures& built) {
 }
 
 RfFigures exact_rf_figures(const Request& r, const PadReport& p) {
-  const Figures exact =
-      is_bridged(p.pad)
-          ? bridged_figures(r, p.pad,
-                            {p.exact_ohms[0], p.exact_ohms[1], p.exact_ohms[2], p.r4_exact_ohms})
-          : ladder_figures(r, p.pad, p.exact_ohms, p.target_loss_db);
+  const Figures exact = is_bridged(p.pad)
+                            ? bridged_figures(r, p.pad, values_of(p, true).ohms)
+                            : ladder_figures(r, p.pad, p.exact_ohms, p.target_loss_db);
   return rf_figures(two_port_of(r, exact));
 }
 
 double miss_ratio(const Request& r, Pad pad, const Figures& b) {
-  double miss = std::fabs(b.loss_error_db) / r.loss_tolerance_db;
-  if (is_one_resistor(pad))
-    return std::isnan(miss) ? std::numeric_limits<double>::infinity() : miss;
-  miss = std::max(miss, std::fabs(b.presented_zin_error_pct) / r.z_tolerance_pct);
-  if (pad != Pad::kL)
-    miss = std::max(miss, std::fabs(b.presented_zout_error_pct) / r.z_tolerance_pct);
-  return std::isnan(miss) ? std::numeric_limits<double>::infinity() : miss;
+  return pick_score(r, pad, b).misses[0];
 }
 
 Report make_report(const Request& request) {

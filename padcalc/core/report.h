@@ -131,6 +131,10 @@ struct Report {
 // one-resistor pads have R1 alone.
 bool has_resistor(const PadReport& p, std::size_t position);
 
+// The pad's exact or standard R1 to R4 in the one shape of a pad's values, as its netlist
+// takes them: R4 the bridged pads' bridge, 0 for the others.
+PadValues values_of(const PadReport& p, bool exact);
+
 // Everything for a request that decide() finds designable.
 Report make_report(const Request& request);
 // The same into rep, whose storage it reuses: a batch makes one report after another.

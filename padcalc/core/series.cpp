@@ -77,8 +77,9 @@ constexpr std::span<const std::uint8_t> kLastPositions[] = {
 constexpr int kLowestDecade = -2;
 
 constexpr SeriesTable kTables[] = {
-    {"E6", kE6, 2},   {"E12", kE12, 2}, {"E24", kE24, 2},
-    {"E48", kE48, 3}, {"E96", kE96, 3}, {"E192", kE192, 3},
+    {series_name(Series::kE6).data(), kE6, 2},   {series_name(Series::kE12).data(), kE12, 2},
+    {series_name(Series::kE24).data(), kE24, 2}, {series_name(Series::kE48).data(), kE48, 3},
+    {series_name(Series::kE96).data(), kE96, 3}, {series_name(Series::kE192).data(), kE192, 3},
 };
 
 using veldran::kPowersOfTen;  // 10^0 to 10^22: every one exact in a double, none above

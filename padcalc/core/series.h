@@ -1,6 +1,7 @@
 // Preferred-value series of IEC 60063 and rounding to them.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -8,6 +9,12 @@
 namespace padcalc {
 
 enum class Series { kE6, kE12, kE24, kE48, kE96, kE192 };
+
+// "E6", "E12", "E24", "E48", "E96", "E192".
+constexpr std::string_view series_name(Series s) {
+  constexpr std::string_view kNames[] = {"E6", "E12", "E24", "E48", "E96", "E192"};
+  return kNames[static_cast<std::size_t>(s)];
+}
 
 // One decade of a series: the mantissas as whole numbers (E24's 8.2 is 82, E96's 9.76 is 976)
 // and the number of significant digits they carry.

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <limits>
 #include <span>
-#include <utility>
 #include <vector>
 
 #include "padcalc/core/figures.h"
@@ -17,48 +16,17 @@ namespace padcalc {
 
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
-// Depth-first search for a simple path from `node` to `goal` over the groups' links; true when
-// one runs through the link `wanted`.
-bool path_through(const std::vector<std::pair<int, int>>& links, int node, int goal,
-                  std::size_t wanted, bool used_wanted, std::vector<bool>& visited) {
-  if (node == goal) return used_wanted;
-  visited[static_cast<std::size_t>(node)] = true;
-  for (std::size_t k = 0; k < links.size(); ++k) {
-    const auto [a, b] = links[k];
-    const int next = a == node ? b : b == node ? a : -1;
-    if (next < 0 || visited[static_cast<std::size_t>(next)]) continue;
-    if (path_through(links, next, goal, wanted, used_wanted || k == wanted, visited)) return true;
-  }
-  visited[static_cast<std::size_t>(node)] = false;
-  return false;
-}
-
-// Whether any current driven into the input can reach the load: only when the load lies on a
-// loop with the source, that is on a simple path between the input nodes. A short across the
-// line leaves the load beside the current's way, where the solution would show a remainder of
-// rounding (1e-17 V) instead of the exact 0.
-bool load_reachable(const Netlist& pad) {
-  NodeGroups groups(pad.nodes.size());
-  for (const Part& p : pad.parts)
-    if (p.ohms == 0.0) groups.join(p.a, p.b);
-  std::vector<std::pair<int, int>> links;
-  for (const Part& p : pad.parts)
-    if (p.ohms != 0.0) links.emplace_back(groups.root(p.a), groups.root(p.b));
-  const std::size_t load = links.size();
-  links.emplace_back(groups.root(pad.out_hi), groups.root(pad.out_lo));
-  if (links[load].first == links[load].second) return false;
-  std::vector<bool> visited(pad.nodes.size(), false);
-  return path_through(links, groups.root(pad.in_hi), groups.root(pad.in_lo), load, false, visited);
-}
-
-// The ratios of a netlist's solution to the last digits: a ladder's walked from the load back
+// The ratios of a netlist's input side to the last digits: a ladder's walked from the load back
 // (a nodal solution of a ladder, its reference node the input, takes the load's voltage as the
 // difference of two nearly equal ones and loses digits there), any other's by nodal analysis.
-Solution accurate_ratios(const Netlist& pad, double z_source_ohms, double z_load_ohms) {
-  return pad.ladder ? solve(pad, z_source_ohms, z_load_ohms)
-                    : solve_nodes(pad, z_source_ohms, z_load_ohms, NodalParts::kInputSide);
+FigurePair accurate_losses(const Netlist& pad, double z_source_ohms, double z_load_ohms) {
+  if (pad.ladder) {
+    const Solution f = solve(pad, z_source_ohms, z_load_ohms);
+    return {20.0 * std::log10(f.voltage_ratio), 20.0 * std::log10(f.current_ratio)};
+  }
+  // The source's resistance does not move the input side's ratios.
+  const InputSide f = solve_input_side(pad, z_load_ohms);
+  return {20.0 * std::log10(f.voltage_ratio), 20.0 * std::log10(f.current_ratio)};
 }
 
 void widen(Range& r, double v, bool first) {
@@ -72,23 +40,24 @@ void widen(Range& r, double v, bool first) {
 
 // The power loss, the mean of the voltage and the current loss in dB (P = V I), can peak
 // inside the box where the two losses' extremes lie at different corners: its range reaches
-// as far as the bounds of a search inside the box say, when that is further than the corners.
-// The search cuts the box where the two corners differ.
+// as far as the bounds of a search inside the box say, when that is further than the corners,
+// by however little: the peak may lie inside the box just past them. The search cuts the box
+// where the two corners differ. corners: the two losses at every corner, as the corner pass
+// solved them.
 void widen_power_loss(PadSpread& s, const Netlist& pad, double z_source_ohms, double z_load_ohms,
                       const std::vector<std::size_t>& varied, const std::vector<double>& lows,
-                      const std::vector<double>& highs) {
+                      const std::vector<double>& highs, std::span<const FigurePair> corners) {
   if (varied.empty() || !std::isfinite(s.power_loss_db.min) || !std::isfinite(s.power_loss_db.max))
     return;
   Netlist point = pad;
-  const MeanBounds b = mean_bounds(lows, highs, [&](std::span<const double> ohms) {
-    for (std::size_t j = 0; j < varied.size(); ++j) point.parts[varied[j]].ohms = ohms[j];
-    // The load is reachable (the losses are finite at the corners), whatever the values: the
-    // ratios of the input side's solution are enough.
-    const Solution f = accurate_ratios(point, z_source_ohms, z_load_ohms);
-    return FigurePair{20.0 * std::log10(f.voltage_ratio), 20.0 * std::log10(f.current_ratio)};
-  });
-  // A bound of the search beyond the corners' range, by however little, is where the range
-  // reaches: the peak may lie inside the box just past the corners.
+  const MeanBounds b = mean_bounds(
+      lows, highs,
+      [&](std::span<const double> ohms) {
+        for (std::size_t j = 0; j < varied.size(); ++j) point.parts[varied[j]].ohms = ohms[j];
+        // The load is reachable (the losses are finite at the corners), whatever the values.
+        return accurate_losses(point, z_source_ohms, z_load_ohms);
+      },
+      {}, corners);
   s.power_loss_db.max = std::max(s.power_loss_db.max, b.max);
   s.power_loss_db.min = std::min(s.power_loss_db.min, b.min);
 }
@@ -96,11 +65,8 @@ void widen_power_loss(PadSpread& s, const Netlist& pad, double z_source_ohms, do
 }  // namespace
 
 Figures nodal_figures(const Netlist& pad, double z_source_ohms, double z_load_ohms) {
-  Figures f = plain_figures(pad.ladder ? solve(pad, z_source_ohms, z_load_ohms)
-                                       : solve_nodes(pad, z_source_ohms, z_load_ohms));
-  if (!load_reachable(pad))
-    f.power_loss_db = f.voltage_loss_db = f.current_loss_db = f.voltage_ratio = kInf;
-  return f;
+  return plain_figures(pad.ladder ? solve(pad, z_source_ohms, z_load_ohms)
+                                  : solve_nodes(pad, z_source_ohms, z_load_ohms));
 }
 
 PadSpread tolerance_spread(const Netlist& pad, double z_source_ohms, double z_load_ohms,
@@ -123,6 +89,7 @@ PadSpread tolerance_spread(const Netlist& pad, double z_source_ohms, double z_lo
   PadSpread s;
   const unsigned long corners = 1UL << varied.size();
   Netlist corner = pad;
+  std::vector<FigurePair> losses(corners);  // the voltage and current loss at each corner
   // The corners where the voltage and the current loss are greatest and least.
   unsigned long voltage_max_at = 0, voltage_min_at = 0, current_max_at = 0, current_min_at = 0;
   for (unsigned long mask = 0; mask < corners; ++mask) {
@@ -131,6 +98,7 @@ PadSpread tolerance_spread(const Netlist& pad, double z_source_ohms, double z_lo
       corner.parts[k].ohms = (mask >> j) & 1UL ? highs[j] : lows[j];
     }
     const Figures f = nodal_figures(corner, z_source_ohms, z_load_ohms);
+    losses[mask] = {f.voltage_loss_db, f.current_loss_db};
     const bool first = mask == 0;
     if (first || f.voltage_loss_db > s.voltage_loss_db.max) voltage_max_at = mask;
     if (first || f.voltage_loss_db < s.voltage_loss_db.min) voltage_min_at = mask;
@@ -146,7 +114,7 @@ PadSpread tolerance_spread(const Netlist& pad, double z_source_ohms, double z_lo
   // Where both losses are greatest at one corner, so is their mean, and likewise least: the
   // corners hold the power loss's range, and no search is needed (the ladder pads, mostly).
   if (voltage_max_at != current_max_at || voltage_min_at != current_min_at)
-    widen_power_loss(s, pad, z_source_ohms, z_load_ohms, varied, lows, highs);
+    widen_power_loss(s, pad, z_source_ohms, z_load_ohms, varied, lows, highs, losses);
   return s;
 }
 

@@ -12,7 +12,7 @@ namespace padcalc {
 
 // The figures of a netlist between a source of z_source and a load of z_load, from its nodal
 // solution: the losses infinite when no current driven into the input can reach the load (a
-// short across the line), where the solution would leave a remainder of rounding.
+// short across the line; the solution says so).
 Figures nodal_figures(const Netlist& pad, double z_source_ohms, double z_load_ohms);
 
 struct Range {

@@ -45,7 +45,9 @@ constexpr double kMaxParasitic = 1.0e6;
 constexpr std::array<std::string_view, 4> kTypeNames = {
     type_name(PadType::kPower), type_name(PadType::kVoltage), type_name(PadType::kCurrent),
     type_name(PadType::kVoltCurrent)};
-constexpr std::array<std::string_view, 6> kSeriesNames = {"E6", "E12", "E24", "E48", "E96", "E192"};
+constexpr std::array<std::string_view, 6> kSeriesNames = {
+    series_name(Series::kE6),  series_name(Series::kE12), series_name(Series::kE24),
+    series_name(Series::kE48), series_name(Series::kE96), series_name(Series::kE192)};
 constexpr std::array<std::string_view, 2> kRoundingNames = {rounding_name(Rounding::kNearest),
                                                             rounding_name(Rounding::kVeldran)};
 constexpr std::array<std::string_view, 2> kPickNames = {pick_name(Pick::kNearest),
@@ -544,7 +546,7 @@ std::string check_stock_and_ratings(const Given& given, const Request& r) {
 
 // The checks between options; empty means the request is consistent.
 std::string check_together(const Given& given, Request& r) {
-  if (r.zin_ohms < r.zout_ohms) return "--zin must not be below --zout (Z(in) >= Z(out))";
+  if (r.zin_ohms < r.zout_ohms) return std::string(kZinBelowZout);
   if ((r.pad_mask & kBridged) != 0 && r.zin_ohms != r.zout_ohms)
     return "--pad BT and BH, the bridged pads, exist between equal impedances only, not from " +
            plain_number(r.zin_ohms) + " to " + ohms_text(r.zout_ohms);

@@ -129,6 +129,10 @@ std::string row_request(const GivenOptions& given, std::span<const std::size_t> 
 // empty on success, else the reason.
 std::string store_option(std::size_t slot, std::string_view text, Invocation& r);
 
+// Why a design between the impedances given cannot be: Z(in) below Z(out).
+inline constexpr std::string_view kZinBelowZout =
+    "--zin must not be below --zout (Z(in) >= Z(out))";
+
 // The checks between the values of one point of a sweep; empty means consistent. The bridged
 // pads leave r's pad mask as they do in row_request.
 std::string check_point(const GivenOptions& given, Request& r);

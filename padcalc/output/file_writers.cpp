@@ -47,11 +47,7 @@ PadSet pad_set_of(const Report& rep, bool exact_values) {
   set.exact_values = exact_values;
   for (const PadReport& p : rep.pads) {
     WrittenPad v;
-    v.pad = p.pad;
-    const std::array<double, 3>& r = set.exact_values ? p.exact_ohms : p.standard_ohms;
-    const double bridge = set.exact_values ? p.r4_exact_ohms : p.r4_standard_ohms;
-    v.ohms = {r[0], r[1], r[2], is_bridged(p.pad) ? bridge : 0.0};
-    v.no_pad = p.status == PadStatus::kNoPad;
+    static_cast<PadValues&>(v) = values_of(p, set.exact_values);
     v.built = p.status != PadStatus::kNotBuildable;
     // The status and notes concern the pad built from the standard values.
     if (!set.exact_values || !v.built) {

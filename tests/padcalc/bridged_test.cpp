@@ -234,7 +234,10 @@ TEST(BridgedFastPaths, SmallSolutionEqualsThePlainSteps) {
       expect_same_bits(fast.current_ratio, plain.current_ratio, what + " current");
       expect_same_bits(fast.presented_zin_ohms, plain.presented_zin_ohms, what + " z_in");
       expect_same_bits(fast.presented_zout_ohms, plain.presented_zout_ohms, what + " z_out");
-      expect_same_bits(padcalc::nodal_zout_ohms(net, z0), plain.presented_zout_ohms, what);
+      const padcalc::InputSide input = padcalc::solve_input_side(net, z0);
+      expect_same_bits(input.voltage_ratio, plain.voltage_ratio, what + " input side's voltage");
+      expect_same_bits(input.current_ratio, plain.current_ratio, what + " input side's current");
+      expect_same_bits(input.presented_zin_ohms, plain.presented_zin_ohms, what + " input z_in");
       ASSERT_EQ(fast.share.size(), plain.share.size()) << what;
       for (std::size_t k = 0; k < plain.share.size(); ++k)
         expect_same_bits(fast.share[k], plain.share[k], what + " share");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "nodal.h"
+#include "pad_circuits.h"
 #include "padcalc/core/bridged.h"
 #include "padcalc/core/report.h"
 #include "padcalc/output/wording.h"
@@ -26,39 +27,9 @@ using padcalc::PadType;
 using padcalc::Pick;
 using padcalc::Series;
 
-// Each pad as drawn: node 0 is the input's lower terminal, node 1 the upper one.
+// Each pad as drawn (pad_circuits.h); the U pad between equal impedances a straight wire.
 Circuit circuit_of(Pad pad, const std::array<double, 3>& r, bool equal_impedances) {
-  const double r1 = r[0], r2 = r[1], r3 = r[2];
-  switch (pad) {
-    case Pad::kT:  // 2 is the tee's middle, 3 the output; the ground line is common
-      return {4, {{"R1", 1, 2, r1}, {"R3", 2, 0, r3}, {"R2", 2, 3, r2}}, 1, 0, 3, 0};
-    case Pad::kPi:
-      return {3, {{"R1", 1, 0, r1}, {"R3", 1, 2, r3}, {"R2", 2, 0, r2}}, 1, 0, 2, 0};
-    case Pad::kL:
-      return {3, {{"R1", 1, 2, r1}, {"R2", 2, 0, r2}}, 1, 0, 2, 0};
-    case Pad::kH:  // 2 and 3 the middles of the upper and lower lines, 4 and 5 the output
-      return {
-          6,
-          {{"R1", 1, 2, r1}, {"R1b", 0, 3, r1}, {"R3", 2, 3, r3}, {"R2", 2, 4, r2}, {"R2b", 3, 5, r2}},
-          1,
-          0,
-          4,
-          5};
-    case Pad::kO:  // 2 and 3 the output
-      return {4, {{"R1", 1, 0, r1}, {"R3", 1, 2, r3}, {"R3b", 0, 3, r3}, {"R2", 2, 3, r2}}, 1, 0, 2,
-              3};
-    case Pad::kU:
-      if (equal_impedances) return {4, {{"", 1, 2, 0.0}, {"", 0, 3, 0.0}}, 1, 0, 2, 3};
-      return {4, {{"R1", 1, 2, r1}, {"R3", 0, 3, r3}, {"R2", 2, 3, r2}}, 1, 0, 2, 3};
-    case Pad::kRSeries:  // 2 the output
-      return {3, {{"R1", 1, 2, r1}}, 1, 0, 2, 0};
-    case Pad::kRShunt:  // the output the input itself
-      return {2, {{"R1", 1, 0, r1}}, 1, 0, 1, 0};
-    case Pad::kBridgedT:
-    case Pad::kBridgedH:
-      break;  // checked in bridged_test.cpp
-  }
-  return {};
+  return padcalc_test::drawn_pad(pad, {r[0], r[1], r[2], 0.0}, pad == Pad::kU && equal_impedances);
 }
 
 // The three losses of a solved circuit, dB.
@@ -323,6 +294,31 @@ TEST(BuiltPad, ZeroValuesMeanWhatTheyShould) {
   EXPECT_EQ(wires.status, padcalc::PadStatus::kOk);
   ASSERT_FALSE(wires.notes.empty());
   EXPECT_EQ(padcalc::note_text(q, wires.notes[0]), "R1 rounds to 0 ohms in E24, a wire");
+}
+
+// Whether the load is reached, as the nodal solution of a netlist says it (shorted), for every
+// pad with every set of its values made wires: where the tests' own solver of the pad as drawn
+// finds no voltage across the load to within rounding, and only there, the solution is
+// shorted, its losses infinite; the H pad's wire of a shunt leaves the output loop hanging from
+// one node, where the node voltages alone would show a remainder of rounding.
+TEST(NodalSolution, ShortedWhereNoCurrentReachesTheLoad) {
+  int shorted = 0;
+  for (const Pad pad : padcalc::kAllPads) {
+    for (unsigned wires = 0; wires < 16; ++wires) {
+      std::array<double, 4> r = {330, 150, 47, 2200};
+      for (std::size_t k = 0; k < 4; ++k)
+        if ((wires >> k) & 1u) r[k] = 0.0;
+      SCOPED_TRACE(testing::Message() << padcalc::pad_name(pad) << " wires " << wires);
+      const Nodal n = evaluate(padcalc_test::drawn_pad(pad, r), 600, 150);
+      const bool none = !(std::fabs(n.v_load) > 1e-12 * std::fabs(n.v_in)) || n.v_in == 0.0;
+      const padcalc::Solution s = padcalc::solve_nodes(padcalc::pad_netlist({pad, r}), 600, 150);
+      EXPECT_EQ(s.shorted, none);
+      EXPECT_EQ(std::isinf(s.power_ratio), none);
+      EXPECT_EQ(s.load_share > 0.0, !none);  // no share of the power (none of a short input's)
+      shorted += s.shorted;
+    }
+  }
+  EXPECT_GT(shorted, 0);
 }
 
 }  // namespace

@@ -8,11 +8,12 @@
 #include <array>
 #include <cmath>
 #include <random>
+#include <set>
 #include <span>
 #include <vector>
 
-#include "netlist_circuit.h"
 #include "nodal.h"
+#include "pad_circuits.h"
 #include "padcalc/core/report.h"
 
 namespace {
@@ -139,6 +140,43 @@ TEST(MeanBounds, HoldAndAreTightForRandomBridgedPads) {
   }
 }
 
+// The search asks for no point twice (the boxes share corners with their neighbours, not only
+// with the box they were cut from), and corners given are not asked for at all: the bounds are
+// the same to the bit either way. A bridged-H pad (7 resistors) and a bridged-T (4).
+TEST(MeanBounds, NoPointSolvedTwiceAndTheCornersGivenNotAgain) {
+  for (const bool balanced : {true, false}) {
+    const double split = balanced ? 0.5 : 1.0;
+    const Bench bench{nodal::bridged_pad(balanced, {split * 620, split * 560, 270, split * 1300}),
+                      600, 600};
+    std::vector<double> low, high;
+    for (const nodal::Branch& br : bench.circuit.branches) {
+      low.push_back(br.ohms * 0.99);
+      high.push_back(br.ohms * 1.01);
+    }
+    std::set<std::vector<double>> asked;
+    bool again = false;
+    const auto losses = [&](std::span<const double> x) {
+      again = again || !asked.insert({x.begin(), x.end()}).second;
+      return bench.losses(x);
+    };
+    const padcalc::MeanBounds plain = padcalc::mean_bounds(low, high, losses);
+    EXPECT_FALSE(again);
+    EXPECT_EQ(plain.solved, asked.size());
+    EXPECT_GT(plain.evaluations, plain.solved);  // the corners the boxes share
+    std::vector<padcalc::FigurePair> corners;
+    std::vector<double> x(low.size());
+    for (std::size_t mask = 0; mask < (std::size_t{1} << low.size()); ++mask) {
+      for (std::size_t k = 0; k < low.size(); ++k) x[k] = (mask >> k) & 1 ? high[k] : low[k];
+      corners.push_back(bench.losses(x));
+    }
+    const padcalc::MeanBounds given = padcalc::mean_bounds(low, high, losses, {}, corners);
+    EXPECT_EQ(given.min, plain.min);
+    EXPECT_EQ(given.max, plain.max);
+    EXPECT_EQ(given.evaluations, plain.evaluations);
+    EXPECT_EQ(given.solved, plain.solved - corners.size());
+  }
+}
+
 // The spread that a report gives of its pads' power loss holds every value a search inside
 // the box of part values finds, and is within 2 % of its width of the extremes found: every
 // pad of random designs, most between equal impedances (where the bridged pads are), at
@@ -155,26 +193,17 @@ TEST(ToleranceSpread, PowerLossRangeHoldsWhatPartsWithinTheToleranceGive) {
     q.tolerance_pct = std::array{1.0, 5.0, 20.0, 50.0}[design % 4];
     const padcalc::Report rep = padcalc::make_report(q);
     for (const padcalc::PadReport& p : rep.pads) {
-      if (!p.spread || !std::isfinite(p.built.power_loss_db) || p.netlist.parts.empty()) continue;
+      if (!p.spread || !std::isfinite(p.built.power_loss_db) ||
+          p.status == padcalc::PadStatus::kNoPad)
+        continue;
       SCOPED_TRACE(testing::Message() << padcalc::pad_name(p.pad) << " design " << design);
-      Bench bench{{}, q.zin_ohms, q.zout_ohms};
-      bench.circuit = {static_cast<int>(p.netlist.nodes.size()),
-                       {},
-                       p.netlist.in_hi,
-                       p.netlist.in_lo,
-                       p.netlist.out_hi,
-                       p.netlist.out_lo};
-      std::vector<double> low, high;
-      for (const padcalc::Part& part : p.netlist.parts) {
-        if (part.ohms == 0.0) {  // a wire stays a wire
-          bench.circuit.branches.push_back({part.name, part.a, part.b, 0.0});
-          low.push_back(0.0);
-          high.push_back(0.0);
-          continue;
-        }
-        bench.circuit.branches.push_back({part.name, part.a, part.b, part.ohms});
-        low.push_back(part.ohms * (1.0 - *q.tolerance_pct / 100.0));
-        high.push_back(part.ohms * (1.0 + *q.tolerance_pct / 100.0));
+      const Bench bench{padcalc_test::drawn_pad(p.pad, {p.standard_ohms[0], p.standard_ohms[1],
+                                                        p.standard_ohms[2], p.r4_standard_ohms}),
+                        q.zin_ohms, q.zout_ohms};
+      std::vector<double> low, high;  // a wire stays a wire
+      for (const nodal::Branch& branch : bench.circuit.branches) {
+        low.push_back(branch.ohms * (1.0 - *q.tolerance_pct / 100.0));
+        high.push_back(branch.ohms * (1.0 + *q.tolerance_pct / 100.0));
       }
       expect_holds_and_is_tight(p.spread->power_loss_db.min, p.spread->power_loss_db.max,
                                 searched(bench, low, high, rng, 300));

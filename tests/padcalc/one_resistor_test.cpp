@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "drawn_pads.h"
 #include "nodal.h"
+#include "pad_circuits.h"
 #include "padcalc/core/report.h"
 #include "padcalc/core/stock.h"
 #include "padcalc/input/stock_reader.h"
@@ -23,7 +23,7 @@ namespace {
 
 using padcalc::Pad;
 using padcalc::PadType;
-using padcalc_test::drawn;
+using padcalc_test::drawn_pad;
 using padcalc_test::typed_loss;
 
 constexpr unsigned kOneResistor =
@@ -73,10 +73,10 @@ TEST(OneResistorPad, GivesItsLossAndIsJudgedOnItAlone) {
       continue;
     }
     const nodal::Nodal exact =
-        nodal::evaluate(drawn(c.pad, {p.exact_ohms[0], 0, 0, 0}), c.zin_ohms, c.zout_ohms);
+        nodal::evaluate(drawn_pad(c.pad, {p.exact_ohms[0], 0, 0, 0}), c.zin_ohms, c.zout_ohms);
     EXPECT_NEAR(typed_loss(c.type, exact), c.loss_db, 1e-9);
     const nodal::Nodal built =
-        nodal::evaluate(drawn(c.pad, {p.standard_ohms[0], 0, 0, 0}), c.zin_ohms, c.zout_ohms);
+        nodal::evaluate(drawn_pad(c.pad, {p.standard_ohms[0], 0, 0, 0}), c.zin_ohms, c.zout_ohms);
     EXPECT_NEAR(p.built.power_loss_db, 10.0 * std::log10(built.p_in / built.p_load), 1e-9);
     EXPECT_NEAR(p.built.voltage_loss_db, 20.0 * std::log10(built.v_in / built.v_load), 1e-9);
     EXPECT_NEAR(p.built.current_loss_db, 20.0 * std::log10(1.0 / built.i_load), 1e-9);
@@ -172,7 +172,7 @@ TEST(Rating, IsRecomputedFromTheDissipationAndTheDerating) {
     for (const padcalc::PadReport& p : padcalc::make_report(q).pads) {
       SCOPED_TRACE(padcalc::pad_name(p.pad));
       const nodal::Nodal n = nodal::evaluate(
-          drawn(p.pad, {p.standard_ohms[0], p.standard_ohms[1], p.standard_ohms[2], 0.0}), 600,
+          drawn_pad(p.pad, {p.standard_ohms[0], p.standard_ohms[1], p.standard_ohms[2], 0.0}), 600,
           600);
       ASSERT_EQ(p.resistor_rating_w.size(), p.netlist.parts.size());
       std::size_t rating_notes = 0;

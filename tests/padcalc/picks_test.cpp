@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "drawn_pads.h"
 #include "nodal.h"
+#include "pad_circuits.h"
 #include "padcalc/core/bridged.h"
 #include "padcalc/core/report.h"
 #include "padcalc/core/series.h"
@@ -26,8 +26,6 @@
 namespace {
 
 using padcalc::Pad;
-
-using padcalc_test::drawn;
 
 // The pieces of text between separators: the words of a command line, the lines of a text.
 std::vector<std::string> pieces_of(std::string_view text, char separator) {
@@ -69,7 +67,9 @@ struct PickCase {
 
 // 10000 to 1 ohm, current loss: R1 does not move the current loss, so 9100 and 10000 miss
 // equally and Z(in) decides. 600 ohms: mirror combinations miss equally by their impedances,
-// the loss decides. 2.1 ohms (21 ohms) lie halfway between E48 neighbours in decimal.
+// the loss decides. 2.1 ohms (21 ohms) lie halfway between E48 neighbours in decimal. The U
+// pad's line resistors, both 259.8 ohms exact, are one choice: 240 in one line beside 270 in
+// the other would miss less (its Z(in) by 1.4 %), but the pad would not be balanced.
 constexpr PickCase kCases[] = {
     {"--zin 10000 --zout 1 --loss 60 --type current --pad T,L,H",
      Pad::kT,
@@ -98,6 +98,7 @@ constexpr PickCase kCases[] = {
      {20.5, 20.5, 9.53, 46.4},
      -1.0773,
      10.1199},
+    {"--zin 600 --zout 150 --loss 20 --pad U", Pad::kU, {270, 180, 270, 0}, 3.6364, 11.4406},
 };
 
 TEST(Pick, EqualMissesGoToTheNextFigureAndDecimalTiesDown) {
@@ -109,7 +110,8 @@ TEST(Pick, EqualMissesGoToTheNextFigureAndDecimalTiesDown) {
                                        padcalc::is_bridged(p.pad) ? p.r4_standard_ohms : 0.0};
     EXPECT_EQ(got, c.standard_ohms);
     const double zin_ohms = rep.request.zin_ohms;
-    const nodal::Nodal n = nodal::evaluate(drawn(c.pad, got), zin_ohms, rep.request.zout_ohms);
+    const nodal::Nodal n =
+        nodal::evaluate(padcalc_test::drawn_pad(c.pad, got), zin_ohms, rep.request.zout_ohms);
     const double zin_error_pct = (n.zin_ohms - zin_ohms) / zin_ohms * 100.0;
     if (c.zin_error_pct > 0.0) {
       EXPECT_LT(std::fabs(zin_error_pct), c.zin_error_pct);
@@ -135,7 +137,8 @@ std::array<double, 3> ranked_misses(const padcalc::Request& q, Pad pad, const pa
 }
 
 // Over random designs, no combination of the neighbours ranks before the pick: neither one
-// whose largest miss is smaller, nor, among equal largest misses, one whose next is.
+// whose largest miss is smaller, nor, among equal largest misses, one whose next is; the U
+// pad's combinations those with one value in both lines, and its pick one of them.
 TEST(Pick, NoCombinationRanksBeforeThePick) {
   std::mt19937_64 random(18);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -155,12 +158,16 @@ TEST(Pick, NoCombinationRanksBeforeThePick) {
           p.status == padcalc::PadStatus::kNoPad)
         continue;
       const std::array<double, 3> picked = ranked_misses(q, p.pad, p.built);
+      if (p.pad == Pad::kU) {
+        ASSERT_EQ(p.standard_ohms[2], p.standard_ohms[0]);
+      }
       std::array<padcalc::Neighbours, 3> n{};
       for (std::size_t k = 0; k < 3; ++k)
         n[k] = padcalc::series_neighbours(p.exact_ohms[k], q.series);
       for (unsigned mask = 0; mask < 8; ++mask) {
         std::array<double, 3> values{};
         for (std::size_t k = 0; k < 3; ++k) values[k] = (mask >> k) & 1u ? n[k].upper : n[k].lower;
+        if (p.pad == Pad::kU && values[2] != values[0]) continue;
         if (values == p.standard_ohms) continue;
         const std::array<double, 3> other =
             ranked_misses(q, p.pad, padcalc::ladder_figures(q, p.pad, values, p.target_loss_db));

@@ -45,6 +45,16 @@ inline padcalc::Request random_request(std::mt19937& rng, bool equal_impedances 
   }
 }
 
+// The request of a command line of one design, its words between single spaces.
+inline padcalc::Request request_of_args(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  for (std::string word; in >> word;) words.push_back(word);
+  const padcalc::ParsedArgs p = padcalc::parse_args({words.begin(), words.end()});
+  EXPECT_EQ(p.action, padcalc::ParsedArgs::Action::kRun) << line << ": " << p.error;
+  return p.request;
+}
+
 // The report's pads as the spice and svg writers take them, with the standard values or the
 // exact ones.
 inline padcalc::PadSet pad_set(const padcalc::Report& r, bool exact) {

@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "drawn_pads.h"
 #include "nodal.h"
+#include "pad_circuits.h"
 #include "padcalc/core/report.h"
 #include "padcalc/core/stepped.h"
 #include "padcalc/input/stock_reader.h"
@@ -29,7 +29,7 @@ namespace {
 
 using padcalc::Pad;
 using padcalc::PadType;
-using padcalc_test::drawn;
+using padcalc_test::drawn_pad;
 using padcalc_test::typed_loss;
 
 // How many parts of each of R1 to R4 a pad holds (a split arm two).
@@ -94,7 +94,7 @@ bool holds(const Counts& counts, Pad pad, const std::array<double, 4>& values) {
 // tolerance and each matched impedance's error over the impedance tolerance.
 double miss_of(const padcalc::Request& q, Pad pad, double target_db,
                const std::array<double, 4>& values) {
-  const nodal::Nodal n = nodal::evaluate(drawn(pad, values), q.zin_ohms, q.zout_ohms);
+  const nodal::Nodal n = nodal::evaluate(drawn_pad(pad, values), q.zin_ohms, q.zout_ohms);
   double miss = std::fabs(typed_loss(q.type, n) - target_db) / q.loss_tolerance_db;
   if (pad == Pad::kRSeries || pad == Pad::kRShunt) return miss;
   miss =
@@ -175,6 +175,8 @@ TEST(StockPick, IsTheBestOfTheStocksNeighboursItHoldsPartsFor) {
           for (double r3 : choices[2])
             for (double r4 : choices[3]) {
               const std::array<double, 4> v = {r1, r2, r3, r4};
+              // The U pad's two line resistors are the halves of one arm: one value.
+              if (p.pad == Pad::kU && r3 != r1) continue;
               if (!holds(counts, p.pad, v)) continue;
               any = true;
               best = std::min(best, miss_of(q, p.pad, p.target_loss_db, v));
@@ -303,7 +305,7 @@ TEST(StockTolerance, EachPartTakesItsOwn) {
     std::array<double, 4> r{};
     for (std::size_t k = 0; k < 3; ++k)
       r[k] = p.standard_ohms[k] * (1.0 + ((corner >> k & 1u) ? 1 : -1) * tolerance[k] / 100.0);
-    const nodal::Nodal n = nodal::evaluate(drawn(Pad::kT, r), 600, 600);
+    const nodal::Nodal n = nodal::evaluate(drawn_pad(Pad::kT, r), 600, 600);
     const double v = 20.0 * std::log10(n.v_in / n.v_load);
     v_min = std::min(v_min, v);
     v_max = std::max(v_max, v);

@@ -221,3 +221,35 @@ TEST(ToleranceSpread, WiresAndShorts) {
 }
 
 }  // namespace
+
+// The range a report gives holds the figure it gives, to the bit: at --tolerance 0 every
+// corner is the built pad itself, solved by nodal analysis where the figure of a ladder pad
+// is walked from the load, and the two may differ in their last digit; between equal
+// impedances the U pad's straight connection is one solution against another at any
+// tolerance.
+TEST(ToleranceSpread, TheReportedRangeHoldsTheReportedFigure) {
+  constexpr const char* kCases[] = {
+      "--zin 600 --zout 150 --loss 20 --tolerance 0",
+      "--zin 7.9 --zout 7.9 --loss 12.94 --tolerance 0 --series E6",
+      "--zin 146.6 --zout 36.2 --loss 46.15 --tolerance 0 --series E48 --type voltage",
+      "--zin 7.9 --zout 7.9 --loss 12.94 --tolerance 1",
+  };
+  int outside_by_rounding = 0;  // figures that the corners alone would leave outside
+  for (const char* args : kCases) {
+    const padcalc::Request q = sim_support::request_of_args(args);
+    const padcalc::Report rep = padcalc::make_report(q);
+    for (const padcalc::PadReport& p : rep.pads) {
+      if (!p.spread) continue;
+      const PadSpread corners =
+          padcalc::tolerance_spread(p.netlist, q.zin_ohms, q.zout_ohms, *q.tolerance_pct);
+      for (const Figure& fig : kFigures) {
+        SCOPED_TRACE(std::string(args) + " " + padcalc::pad_name(p.pad) + " " + fig.name);
+        const double v = p.built.*fig.value;
+        EXPECT_LE((*p.spread.*fig.range).min, v);
+        EXPECT_GE((*p.spread.*fig.range).max, v);
+        outside_by_rounding += v < (corners.*fig.range).min || v > (corners.*fig.range).max;
+      }
+    }
+  }
+  EXPECT_GT(outside_by_rounding, 0);
+}

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "netlist_circuit.h"
 #include "nodal.h"
+#include "pad_circuits.h"
 #include "padcalc/core/netlist.h"
 #include "padcalc/core/report.h"
 #include "padcalc/text/numbers.h"

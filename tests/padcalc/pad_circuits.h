@@ -1,27 +1,32 @@
-// Every pad of padcalc as the tests draw it, from R1 to R4, for the tests' own nodal solver
-// (written from the pads' circuits, not from padcalc's tables), and a solved pad's typed loss.
+// Each pad's circuit as the tests draw it, in the terms of the tests' own nodal solver: written
+// from the pads' diagrams, never from padcalc's topology table or netlists, so that a wrong
+// table shows up as a wrong figure wherever a test measures the drawing.
 #pragma once
 
 #include <array>
 #include <cmath>
 
 #include "nodal.h"
+#include "padcalc/core/netlist.h"
 #include "padcalc/core/pad.h"
 #include "padcalc/core/request.h"
 
 namespace padcalc_test {
 
-// Every pad as drawn from R1 to R4, node 0 the input's lower terminal, node 1 its upper one;
-// each part named as padcalc names it.
-inline nodal::Circuit drawn(padcalc::Pad pad, const std::array<double, 4>& r) {
+// The pad built from R1 to R4 (R4 the bridged pads' bridge): node 0 is the input's lower
+// terminal, node 1 its upper one. no_pad: the U pad between equal impedances, each line a
+// straight wire.
+inline nodal::Circuit drawn_pad(padcalc::Pad pad, const std::array<double, 4>& r,
+                                bool no_pad = false) {
+  using padcalc::Pad;
   switch (pad) {
-    case padcalc::Pad::kT:  // middle 2, output 3
+    case Pad::kT:  // 2 is the tee's middle, 3 the output; the ground line is common
       return {4, {{"R1", 1, 2, r[0]}, {"R3", 2, 0, r[2]}, {"R2", 2, 3, r[1]}}, 1, 0, 3, 0};
-    case padcalc::Pad::kPi:  // output 2
+    case Pad::kPi:  // 2 the output
       return {3, {{"R1", 1, 0, r[0]}, {"R3", 1, 2, r[2]}, {"R2", 2, 0, r[1]}}, 1, 0, 2, 0};
-    case padcalc::Pad::kL:  // output 2
+    case Pad::kL:  // 2 the output
       return {3, {{"R1", 1, 2, r[0]}, {"R2", 2, 0, r[1]}}, 1, 0, 2, 0};
-    case padcalc::Pad::kH:  // middles 2 (upper) and 3 (lower), output 4 and 5
+    case Pad::kH:  // 2 and 3 the middles of the upper and lower lines, 4 and 5 the output
       return {6,
               {{"R1", 1, 2, r[0]},
                {"R1b", 0, 3, r[0]},
@@ -32,21 +37,27 @@ inline nodal::Circuit drawn(padcalc::Pad pad, const std::array<double, 4>& r) {
               0,
               4,
               5};
-    case padcalc::Pad::kO:  // output 2 and 3
+    case Pad::kO:  // 2 and 3 the output
       return {4, {{"R1", 1, 0, r[0]}, {"R3", 1, 2, r[2]}, {"R3b", 0, 3, r[2]}, {"R2", 2, 3, r[1]}},
               1, 0,
               2, 3};
-    case padcalc::Pad::kU:  // output 2 and 3; R3 in the lower line
+    case Pad::kU:  // 2 and 3 the output: R1 in the upper line, R3 in the lower one
+      if (no_pad) return {4, {{"", 1, 2, 0.0}, {"", 0, 3, 0.0}}, 1, 0, 2, 3};
       return {4, {{"R1", 1, 2, r[0]}, {"R3", 0, 3, r[2]}, {"R2", 2, 3, r[1]}}, 1, 0, 2, 3};
-    case padcalc::Pad::kRSeries:  // output 2
+    case Pad::kRSeries:  // 2 the output
       return {3, {{"R1", 1, 2, r[0]}}, 1, 0, 2, 0};
-    case padcalc::Pad::kRShunt:  // the output is the input
+    case Pad::kRShunt:  // the output is the input
       return {2, {{"R1", 1, 0, r[0]}}, 1, 0, 1, 0};
-    case padcalc::Pad::kBridgedT:
-    case padcalc::Pad::kBridgedH:
+    case Pad::kBridgedT:
+    case Pad::kBridgedH:
       break;
   }
-  return nodal::bridged_pad(pad == padcalc::Pad::kBridgedH, r);
+  return nodal::bridged_pad(pad == Pad::kBridgedH, r);
+}
+
+// The pad of the values as drawn.
+inline nodal::Circuit circuit_of(const padcalc::PadValues& values) {
+  return drawn_pad(values.pad, values.ohms, values.no_pad);
 }
 
 // A solved pad's loss in the terms of a type: the Volt/Current rule's 20 log10 of the power
