@@ -1,5 +1,6 @@
 #include "padcalc/cli.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -41,6 +42,22 @@ std::string written(const Report& report, const OutputChoice& output) {
   return write_text(report);
 }
 
+// Whether no pad of the report is built.
+bool none_built(const Report& report) {
+  return !report.pads.empty() &&
+         std::all_of(report.pads.begin(), report.pads.end(),
+                     [](const PadReport& p) { return p.status == PadStatus::kNotBuildable; });
+}
+
+// Why each pad of the report is not built, on err; kExitNoPad.
+int report_none_built(const Report& report, std::FILE* err) {
+  for (const PadReport& p : report.pads)
+    if (!p.notes.empty())
+      std::fprintf(err, "padcalc: the %s pad cannot be built: %s\n", pad_name(p.pad),
+                   note_text(report.request, p.notes.front()).c_str());
+  return kExitNoPad;
+}
+
 // One parsed command line: the help, the version, the message of a bad one, or its designs,
 // written to out (the caller flushes it) and err.
 int run_parsed(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
@@ -64,16 +81,13 @@ int run_parsed(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
     return kExitNoPad;
   }
   const Report report = make_report(parsed.request);
-  if (parsed.output.format == Format::kTouchstone) {
-    // A file of the one pad: nothing to write of a pad that is not built.
-    const PadReport& p = report.pads.front();
-    if (p.status == PadStatus::kNotBuildable) {
-      std::fprintf(err, "padcalc: the %s pad cannot be built: %s\n", pad_name(p.pad),
-                   note_text(report.request, p.notes.front()).c_str());
-      return kExitNoPad;
-    }
-  }
+  // A file of the one pad: nothing to write of a pad that is not built.
+  if (parsed.output.format == Format::kTouchstone &&
+      report.pads.front().status == PadStatus::kNotBuildable)
+    return report_none_built(report, err);
   out.write(written(report, parsed.output));
+  // A design none of whose pads is built designs nothing: it fails, and says why.
+  if (none_built(report)) return report_none_built(report, err);
   return kExitOk;
 }
 

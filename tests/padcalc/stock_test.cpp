@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <memory>
@@ -112,6 +113,15 @@ std::shared_ptr<const padcalc::Stock> stock_of(std::string_view text) {
   if (!stock) return nullptr;
   stock->file = "test.csv";
   return std::make_shared<const padcalc::Stock>(std::move(*stock));
+}
+
+// A stock file of the text in the tests' temporary directory; its path.
+std::string stock_file(const std::string& name, const char* text) {
+  const std::string file = testing::TempDir() + name;
+  std::FILE* f = std::fopen(file.c_str(), "w");
+  std::fputs(text, f);
+  std::fclose(f);
+  return file;
 }
 
 constexpr unsigned kEveryPad = (1u << 10) - 1;
@@ -380,10 +390,8 @@ TEST(StockFile, RowsOfOneValueJoin) {
 // Each form names the stock: json's series "stock" with the file and its count of values, csv's
 // series column, the text's heading and value columns, a stepped control's heading.
 TEST(StockOutput, EachFormNamesTheStock) {
-  const std::string file = testing::TempDir() + "padcalc_named_stock.csv";
-  std::FILE* f = std::fopen(file.c_str(), "w");
-  std::fputs("ohms,count\n220,4\n270,2\n330,4\n390\n470,4\n", f);
-  std::fclose(f);
+  const std::string file =
+      stock_file("padcalc_named_stock.csv", "ohms,count\n220,4\n270,2\n330,4\n390\n470,4\n");
   struct Form {
     std::vector<std::string> args;
     std::vector<std::string> expected;  // each found in the output
@@ -415,6 +423,45 @@ TEST(StockOutput, EachFormNamesTheStock) {
       "' --batch - --pad T --format csv --stock '" + file + "'");
   EXPECT_EQ(batch.status, 0) << batch.err;
   EXPECT_NE(batch.out.find("\n2,600,600,10,power,stock,T,"), std::string::npos) << batch.out;
+  std::remove(file.c_str());
+}
+
+// A design none of whose pads is built (each out of stock, or a type its one resistor cannot
+// give) designs nothing: whatever its form it fails, saying why on standard error; one pad
+// built is a design.
+TEST(StockOutput, ADesignOfNoPadBuiltFails) {
+  const std::string file = stock_file("padcalc_two_parts.csv", "ohms,count\n22,1\n47,1\n");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  const std::string ran_out = "no pick within the stock, which ran out of 22 ohms (the pad needs ";
+  const Case kCases[] = {
+      {{"--pad", "BH", "--stock", file},
+       3,
+       "padcalc: the BH pad cannot be built: " + ran_out + "5, the stock holds 1)\n"},
+      {{"--pad", "T,PI", "--stock", file, "--format", "csv"},
+       3,
+       "padcalc: the T pad cannot be built: " + ran_out +
+           "2, the stock holds 1)\npadcalc: the PI pad cannot be built: no pick within the "
+           "stock, which ran out of 47 ohms (the pad needs 3, the stock holds 1)\n"},
+      {{"--pad", "RSERIES", "--type", "current", "--format", "json"},
+       3,
+       "padcalc: the RSERIES pad cannot be built: a series resistor changes no current: it gives "
+       "no current loss\n"},
+      {{"--pad", "RSERIES,RSHUNT", "--type", "current"}, 0, ""},
+      {{"--pad", "T,L", "--stock", file}, 0, ""},
+  };
+  for (const Case& c : kCases) {
+    std::vector<std::string_view> args = {"--zin", "50", "--zout", "50", "--loss", "10"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const padcalc_test::ShellRun r = padcalc_test::run_in_process(args);
+    SCOPED_TRACE(c.args.front() + " " + c.args[1]);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_FALSE(r.out.empty());
+  }
   std::remove(file.c_str());
 }
 
