@@ -1,6 +1,5 @@
 #include "padcalc/cli.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -42,19 +41,9 @@ std::string written(const Report& report, const OutputChoice& output) {
   return write_text(report);
 }
 
-// Whether no pad of the report is built.
-bool none_built(const Report& report) {
-  return !report.pads.empty() &&
-         std::all_of(report.pads.begin(), report.pads.end(),
-                     [](const PadReport& p) { return p.status == PadStatus::kNotBuildable; });
-}
-
-// Why each pad of the report is not built, on err; kExitNoPad.
-int report_none_built(const Report& report, std::FILE* err) {
-  for (const PadReport& p : report.pads)
-    if (!p.notes.empty())
-      std::fprintf(err, "padcalc: the %s pad cannot be built: %s\n", pad_name(p.pad),
-                   note_text(report.request, p.notes.front()).c_str());
+// Each reason, on err; kExitNoPad.
+int report_none_built(const std::vector<std::string>& reasons, std::FILE* err) {
+  for (const std::string& reason : reasons) std::fprintf(err, "padcalc: %s\n", reason.c_str());
   return kExitNoPad;
 }
 
@@ -82,12 +71,12 @@ int run_parsed(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
   }
   const Report report = make_report(parsed.request);
   // A file of the one pad: nothing to write of a pad that is not built.
-  if (parsed.output.format == Format::kTouchstone &&
-      report.pads.front().status == PadStatus::kNotBuildable)
-    return report_none_built(report, err);
+  const std::vector<std::string> none_built = none_built_reasons(report);
+  if (parsed.output.format == Format::kTouchstone && !none_built.empty())
+    return report_none_built(none_built, err);
   out.write(written(report, parsed.output));
   // A design none of whose pads is built designs nothing: it fails, and says why.
-  if (none_built(report)) return report_none_built(report, err);
+  if (!none_built.empty()) return report_none_built(none_built, err);
   return kExitOk;
 }
 

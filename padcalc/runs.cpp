@@ -135,6 +135,13 @@ void note_without_bridged(std::uint64_t count, std::string_view noun, std::FILE*
                  counted(count, noun).c_str());
 }
 
+// The reasons on one line.
+std::string joined(const std::vector<std::string>& reasons) {
+  std::string text;
+  for (const std::string& reason : reasons) text += (text.empty() ? "" : "; ") + reason;
+  return text;
+}
+
 int run_batch(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
   const std::string name(parsed.batch_file);
   int fd = STDIN_FILENO;
@@ -183,6 +190,10 @@ int run_batch(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
     if (!error.empty()) return false;
     if (row.request.pad_mask != parsed.request.pad_mask) ++without_bridged;
     make_report(row.request, report);
+    if (const std::vector<std::string> reasons = none_built_reasons(report); !reasons.empty()) {
+      error = joined(reasons);
+      return false;
+    }
     writer->write(report, line, text);
     return true;
   };
@@ -201,6 +212,13 @@ std::string point_text(const Request& r) {
                      ", loss " + plain_number(r.loss_db);
   if (r.level_dbm) text += ", level " + plain_number(*r.level_dbm);
   return text;
+}
+
+// Why the sweep's design i (of the request r) failed, on err.
+void report_design_failure(std::uint64_t i, const Request& r, const std::string& reason,
+                           std::FILE* err) {
+  std::fprintf(err, "padcalc: design %llu (%s): %s\n", static_cast<unsigned long long>(i + 1),
+               point_text(r).c_str(), reason.c_str());
 }
 
 // What becomes of a point of a sweep.
@@ -233,9 +251,7 @@ PointOutcome point_request(const ParsedArgs& parsed, const Sweep& sweep, std::ui
     if (report && r.pad_mask != parsed.request.pad_mask) ++tally.without_bridged;
     return PointOutcome::kDesign;
   }
-  if (report)
-    std::fprintf(err, "padcalc: design %llu (%s): %s\n", static_cast<unsigned long long>(i + 1),
-                 point_text(r).c_str(), reason.c_str());
+  if (report) report_design_failure(i, r, reason, err);
   return PointOutcome::kFailed;
 }
 
@@ -258,7 +274,12 @@ int run_handbook(const ParsedArgs& parsed, const Sweep& sweep, BlockWriter& out,
         continue;
       }
       r.pad_mask = 1u << static_cast<unsigned>(pad);
-      out.write(handbook_row(make_report(r)));
+      const Report report = make_report(r);
+      out.write(handbook_row(report));
+      if (const std::vector<std::string> reasons = none_built_reasons(report); !reasons.empty()) {
+        report_design_failure(i, r, reasons.front(), err);
+        failed = true;
+      }
       if (out.failed()) return kExitOutputFailed;
     }
     first_table = false;
@@ -333,6 +354,11 @@ int run_sweep(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
         continue;
       }
       make_report(r, report);
+      if (const std::vector<std::string> reasons = none_built_reasons(report); !reasons.empty()) {
+        report_design_failure(i, r, joined(reasons), err);
+        status = kExitNoPad;
+        continue;
+      }
       writer.write(report, static_cast<std::size_t>(i + 1), out.buffer());
       out.done();
     }
@@ -463,6 +489,16 @@ int design_batch_rows(int in_fd, std::string_view in_name, const BatchHeaderWrit
     return kExitNoPad;
   }
   return failed_rows > 0 ? kExitNoPad : kExitOk;
+}
+
+std::vector<std::string> none_built_reasons(const Report& report) {
+  std::vector<std::string> reasons;
+  for (const PadReport& p : report.pads) {
+    if (p.status != PadStatus::kNotBuildable) return {};
+    reasons.push_back(std::string("the ") + pad_name(p.pad) + " pad cannot be built" +
+                      (p.notes.empty() ? "" : ": " + note_text(report.request, p.notes.front())));
+  }
+  return reasons;
 }
 
 std::string no_pad_reason(const Request& request) {

@@ -427,42 +427,65 @@ TEST(StockOutput, EachFormNamesTheStock) {
 }
 
 // A design none of whose pads is built (each out of stock, or a type its one resistor cannot
-// give) designs nothing: whatever its form it fails, saying why on standard error; one pad
-// built is a design.
+// give) designs nothing: alone, in whatever form, it is written and fails, saying why on
+// standard error; in a sweep or a batch it is a design that fails, reported as such (a
+// handbook row shows it not built). One pad built is a design.
 TEST(StockOutput, ADesignOfNoPadBuiltFails) {
   const std::string file = stock_file("padcalc_two_parts.csv", "ohms,count\n22,1\n47,1\n");
+  const std::string batch = stock_file("padcalc_two_rows.csv", "zin,zout,loss\n50,50,10\n");
   struct Case {
     std::vector<std::string> args;
     int status;
     std::string err;
   };
-  const std::string ran_out = "no pick within the stock, which ran out of 22 ohms (the pad needs ";
+  const std::string bh =
+      "the BH pad cannot be built: no pick within the stock, which ran out of "
+      "22 ohms (the pad needs 5, the stock holds 1)";
+  const std::string t =
+      "the T pad cannot be built: no pick within the stock, which ran out of "
+      "22 ohms (the pad needs 2, the stock holds 1)";
+  const std::vector<std::string> at10 = {"--zin", "50", "--zout", "50", "--loss", "10"};
+  const auto with = [](std::vector<std::string> args, const std::vector<std::string>& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
   const Case kCases[] = {
-      {{"--pad", "BH", "--stock", file},
-       3,
-       "padcalc: the BH pad cannot be built: " + ran_out + "5, the stock holds 1)\n"},
-      {{"--pad", "T,PI", "--stock", file, "--format", "csv"},
-       3,
-       "padcalc: the T pad cannot be built: " + ran_out +
-           "2, the stock holds 1)\npadcalc: the PI pad cannot be built: no pick within the "
-           "stock, which ran out of 47 ohms (the pad needs 3, the stock holds 1)\n"},
-      {{"--pad", "RSERIES", "--type", "current", "--format", "json"},
-       3,
+      {with(at10, {"--pad", "BH", "--stock", file}), 3, "padcalc: " + bh + "\n"},
+      {with(at10, {"--pad", "T,BH", "--stock", file, "--format", "csv"}), 3,
+       "padcalc: " + t + "\npadcalc: " + bh + "\n"},
+      {with(at10, {"--pad", "RSERIES", "--type", "current", "--format", "json"}), 3,
        "padcalc: the RSERIES pad cannot be built: a series resistor changes no current: it gives "
        "no current loss\n"},
-      {{"--pad", "RSERIES,RSHUNT", "--type", "current"}, 0, ""},
-      {{"--pad", "T,L", "--stock", file}, 0, ""},
+      {with(at10, {"--pad", "RSERIES,RSHUNT", "--type", "current"}), 0, ""},
+      {with(at10, {"--pad", "T,L", "--stock", file}), 0, ""},
+      {{"--zin", "50", "--zout", "50", "--loss", "10:11:1", "--pad", "T,BH", "--stock", file,
+        "--format", "csv"},
+       3,
+       "padcalc: design 1 (zin 50, zout 50, loss 10): " + t + "; " + bh +
+           "\npadcalc: design 2 (zin 50, zout 50, loss 11): " + t.substr(0, t.find("needs ") + 6) +
+           "3, the stock holds 1); " + bh + "\n"},
+      {{"--zin", "50", "--zout", "50", "--loss", "10:11:1", "--pad", "BH", "--stock", file},
+       3,
+       "padcalc: design 1 (zin 50, zout 50, loss 10): " + bh +
+           "\npadcalc: design 2 (zin 50, zout 50, loss 11): " + bh + "\n"},
+      {{"--zin", "50", "--zout", "50", "--loss", "10:11:1", "--pad", "L,BH", "--stock", file,
+        "--format", "csv"},
+       0,
+       ""},
+      {{"--batch", batch, "--pad", "BH", "--stock", file, "--format", "csv"},
+       3,
+       "padcalc: " + batch + ": line 2: " + bh + "\n"},
   };
   for (const Case& c : kCases) {
-    std::vector<std::string_view> args = {"--zin", "50", "--zout", "50", "--loss", "10"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
+    const std::vector<std::string_view> args(c.args.begin(), c.args.end());
     const padcalc_test::ShellRun r = padcalc_test::run_in_process(args);
-    SCOPED_TRACE(c.args.front() + " " + c.args[1]);
+    SCOPED_TRACE(c.args[1] + " " + c.args[5] + " " + c.args[c.args.size() - 1]);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.err, c.err);
     EXPECT_FALSE(r.out.empty());
   }
   std::remove(file.c_str());
+  std::remove(batch.c_str());
 }
 
 // A 24-position control from a small stock takes every value from it; a stock too small for
