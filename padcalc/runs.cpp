@@ -1,6 +1,8 @@
 #include "padcalc/runs.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -374,9 +376,16 @@ int run_sweep(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
   return status;
 }
 
-// Whether the reader holds another row (a line that is neither blank nor a comment); it reads
-// on until it finds one or the input ends. A line it cannot read counts as a row left.
-bool rows_left(LineReader& reader) {
+// Whether the reader of fd holds another row (a line that is neither blank nor a comment); it
+// reads on until it finds one or the input ends. A line it cannot read counts as a row left,
+// and so does an input other than a file with nothing to read yet (a pipe or a terminal kept
+// open): the run stops at once instead of waiting on it.
+bool rows_left(int fd, LineReader& reader) {
+  struct stat st {};
+  pollfd ready{fd, POLLIN, 0};
+  if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode) && !reader.buffered() &&
+      ::poll(&ready, 1, 0) == 0)
+    return true;
   for (;;) {
     std::string_view line;
     const LineReader::Result r = reader.next(line);
@@ -479,7 +488,7 @@ int design_batch_rows(int in_fd, std::string_view in_name, const BatchHeaderWrit
   }
   if (failed_rows == max_bad_rows) {
     const std::size_t last_line = reader.line_number();
-    if (rows_left(reader))
+    if (rows_left(in_fd, reader))
       std::fprintf(err, "padcalc: stopped at line %zu after %s (--max-errors %llu)\n", last_line,
                    counted(failed_rows, "bad row").c_str(),
                    static_cast<unsigned long long>(max_bad_rows));
