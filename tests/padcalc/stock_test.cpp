@@ -259,6 +259,7 @@ TEST(StockCounts, AreNeverExceeded) {
         if (note.kind == padcalc::NoteKind::kOutOfStock ||
             note.kind == padcalc::NoteKind::kPairsOutOfStock) {
           EXPECT_LT(note.on_hand, note.needed);
+          EXPECT_TRUE(counts.count(note.value)) << "not a value of the stock: " << note.value;
         }
     }
   }
@@ -428,11 +429,13 @@ TEST(StockOutput, EachFormNamesTheStock) {
 
 // A design none of whose pads is built (each out of stock, or a type its one resistor cannot
 // give) designs nothing: alone, in whatever form, it is written and fails, saying why on
-// standard error; in a sweep or a batch it is a design that fails, reported as such (a
+// standard error (with none on hand, naming a value of the stock); in a sweep or a batch it
+// is a design that fails, reported as such (a
 // handbook row shows it not built). One pad built is a design.
 TEST(StockOutput, ADesignOfNoPadBuiltFails) {
   const std::string file = stock_file("padcalc_two_parts.csv", "ohms,count\n22,1\n47,1\n");
   const std::string batch = stock_file("padcalc_two_rows.csv", "zin,zout,loss\n50,50,10\n");
+  const std::string none = stock_file("padcalc_none_on_hand.csv", "ohms,count\n100,0\n47,0\n");
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -456,6 +459,9 @@ TEST(StockOutput, ADesignOfNoPadBuiltFails) {
       {with(at10, {"--pad", "RSERIES", "--type", "current", "--format", "json"}), 3,
        "padcalc: the RSERIES pad cannot be built: a series resistor changes no current: it gives "
        "no current loss\n"},
+      {with(at10, {"--pad", "T", "--stock", none, "--combine"}), 3,
+       "padcalc: the T pad cannot be built: no pick within the stock, which ran out of 47 ohms "
+       "(the pad needs 3, the stock holds 0)\n"},
       {with(at10, {"--pad", "RSERIES,RSHUNT", "--type", "current"}), 0, ""},
       {with(at10, {"--pad", "T,L", "--stock", file}), 0, ""},
       {{"--zin", "50", "--zout", "50", "--loss", "10:11:1", "--pad", "T,BH", "--stock", file,
@@ -486,6 +492,7 @@ TEST(StockOutput, ADesignOfNoPadBuiltFails) {
   }
   std::remove(file.c_str());
   std::remove(batch.c_str());
+  std::remove(none.c_str());
 }
 
 // A 24-position control from a small stock takes every value from it; a stock too small for
