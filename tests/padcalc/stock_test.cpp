@@ -372,6 +372,20 @@ TEST(StockFile, BadFilesAreOneMessageWithTheLine) {
                        ", line 3: count must be a whole number from 0 up, not \"-3\"\n");
 }
 
+// A file a spreadsheet saved, its header after a UTF-8 byte order mark, its lines ended CR LF,
+// reads as any other, as a batch file does.
+TEST(StockFile, ASpreadsheetsMarksAreNoPartOfIt) {
+  constexpr const char* kTexts[] = {"\xef\xbb\xbfohms,count\n100,2\n47,1\n",
+                                    "\xef\xbb\xbfOhms,Count\r\n100,2\r\n47,1\r\n",
+                                    "\xef\xbb\xbf# from the drawer\nohms,count\n100,2\n47,1\n"};
+  for (const char* text : kTexts) {
+    std::string error;
+    const std::optional<padcalc::Stock> s = padcalc::parse_stock(text, error);
+    ASSERT_TRUE(s.has_value()) << text << "\n" << error;
+    EXPECT_EQ(s->on_hand_ohms, (std::vector<double>{47.0, 100.0})) << text;
+  }
+}
+
 // Rows of one value are one item: counts added, the wider tolerance kept; values sorted; the
 // values on hand those with a count above 0 or none.
 TEST(StockFile, RowsOfOneValueJoin) {
