@@ -67,7 +67,11 @@ ResistorPair nearest_stock_pair(double exact_ohms, const Stock& stock) {
   for (const StockItem& item : stock.items)
     if (item.count && *item.count == 1) single.push_back(item.ohms);
   if (stock.on_hand_ohms.empty()) return nearest_pair(exact_ohms, all_values(stock), {});
-  return nearest_pair(exact_ohms, stock.on_hand_ohms, single);
+  const ResistorPair pair = nearest_pair(exact_ohms, stock.on_hand_ohms, single);
+  // One value on hand once makes no pair: the value twice, which the stock falls short of.
+  if (pair.first_ohms == 0.0 && stock.on_hand_ohms.size() == 1)
+    return nearest_pair(exact_ohms, stock.on_hand_ohms, {});
+  return pair;
 }
 
 ResistorPair nearest_standard_pair(double exact_ohms, Series series, const Stock* stock) {

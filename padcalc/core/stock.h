@@ -52,7 +52,8 @@ double nearer_standard(const Neighbours& n, double r, const Stock* stock);
 
 // Of all pairs of values on hand (a value twice only where two are on hand), in series or in
 // parallel, the one nearest exact_ohms, as nearest_pair picks it from a series; with none on
-// hand, of all the stock's values (a pair the stock then falls short of).
+// hand, of all the stock's values, and with one value on hand once, that value twice (a pair
+// the stock then falls short of).
 ResistorPair nearest_stock_pair(double exact_ohms, const Stock& stock);
 // The pair from the stock where there is one, else from the series.
 ResistorPair nearest_standard_pair(double exact_ohms, Series series, const Stock* stock);

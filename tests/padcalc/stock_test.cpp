@@ -288,6 +288,34 @@ TEST(StockPairs, AreTheNearestOfAllPairsOnHand) {
   }
 }
 
+// A stock that can make no pair within its counts (one value, on hand once) leaves the pad of
+// pairs unbuilt, its note naming that value of the stock and what it holds.
+TEST(StockPairs, TooFewPartsForAnyPairNameAValueOfTheStock) {
+  struct Case {
+    const char* stock;
+    Pad pad;
+    double ohms;
+  };
+  constexpr Case kCases[] = {{"ohms,count\n100,1\n", Pad::kRSeries, 100.0},
+                             {"ohms,count\n3.3,1\n", Pad::kRShunt, 3.3}};
+  for (const Case& c : kCases) {
+    padcalc::Request q;
+    q.zin_ohms = q.zout_ohms = 50;
+    q.loss_db = 10;
+    q.pad_mask = 1u << static_cast<unsigned>(c.pad);
+    q.combine = true;
+    q.stock = stock_of(c.stock);
+    const padcalc::PadReport& p = padcalc::make_report(q).pads.front();
+    const auto note = std::find_if(p.notes.begin(), p.notes.end(), [](const padcalc::Note& n) {
+      return n.kind == padcalc::NoteKind::kPairsOutOfStock;
+    });
+    ASSERT_NE(note, p.notes.end()) << c.stock;
+    EXPECT_EQ(note->value, c.ohms) << c.stock;
+    EXPECT_GE(note->needed, 2u) << c.stock;
+    EXPECT_EQ(note->on_hand, 1u) << c.stock;
+  }
+}
+
 // With --tolerance each part lies within its stock row's tolerance where it gives one, the
 // request's otherwise: the spread of the voltage loss and of Z(in), monotonic in each part,
 // is the range over the corners of those tolerances.
