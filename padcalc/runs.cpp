@@ -190,12 +190,12 @@ int run_batch(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
     if (!error.empty()) return false;
     error = no_pad_reason(row.request);
     if (!error.empty()) return false;
-    if (row.request.pad_mask != parsed.request.pad_mask) ++without_bridged;
     make_report(row.request, report);
     if (const std::vector<std::string> reasons = none_built_reasons(report); !reasons.empty()) {
       error = joined(reasons);
       return false;
     }
+    if (row.request.pad_mask != parsed.request.pad_mask) ++without_bridged;
     writer->write(report, line, text);
     return true;
   };

@@ -477,6 +477,7 @@ TEST(StockOutput, EachFormNamesTheStock) {
 TEST(StockOutput, ADesignOfNoPadBuiltFails) {
   const std::string file = stock_file("padcalc_two_parts.csv", "ohms,count\n22,1\n47,1\n");
   const std::string batch = stock_file("padcalc_two_rows.csv", "zin,zout,loss\n50,50,10\n");
+  const std::string unequal = stock_file("padcalc_unequal_row.csv", "zin,zout,loss\n100,50,10\n");
   const std::string none = stock_file("padcalc_none_on_hand.csv", "ohms,count\n100,0\n47,0\n");
   struct Case {
     std::vector<std::string> args;
@@ -523,6 +524,11 @@ TEST(StockOutput, ADesignOfNoPadBuiltFails) {
       {{"--batch", batch, "--pad", "BH", "--stock", file, "--format", "csv"},
        3,
        "padcalc: " + batch + ": line 2: " + bh + "\n"},
+      {{"--batch", unequal, "--pad", "T,BT", "--stock", file, "--format", "csv"},
+       3,
+       "padcalc: " + unequal +
+           ": line 2: the T pad cannot be built: no pick within the stock, which ran out of 47 "
+           "ohms (the pad needs 2, the stock holds 1)\n"},
   };
   for (const Case& c : kCases) {
     const std::vector<std::string_view> args(c.args.begin(), c.args.end());
@@ -535,6 +541,7 @@ TEST(StockOutput, ADesignOfNoPadBuiltFails) {
   std::remove(file.c_str());
   std::remove(batch.c_str());
   std::remove(none.c_str());
+  std::remove(unequal.c_str());
 }
 
 // A 24-position control from a small stock takes every value from it; a stock too small for
