@@ -305,7 +305,8 @@ TEST(StockPairs, TooFewPartsForAnyPairNameAValueOfTheStock) {
     q.pad_mask = 1u << static_cast<unsigned>(c.pad);
     q.combine = true;
     q.stock = stock_of(c.stock);
-    const padcalc::PadReport& p = padcalc::make_report(q).pads.front();
+    const padcalc::Report report = padcalc::make_report(q);
+    const padcalc::PadReport& p = report.pads.front();
     const auto note = std::find_if(p.notes.begin(), p.notes.end(), [](const padcalc::Note& n) {
       return n.kind == padcalc::NoteKind::kPairsOutOfStock;
     });
