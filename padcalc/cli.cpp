@@ -42,6 +42,12 @@ std::string written(const Report& report, const OutputChoice& output) {
   return write_text(report);
 }
 
+// Each reason, on err; kExitNoPad.
+int report_none_built(const std::vector<std::string>& reasons, std::FILE* err) {
+  for (const std::string& reason : reasons) std::fprintf(err, "padcalc: %s\n", reason.c_str());
+  return kExitNoPad;
+}
+
 // One parsed command line: the help, the version, the message of a bad one, or its designs,
 // written to out (the caller flushes it) and err.
 int run_parsed(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
@@ -65,16 +71,10 @@ int run_parsed(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
     return kExitNoPad;
   }
   const Report report = make_report(parsed.request);
+  // A file of the one pad: nothing to write of a pad that is not built.
+  const std::vector<std::string> none_built = none_built_reasons(report);
   if (parsed.output.format == Format::kTouchstone) {
-    // A file of the one pad: nothing to write of a pad that is not built.
-    const PadReport& p = report.pads.front();
-    if (p.status == PadStatus::kNotBuildable) {
-      std::fprintf(err, "padcalc: the %s pad cannot be built: %s\n", pad_name(p.pad),
-                   note_text(report.request, p.notes.front()).c_str());
-      return kExitNoPad;
-    }
-  }
-  if (parsed.output.format == Format::kTouchstone) {
+    if (!none_built.empty()) return report_none_built(none_built, err);
     // Written as it goes: a file of millions of frequencies in flat memory.
     const FrequencyList frequencies = frequency_list(parsed.output);
     stream_touchstone(
@@ -83,6 +83,8 @@ int run_parsed(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
     return kExitOk;
   }
   out.write(written(report, parsed.output));
+  // A design none of whose pads is built designs nothing: it fails, and says why.
+  if (!none_built.empty()) return report_none_built(none_built, err);
   return kExitOk;
 }
 

@@ -1,6 +1,8 @@
 #include "padcalc/runs.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -136,6 +138,13 @@ void note_without_bridged(std::uint64_t count, std::string_view noun, std::FILE*
                  counted(count, noun).c_str());
 }
 
+// The reasons on one line.
+std::string joined(const std::vector<std::string>& reasons) {
+  std::string text;
+  for (const std::string& reason : reasons) text += (text.empty() ? "" : "; ") + reason;
+  return text;
+}
+
 int run_batch(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
   const std::string name(parsed.batch_file);
   int fd = STDIN_FILENO;
@@ -182,8 +191,12 @@ int run_batch(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
     if (!error.empty()) return false;
     error = no_pad_reason(row.request);
     if (!error.empty()) return false;
-    if (row.request.pad_mask != parsed.request.pad_mask) ++without_bridged;
     make_report(row.request, report);
+    if (const std::vector<std::string> reasons = none_built_reasons(report); !reasons.empty()) {
+      error = joined(reasons);
+      return false;
+    }
+    if (row.request.pad_mask != parsed.request.pad_mask) ++without_bridged;
     writer->write(report, line, text);
     return true;
   };
@@ -202,6 +215,13 @@ std::string point_text(const Request& r) {
                      ", loss " + plain_number(r.loss_db);
   if (r.level_dbm) text += ", level " + plain_number(*r.level_dbm);
   return text;
+}
+
+// Why the sweep's design i (of the request r) failed, on err.
+void report_design_failure(std::uint64_t i, const Request& r, const std::string& reason,
+                           std::FILE* err) {
+  std::fprintf(err, "padcalc: design %llu (%s): %s\n", static_cast<unsigned long long>(i + 1),
+               point_text(r).c_str(), reason.c_str());
 }
 
 // What becomes of a point of a sweep.
@@ -234,9 +254,7 @@ PointOutcome point_request(const ParsedArgs& parsed, const Sweep& sweep, std::ui
     if (report && r.pad_mask != parsed.request.pad_mask) ++tally.without_bridged;
     return PointOutcome::kDesign;
   }
-  if (report)
-    std::fprintf(err, "padcalc: design %llu (%s): %s\n", static_cast<unsigned long long>(i + 1),
-                 point_text(r).c_str(), reason.c_str());
+  if (report) report_design_failure(i, r, reason, err);
   return PointOutcome::kFailed;
 }
 
@@ -259,7 +277,12 @@ int run_handbook(const ParsedArgs& parsed, const Sweep& sweep, BlockWriter& out,
         continue;
       }
       r.pad_mask = 1u << static_cast<unsigned>(pad);
-      out.write(handbook_row(make_report(r)));
+      const Report report = make_report(r);
+      out.write(handbook_row(report));
+      if (const std::vector<std::string> reasons = none_built_reasons(report); !reasons.empty()) {
+        report_design_failure(i, r, reasons.front(), err);
+        failed = true;
+      }
       if (out.failed()) return kExitOutputFailed;
     }
     first_table = false;
@@ -334,6 +357,11 @@ int run_sweep(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
         continue;
       }
       make_report(r, report);
+      if (const std::vector<std::string> reasons = none_built_reasons(report); !reasons.empty()) {
+        report_design_failure(i, r, joined(reasons), err);
+        status = kExitNoPad;
+        continue;
+      }
       writer.write(report, static_cast<std::size_t>(i + 1), out.buffer());
       out.done();
     }
@@ -349,9 +377,16 @@ int run_sweep(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
   return status;
 }
 
-// Whether the reader holds another row (a line that is neither blank nor a comment); it reads
-// on until it finds one or the input ends. A line it cannot read counts as a row left.
-bool rows_left(LineReader& reader) {
+// Whether the reader of fd holds another row (a line that is neither blank nor a comment); it
+// reads on until it finds one or the input ends. A line it cannot read counts as a row left,
+// and so does an input other than a file with nothing to read yet (a pipe or a terminal kept
+// open): the run stops at once instead of waiting on it.
+bool rows_left(int fd, LineReader& reader) {
+  struct stat st {};
+  pollfd ready{fd, POLLIN, 0};
+  if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode) && !reader.buffered() &&
+      ::poll(&ready, 1, 0) == 0)
+    return true;
   for (;;) {
     std::string_view line;
     const LineReader::Result r = reader.next(line);
@@ -454,7 +489,7 @@ int design_batch_rows(int in_fd, std::string_view in_name, const BatchHeaderWrit
   }
   if (failed_rows == max_bad_rows) {
     const std::size_t last_line = reader.line_number();
-    if (rows_left(reader))
+    if (rows_left(in_fd, reader))
       std::fprintf(err, "padcalc: stopped at line %zu after %s (--max-errors %llu)\n", last_line,
                    counted(failed_rows, "bad row").c_str(),
                    static_cast<unsigned long long>(max_bad_rows));
@@ -464,6 +499,16 @@ int design_batch_rows(int in_fd, std::string_view in_name, const BatchHeaderWrit
     return kExitNoPad;
   }
   return failed_rows > 0 ? kExitNoPad : kExitOk;
+}
+
+std::vector<std::string> none_built_reasons(const Report& report) {
+  std::vector<std::string> reasons;
+  for (const PadReport& p : report.pads) {
+    if (p.status != PadStatus::kNotBuildable) return {};
+    reasons.push_back(std::string("the ") + pad_name(p.pad) + " pad cannot be built" +
+                      (p.notes.empty() ? "" : ": " + note_text(report.request, p.notes.front())));
+  }
+  return reasons;
 }
 
 std::string no_pad_reason(const Request& request) {

@@ -9,7 +9,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "padcalc/core/report.h"
 #include "padcalc/core/request.h"
 #include "padcalc/input/batch_reader.h"
 #include "padcalc/input/options.h"
@@ -21,6 +23,10 @@ namespace padcalc {
 // Why no pad can be designed for a checked request ("--loss 10 is not above the minimum pad
 // loss of 11.44 dB"); empty when pads can be designed.
 std::string no_pad_reason(const Request& request);
+
+// Why no pad of the report is built, one reason per pad ("the BH pad cannot be built: no pick
+// within the stock, ..."): a design that designs nothing; empty when a pad is built.
+std::vector<std::string> none_built_reasons(const Report& report);
 
 // Designs one row and appends its output to out; false with the reason (one line, without
 // the program's name) for a row that cannot be designed.

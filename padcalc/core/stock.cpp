@@ -21,13 +21,31 @@ const StockItem* stock_item(const Stock& stock, double ohms) {
   return it != stock.items.end() && it->ohms == ohms ? &*it : nullptr;
 }
 
-Neighbours stock_neighbours(double r, const Stock& stock) {
-  const std::vector<double>& values = stock.on_hand_ohms;
+namespace {
+
+// Every value of the stock, on hand or not, ascending.
+std::vector<double> all_values(const Stock& stock) {
+  std::vector<double> values;
+  for (const StockItem& item : stock.items) values.push_back(item.ohms);
+  return values;
+}
+
+// The values next to r among the values, ascending, as stock_neighbours gives them.
+Neighbours neighbours_among(double r, const std::vector<double>& values) {
   if (!std::isfinite(r) || !(r > 0.0) || values.empty()) return {r, r};
   const auto at_or_above = std::lower_bound(values.begin(), values.end(), r);
   if (at_or_above == values.end()) return {values.back(), values.back()};
   if (*at_or_above == r || at_or_above == values.begin()) return {*at_or_above, *at_or_above};
   return {*(at_or_above - 1), *at_or_above};
+}
+
+}  // namespace
+
+Neighbours stock_neighbours(double r, const Stock& stock) {
+  // With none on hand, the stock's values all the same: the pad is then short of a value the
+  // stock names, not of its own exact value.
+  return stock.on_hand_ohms.empty() ? neighbours_among(r, all_values(stock))
+                                    : neighbours_among(r, stock.on_hand_ohms);
 }
 
 Neighbours standard_neighbours(double r, Series series, const Stock* stock) {
@@ -48,7 +66,12 @@ ResistorPair nearest_stock_pair(double exact_ohms, const Stock& stock) {
   std::vector<double> single;
   for (const StockItem& item : stock.items)
     if (item.count && *item.count == 1) single.push_back(item.ohms);
-  return nearest_pair(exact_ohms, stock.on_hand_ohms, single);
+  if (stock.on_hand_ohms.empty()) return nearest_pair(exact_ohms, all_values(stock), {});
+  const ResistorPair pair = nearest_pair(exact_ohms, stock.on_hand_ohms, single);
+  // One value on hand once makes no pair: the value twice, which the stock falls short of.
+  if (pair.first_ohms == 0.0 && stock.on_hand_ohms.size() == 1)
+    return nearest_pair(exact_ohms, stock.on_hand_ohms, {});
+  return pair;
 }
 
 ResistorPair nearest_standard_pair(double exact_ohms, Series series, const Stock* stock) {

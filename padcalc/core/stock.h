@@ -37,8 +37,9 @@ struct Stock {
 const StockItem* stock_item(const Stock& stock, double ohms);
 
 // The values on hand next to r: lower <= r <= upper, both r when the stock holds r; beyond the
-// stock's ends its end value on both sides. A value that is not finite, or not above 0, is its
-// own neighbour on both sides, as for a series; so is every value of an empty stock.
+// stock's ends its end value on both sides; with none on hand, the stock's values all the same
+// (none of them fits a pad). A value that is not finite, or not above 0, is its own neighbour
+// on both sides, as for a series; so is every value of an empty stock.
 Neighbours stock_neighbours(double r, const Stock& stock);
 
 // The standard values a part takes its value from: the stock where there is one, else the
@@ -50,7 +51,9 @@ double nearest_standard(double r, Series series, const Stock* stock);
 double nearer_standard(const Neighbours& n, double r, const Stock* stock);
 
 // Of all pairs of values on hand (a value twice only where two are on hand), in series or in
-// parallel, the one nearest exact_ohms, as nearest_pair picks it from a series.
+// parallel, the one nearest exact_ohms, as nearest_pair picks it from a series; with none on
+// hand, of all the stock's values, and with one value on hand once, that value twice (a pair
+// the stock then falls short of).
 ResistorPair nearest_stock_pair(double exact_ohms, const Stock& stock);
 // The pair from the stock where there is one, else from the series.
 ResistorPair nearest_standard_pair(double exact_ohms, Series series, const Stock* stock);

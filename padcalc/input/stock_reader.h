@@ -11,7 +11,8 @@ namespace padcalc {
 
 // The stock of the CSV text: a header naming the column ohms and, if wanted, count, rating_w
 // and tolerance_pct (in any case and order; other columns are left to their owners), then one
-// row per value. Blank lines and lines starting with '#' carry no row. A value given twice is
+// row per value. Blank lines and lines starting with '#' carry no row; a UTF-8 byte order mark
+// before the first line is no part of it. A value given twice is
 // one item: the counts added, the wider tolerance kept; twice with different ratings it is an
 // error. nullopt with the reason, "line N: ..." (its line from 1), for anything else.
 std::optional<Stock> parse_stock(std::string_view text, std::string& error);

@@ -28,6 +28,9 @@ class LineReader {
   Result next(std::string_view& line);
   std::size_t line_number() const { return line_number_; }
   int error() const { return error_; }
+  // Whether bytes read are held that no line has given yet, or the end was found: the next call
+  // starts without waiting on the descriptor.
+  bool buffered() const { return pos_ < end_ || eof_; }
   // With kShrank: the file's size when reading began, and its size when its end was found
   // (less than where reading stopped when it was cut below that).
   std::uint64_t start_bytes() const { return start_bytes_; }

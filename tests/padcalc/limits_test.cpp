@@ -386,6 +386,29 @@ TEST(OutputFaults, NonBlockingPipesAreWaitedOn) {
   std::remove(err_path.c_str());
 }
 
+// A batch on a pipe kept open, its last bad row allowed read: the run stops there and says so,
+// instead of waiting on the pipe for a row that may never come (a terminal, a slow producer).
+TEST(OutputFaults, TheLastBadRowStopsAnInputKeptOpen) {
+  const std::string rows = "zin,zout,loss\nbad,600,10\n";
+  int in[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(write(in[1], rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
+  const std::string err_path = temp_path("kept_open.err");
+  const int sink = open("/dev/null", O_WRONLY);
+  const pid_t pid = start_padcalc({"--batch", "-", "--max-errors", "1"}, in[0], sink, err_path);
+  close(in[0]);
+  close(sink);
+  // Exited, or asleep with its input read: waiting on the pipe.
+  wait_for_sleep(pid, [&] { return bytes_waiting(in[1]) == 0; });
+  EXPECT_EQ(process_state(pid), 'Z') << "waits on the input kept open";
+  close(in[1]);
+  EXPECT_EQ(exit_status_of(pid), 3);
+  EXPECT_EQ(padcalc_test::slurp(err_path),
+            "padcalc: standard input: line 2: --zin needs a number, not \"bad\"\n"
+            "padcalc: stopped at line 2 after 1 bad row (--max-errors 1)\n");
+  std::remove(err_path.c_str());
+}
+
 // Standard error a small non-blocking pipe, alone or shared with the output (2>&1), caught
 // full: every message of a batch of many bad rows arrives, as the output does.
 TEST(OutputFaults, MessagesWaitOnANonBlockingStandardError) {

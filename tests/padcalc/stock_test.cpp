@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <memory>
@@ -112,6 +113,15 @@ std::shared_ptr<const padcalc::Stock> stock_of(std::string_view text) {
   if (!stock) return nullptr;
   stock->file = "test.csv";
   return std::make_shared<const padcalc::Stock>(std::move(*stock));
+}
+
+// A stock file of the text in the tests' temporary directory; its path.
+std::string stock_file(const std::string& name, const char* text) {
+  const std::string file = testing::TempDir() + name;
+  std::FILE* f = std::fopen(file.c_str(), "w");
+  std::fputs(text, f);
+  std::fclose(f);
+  return file;
 }
 
 constexpr unsigned kEveryPad = (1u << 10) - 1;
@@ -251,6 +261,7 @@ TEST(StockCounts, AreNeverExceeded) {
         if (note.kind == padcalc::NoteKind::kOutOfStock ||
             note.kind == padcalc::NoteKind::kPairsOutOfStock) {
           EXPECT_LT(note.on_hand, note.needed);
+          EXPECT_TRUE(counts.count(note.value)) << "not a value of the stock: " << note.value;
         }
     }
   }
@@ -276,6 +287,35 @@ TEST(StockPairs, AreTheNearestOfAllPairsOnHand) {
             : pair.first_ohms * pair.second_ohms / (pair.first_ohms + pair.second_ohms);
     EXPECT_NEAR(value, pair.ohms, 1e-12 * exact);
     EXPECT_TRUE(pair.first_ohms != pair.second_ohms || counts.at(pair.first_ohms) != 1);
+  }
+}
+
+// A stock that can make no pair within its counts (one value, on hand once) leaves the pad of
+// pairs unbuilt, its note naming that value of the stock and what it holds.
+TEST(StockPairs, TooFewPartsForAnyPairNameAValueOfTheStock) {
+  struct Case {
+    const char* stock;
+    Pad pad;
+    double ohms;
+  };
+  constexpr Case kCases[] = {{"ohms,count\n100,1\n", Pad::kRSeries, 100.0},
+                             {"ohms,count\n3.3,1\n", Pad::kRShunt, 3.3}};
+  for (const Case& c : kCases) {
+    padcalc::Request q;
+    q.zin_ohms = q.zout_ohms = 50;
+    q.loss_db = 10;
+    q.pad_mask = 1u << static_cast<unsigned>(c.pad);
+    q.combine = true;
+    q.stock = stock_of(c.stock);
+    const padcalc::Report report = padcalc::make_report(q);
+    const padcalc::PadReport& p = report.pads.front();
+    const auto note = std::find_if(p.notes.begin(), p.notes.end(), [](const padcalc::Note& n) {
+      return n.kind == padcalc::NoteKind::kPairsOutOfStock;
+    });
+    ASSERT_NE(note, p.notes.end()) << c.stock;
+    EXPECT_EQ(note->value, c.ohms) << c.stock;
+    EXPECT_GE(note->needed, 2u) << c.stock;
+    EXPECT_EQ(note->on_hand, 1u) << c.stock;
   }
 }
 
@@ -363,6 +403,20 @@ TEST(StockFile, BadFilesAreOneMessageWithTheLine) {
                        ", line 3: count must be a whole number from 0 up, not \"-3\"\n");
 }
 
+// A file a spreadsheet saved, its header after a UTF-8 byte order mark, its lines ended CR LF,
+// reads as any other, as a batch file does.
+TEST(StockFile, ASpreadsheetsMarksAreNoPartOfIt) {
+  constexpr const char* kTexts[] = {"\xef\xbb\xbfohms,count\n100,2\n47,1\n",
+                                    "\xef\xbb\xbfOhms,Count\r\n100,2\r\n47,1\r\n",
+                                    "\xef\xbb\xbf# from the drawer\nohms,count\n100,2\n47,1\n"};
+  for (const char* text : kTexts) {
+    std::string error;
+    const std::optional<padcalc::Stock> s = padcalc::parse_stock(text, error);
+    ASSERT_TRUE(s.has_value()) << text << "\n" << error;
+    EXPECT_EQ(s->on_hand_ohms, (std::vector<double>{47.0, 100.0})) << text;
+  }
+}
+
 // Rows of one value are one item: counts added, the wider tolerance kept; values sorted; the
 // values on hand those with a count above 0 or none.
 TEST(StockFile, RowsOfOneValueJoin) {
@@ -382,10 +436,8 @@ TEST(StockFile, RowsOfOneValueJoin) {
 // Each form names the stock: json's series "stock" with the file and its count of values, csv's
 // series column, the text's heading and value columns, a stepped control's heading.
 TEST(StockOutput, EachFormNamesTheStock) {
-  const std::string file = testing::TempDir() + "padcalc_named_stock.csv";
-  std::FILE* f = std::fopen(file.c_str(), "w");
-  std::fputs("ohms,count\n220,4\n270,2\n330,4\n390\n470,4\n", f);
-  std::fclose(f);
+  const std::string file =
+      stock_file("padcalc_named_stock.csv", "ohms,count\n220,4\n270,2\n330,4\n390\n470,4\n");
   struct Form {
     std::vector<std::string> args;
     std::vector<std::string> expected;  // each found in the output
@@ -418,6 +470,81 @@ TEST(StockOutput, EachFormNamesTheStock) {
   EXPECT_EQ(batch.status, 0) << batch.err;
   EXPECT_NE(batch.out.find("\n2,600,600,10,power,stock,T,"), std::string::npos) << batch.out;
   std::remove(file.c_str());
+}
+
+// A design none of whose pads is built (each out of stock, or a type its one resistor cannot
+// give) designs nothing: alone, in whatever form, it is written and fails, saying why on
+// standard error (with none on hand, naming a value of the stock); in a sweep or a batch it
+// is a design that fails, reported as such (a
+// handbook row shows it not built). One pad built is a design.
+TEST(StockOutput, ADesignOfNoPadBuiltFails) {
+  const std::string file = stock_file("padcalc_two_parts.csv", "ohms,count\n22,1\n47,1\n");
+  const std::string batch = stock_file("padcalc_two_rows.csv", "zin,zout,loss\n50,50,10\n");
+  const std::string unequal = stock_file("padcalc_unequal_row.csv", "zin,zout,loss\n100,50,10\n");
+  const std::string none = stock_file("padcalc_none_on_hand.csv", "ohms,count\n100,0\n47,0\n");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  const std::string bh =
+      "the BH pad cannot be built: no pick within the stock, which ran out of "
+      "22 ohms (the pad needs 5, the stock holds 1)";
+  const std::string t =
+      "the T pad cannot be built: no pick within the stock, which ran out of "
+      "22 ohms (the pad needs 2, the stock holds 1)";
+  const std::vector<std::string> at10 = {"--zin", "50", "--zout", "50", "--loss", "10"};
+  const auto with = [](std::vector<std::string> args, const std::vector<std::string>& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  const Case kCases[] = {
+      {with(at10, {"--pad", "BH", "--stock", file}), 3, "padcalc: " + bh + "\n"},
+      {with(at10, {"--pad", "T,BH", "--stock", file, "--format", "csv"}), 3,
+       "padcalc: " + t + "\npadcalc: " + bh + "\n"},
+      {with(at10, {"--pad", "RSERIES", "--type", "current", "--format", "json"}), 3,
+       "padcalc: the RSERIES pad cannot be built: a series resistor changes no current: it gives "
+       "no current loss\n"},
+      {with(at10, {"--pad", "T", "--stock", none, "--combine"}), 3,
+       "padcalc: the T pad cannot be built: no pick within the stock, which ran out of 47 ohms "
+       "(the pad needs 3, the stock holds 0)\n"},
+      {with(at10, {"--pad", "RSERIES,RSHUNT", "--type", "current"}), 0, ""},
+      {with(at10, {"--pad", "T,L", "--stock", file}), 0, ""},
+      {{"--zin", "50", "--zout", "50", "--loss", "10:11:1", "--pad", "T,BH", "--stock", file,
+        "--format", "csv"},
+       3,
+       "padcalc: design 1 (zin 50, zout 50, loss 10): " + t + "; " + bh +
+           "\npadcalc: design 2 (zin 50, zout 50, loss 11): " + t.substr(0, t.find("needs ") + 6) +
+           "3, the stock holds 1); " + bh + "\n"},
+      {{"--zin", "50", "--zout", "50", "--loss", "10:11:1", "--pad", "BH", "--stock", file},
+       3,
+       "padcalc: design 1 (zin 50, zout 50, loss 10): " + bh +
+           "\npadcalc: design 2 (zin 50, zout 50, loss 11): " + bh + "\n"},
+      {{"--zin", "50", "--zout", "50", "--loss", "10:11:1", "--pad", "L,BH", "--stock", file,
+        "--format", "csv"},
+       0,
+       ""},
+      {{"--batch", batch, "--pad", "BH", "--stock", file, "--format", "csv"},
+       3,
+       "padcalc: " + batch + ": line 2: " + bh + "\n"},
+      {{"--batch", unequal, "--pad", "T,BT", "--stock", file, "--format", "csv"},
+       3,
+       "padcalc: " + unequal +
+           ": line 2: the T pad cannot be built: no pick within the stock, which ran out of 47 "
+           "ohms (the pad needs 2, the stock holds 1)\n"},
+  };
+  for (const Case& c : kCases) {
+    const std::vector<std::string_view> args(c.args.begin(), c.args.end());
+    const padcalc_test::ShellRun r = padcalc_test::run_in_process(args);
+    SCOPED_TRACE(c.args[1] + " " + c.args[5] + " " + c.args[c.args.size() - 1]);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_FALSE(r.out.empty());
+  }
+  std::remove(file.c_str());
+  std::remove(batch.c_str());
+  std::remove(none.c_str());
+  std::remove(unequal.c_str());
 }
 
 // A 24-position control from a small stock takes every value from it; a stock too small for
