@@ -309,6 +309,58 @@ TEST(RealParts, AgreeWithNgspiceAcAnalysis) {
   EXPECT_TRUE(wire) << "the table reaches a pad with a 0-ohm part";
 }
 
+// A port matched to some parts in a million: at 0 Hz its reflection is the difference of the
+// presented impedance and its reference, which must keep the digits of the resistive figure.
+struct NearMatchCase {
+  const char* design;
+  // Z(in) of the pad of those values into the load, by the tests' own series and parallel sums.
+  long double (*zin_ohms)(const std::vector<long double>& r, long double load_ohms);
+};
+
+long double parallel(long double a, long double b) {
+  return a * b / (a + b);
+}
+
+const NearMatchCase kNearMatches[] = {
+    {"--zin 10000 --zout 1 --loss 60 --type current --pad L",
+     [](const std::vector<long double>& r, long double z) { return r[0] + parallel(r[1], z); }},
+    {"--zin 10000 --zout 1 --loss 60 --type current --pad T",
+     [](const std::vector<long double>& r, long double z) {
+       return r[0] + parallel(r[2], r[1] + z);
+     }},
+    {"--zin 5733.6 --zout 1.1124 --loss 40 --type current --series E96 --pad H",
+     [](const std::vector<long double>& r, long double z) {
+       return 2 * r[0] + parallel(r[2], 2 * r[1] + z);
+     }},
+};
+
+TEST(RealParts, NearMatchedPortKeepsItsDigitsAtZeroHertz) {
+  for (const NearMatchCase& c : kNearMatches) {
+    SCOPED_TRACE(c.design);
+    const padcalc_test::ShellRun out =
+        run(std::string(c.design) + " --parasitics 1,1 --freq 0 --format csv");
+    ASSERT_EQ(out.status, 0) << out.err;
+    const std::vector<CsvRow> rows = csv_rows(out.out);
+    ASSERT_EQ(rows.size(), 1u);
+    std::vector<long double> r;
+    for (const char* name : {"r1_std_ohms", "r2_std_ohms", "r3_std_ohms"})
+      r.push_back(rows[0].at(name).empty() ? 0.0L
+                                           : std::strtold(rows[0].at(name).c_str(), nullptr));
+    std::istringstream words(c.design);
+    long double zin = 0.0L, zout = 0.0L;
+    for (std::string w; words >> w;) {
+      if (w == "--zin") words >> zin;
+      if (w == "--zout") words >> zout;
+    }
+    const long double presented = c.zin_ohms(r, zout);
+    const long double s11 = (presented - zin) / (presented + zin);
+    ASSERT_LT(std::fabs(s11), 1e-3L) << "a port matched to within a thousandth";
+    EXPECT_NEAR(number(rows[0], "s11_re"), static_cast<double>(s11),
+                1e-9 * std::fabs(static_cast<double>(s11)));
+    EXPECT_EQ(number(rows[0], "s11_im"), 0.0);
+  }
+}
+
 // ---- Touchstone files of real parts, read by scikit-rf
 
 // The python3 that has scikit-rf (Debian's where the one on the path has none); empty if none.
