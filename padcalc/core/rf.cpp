@@ -88,7 +88,7 @@ std::optional<double> usable_to_hz(std::span<const RfPoint> points, const RfLimi
   std::optional<double> usable;
   for (const RfPoint& p : points) {
     const bool holds =
-        p.return_loss_in_db >= limits.min_return_loss_db &&
+        (!limits.matches_input || p.return_loss_in_db >= limits.min_return_loss_db) &&
         (!limits.matches_output || p.return_loss_out_db >= limits.min_return_loss_db) &&
         std::fabs(p.insertion_loss_db - points.front().insertion_loss_db) <= limits.flatness_db;
     if (!holds) break;

@@ -450,6 +450,9 @@ const UsableCase kUsable[] = {
      1.0},
     {"--zin 50 --zout 50 --loss 10 --pad T --parasitics 0.5,0.05 --min-return-loss 200", 200.0,
      0.5},
+    // Matched at neither port: the flatness alone.
+    {"--zin 50 --zout 50 --loss 6 --pad RSERIES,RSHUNT --parasitics 0.5,0.05 --flatness 0.2", 20.0,
+     0.2},
 };
 
 // From the lowest frequency up, the last one at which every matched port's return loss and
@@ -472,9 +475,11 @@ TEST(RealParts, UsableToTheLastFrequencyWithinBothLimits) {
         const auto rl = [&](const char* column) {
           return row.at(column) == "inf" ? INFINITY : number(row, column);
         };
-        const bool holds = rl("return_loss_in_db") >= c.min_return_loss_db &&
-                           (pad == "L" || rl("return_loss_out_db") >= c.min_return_loss_db) &&
-                           std::fabs(number(row, "insertion_loss_db") - lowest_il) <= c.flatness_db;
+        const bool neither = pad == "RSERIES" || pad == "RSHUNT";
+        const bool holds =
+            (neither || rl("return_loss_in_db") >= c.min_return_loss_db) &&
+            (neither || pad == "L" || rl("return_loss_out_db") >= c.min_return_loss_db) &&
+            std::fabs(number(row, "insertion_loss_db") - lowest_il) <= c.flatness_db;
         if (!holds) break;
         expected = row.at("freq_hz");
       }
