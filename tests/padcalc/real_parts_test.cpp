@@ -549,7 +549,7 @@ TEST(RealParts, LogSpacedFrequencies) {
       {"1e7:1e10:dec20", 61, {{0, 1e7}, {20, 1e8}, {40, 1e9}, {60, 1e10}}},
       {"1e7:1e10:dec1", 4, {{0, 1e7}, {1, 1e8}, {3, 1e10}}},
       {"1:10:dec2", 3, {{0, 1.0}, {2, 10.0}}},
-      {"1000:2000:dec10", 4, {{0, 1000.0}}},
+      {"1000:2000:dec10", 4, {{0, 1000.0}, {3, 2000.0}}},
       {"5e6:5e6:dec3", 1, {{0, 5e6}}},
   };
   for (const Case& c : kCases) {
@@ -564,6 +564,40 @@ TEST(RealParts, LogSpacedFrequencies) {
       // Each a constant ratio from the last.
       EXPECT_NEAR((*list)[i] / (*list)[i - 1], (*list)[1] / (*list)[0], 1e-12);
     }
+  }
+}
+
+// The points of ngspice's own `ac dec N START STOP`, STOP on the points a decade or between
+// two of them.
+TEST(RealParts, LogSpacedFrequenciesAreNgspiceDecs) {
+  struct Case {
+    const char* start;
+    const char* stop;
+    int per_decade;
+  };
+  const Case kCases[] = {
+      {"1e7", "1e10", 20},   {"1e7", "5e9", 20}, {"1000", "1500", 10},
+      {"2.5e6", "7.3e9", 7}, {"1", "1000", 100},
+  };
+  const ScratchDir dir;
+  for (const Case& c : kCases) {
+    const std::string text =
+        std::string(c.start) + ":" + c.stop + ":dec" + std::to_string(c.per_decade);
+    SCOPED_TRACE(text);
+    sim_support::write_file(dir.file("dec.cir"),
+                            "* dec\nV1 a 0 AC 1\nR1 a 0 1\n.control\noption numdgt=17\nac dec " +
+                                std::to_string(c.per_decade) + " " + c.start + " " + c.stop +
+                                "\nwrdata '" + dir.file("dec.txt") + "' v(a)\nquit\n.endc\n.end\n");
+    sim_support::run_tool(dir, "ngspice -b '" + dir.file("dec.cir") + "'");
+    std::vector<double> spice;
+    std::istringstream data(sim_support::read_file(dir.file("dec.txt")));
+    for (double hz = 0.0, re = 0.0, im = 0.0; data >> hz >> re >> im;) spice.push_back(hz);
+    std::string error;
+    const std::optional<padcalc::FrequencyList> list = padcalc::parse_frequency_list(text, error);
+    ASSERT_TRUE(list) << error;
+    ASSERT_EQ(list->size(), spice.size());
+    for (std::size_t i = 0; i < spice.size(); ++i)
+      EXPECT_NEAR((*list)[i], spice[i], 1e-12 * spice[i]) << i;
   }
 }
 
