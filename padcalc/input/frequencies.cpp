@@ -20,6 +20,8 @@ namespace {
 std::size_t points_per_decade(std::string_view step) {
   if (!step.starts_with("dec")) return 0;
   step.remove_prefix(3);
+  // Digits alone: no sign, point or exponent.
+  if (step.empty() || step.find_first_not_of("0123456789") != step.npos) return 0;
   double n = 0.0;
   if (parse_number(step, n) != NumberText::kNumber || n != std::floor(n) || n < 1.0 ||
       n > static_cast<double>(kMaxPointsPerDecade))

@@ -621,6 +621,12 @@ TEST(RealParts, RefusedWithTheReason) {
       {"--parasitics 1,0.1 --freq 1e7:1e10:dec0",
        "--freq needs START:STOP:decN, N a whole number of points a decade from 1 to 100000, not "
        "\"1e7:1e10:dec0\""},
+      {"--parasitics 1,0.1 --freq 1e7:1e10:dec1e1",
+       "--freq needs START:STOP:decN, N a whole number of points a decade from 1 to 100000, not "
+       "\"1e7:1e10:dec1e1\""},
+      {"--parasitics 1,0.1 --freq 1e7:1e10:dec+5",
+       "--freq needs START:STOP:decN, N a whole number of points a decade from 1 to 100000, not "
+       "\"1e7:1e10:dec+5\""},
       {"--parasitics 1,0.1 --freq 0:1e10:dec10",
        "--freq takes a log-spaced range from above 0 Hz up to a STOP not below START"},
       {"--parasitics 1,0.1 --freq 1e9:1e8:dec10",
