@@ -290,9 +290,9 @@ using AcComplex = std::complex<long double>;
 using AcNodeVoltages = SmallBuffer<AcComplex, kPadNodes>;
 
 // A part's admittance at the angular frequency: 1 / (R + j w L) + j w C.
-AcComplex part_admittance(const Part& part, const Parasitics& x, double omega) {
-  const long double w = omega;
-  return 1.0L / AcComplex(part.ohms, w * x.inductance_h) + AcComplex(0.0L, w * x.capacitance_f);
+AcComplex part_admittance(const Part& part, const Parasitics& x, long double omega) {
+  return 1.0L / AcComplex(part.ohms, omega * x.inductance_h) +
+         AcComplex(0.0L, omega * x.capacitance_f);
 }
 
 // The voltage across the port of hi and lo.
@@ -304,7 +304,8 @@ Complex across(const AcNodeVoltages& v, int hi, int lo) {
 
 AcSolution solve_ac(const Netlist& net, const Parasitics& parasitics, double frequency_hz,
                     double source_ohms, double load_ohms) {
-  const double omega = 2.0 * std::numbers::pi * frequency_hz;
+  // In long double: 2 pi f overflows no double frequency.
+  const long double omega = 2.0L * std::numbers::pi_v<long double> * frequency_hz;
   const auto admittance = [&](const Part& part) {
     return part_admittance(part, parasitics, omega);
   };

@@ -361,6 +361,32 @@ TEST(RealParts, NearMatchedPortKeepsItsDigitsAtZeroHertz) {
   }
 }
 
+// At the highest frequency --freq takes, every figure is a number: ideal parts are the 0 Hz pad
+// still; real ones' inductances open the series arms and their capacitances short everything.
+TEST(RealParts, FiguresAtTheHighestFrequencies) {
+  struct Case {
+    const char* parasitics;
+    bool as_at_zero;
+  };
+  const Case kCases[] = {{"0,0", true}, {"0.5,0.05", false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.parasitics);
+    const padcalc_test::ShellRun out =
+        run(std::string("--zin 75 --zout 50 --loss 10 --pad T --parasitics ") + c.parasitics +
+            " --freq 0,1e308 --format csv");
+    ASSERT_EQ(out.status, 0) << out.err;
+    const std::vector<CsvRow> rows = csv_rows(out.out);
+    ASSERT_EQ(rows.size(), 2u);
+    for (const char* name : {"s11", "s21", "s12", "s22"}) {
+      const Complex top = wave(rows[1], name);
+      EXPECT_TRUE(std::isfinite(top.real()) && std::isfinite(top.imag())) << name;
+      if (c.as_at_zero) {
+        EXPECT_EQ(top, wave(rows[0], name)) << name;
+      }
+    }
+  }
+}
+
 // ---- Touchstone files of real parts, read by scikit-rf
 
 // The python3 that has scikit-rf (Debian's where the one on the path has none); empty if none.
