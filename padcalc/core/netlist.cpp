@@ -291,8 +291,8 @@ using AcNodeVoltages = SmallBuffer<AcComplex, kPadNodes>;
 
 // A part's admittance at the angular frequency: 1 / (R + j w L) + j w C.
 AcComplex part_admittance(const Part& part, const Parasitics& x, long double omega) {
-  return 1.0L / AcComplex(part.ohms, omega * x.inductance_h) +
-         AcComplex(0.0L, omega * x.capacitance_f);
+  return 1.0L / AcComplex(part.ohms, omega * (x.inductance_nh * 1e-9L)) +
+         AcComplex(0.0L, omega * (x.capacitance_pf * 1e-12L));
 }
 
 // The voltage across the port of hi and lo.

@@ -211,7 +211,7 @@ std::string store_parasitics(Invocation& v, std::string_view text) {
     return "needs L_NH,C_PF: nanohenries and picofarads, not \"" + escaped(text) + "\"";
   if (!(nh >= 0.0 && nh <= kMaxParasitic && pf >= 0.0 && pf <= kMaxParasitic))
     return "takes nanohenries and picofarads from 0 to " + plain_number(kMaxParasitic) + " each";
-  v.request.parasitics = Parasitics{nh * 1e-9, pf * 1e-12};
+  v.request.parasitics = Parasitics{nh, pf};
   return {};
 }
 

@@ -387,6 +387,29 @@ TEST(RealParts, FiguresAtTheHighestFrequencies) {
   }
 }
 
+// The parts' figures read back in every format as they were given.
+TEST(RealParts, ParasiticsReadBackAsGiven) {
+  struct Case {
+    const char* format;
+    const char* expected;
+  };
+  const Case kCases[] = {
+      {"json", "\"inductance_nh\": 0.4,"},
+      {"json", "\"capacitance_pf\": 0.1\n"},
+      {"text", "in series with 0.4 nH, 0.1 pF across both"},
+      {"touchstone", "in series with 0.4 nH, 0.1 pF across both"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.format);
+    const padcalc_test::ShellRun out =
+        run(std::string("--zin 50 --zout 50 --loss 10 --pad T --parasitics 0.4,0.1 --freq 1e9 "
+                        "--format ") +
+            c.format);
+    ASSERT_EQ(out.status, 0) << out.err;
+    EXPECT_NE(out.out.find(c.expected), std::string::npos) << out.out;
+  }
+}
+
 // ---- Touchstone files of real parts, read by scikit-rf
 
 // The python3 that has scikit-rf (Debian's where the one on the path has none); empty if none.
