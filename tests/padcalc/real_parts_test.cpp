@@ -410,6 +410,43 @@ TEST(RealParts, ParasiticsReadBackAsGiven) {
   }
 }
 
+// A shunt part whose capacitance all but shorts the line: each port reflects nearly all, and its
+// return loss and VSWR hang on 1 - |S|^2 = 4 Re(Z) Z0 / |Z + Z0|^2, which the tests work out
+// from the impedance, in long double.
+TEST(RealParts, NearTotalReflectionKeepsItsDigits) {
+  using LongComplex = std::complex<long double>;
+  const double kHz[] = {1e10, 1e11};
+  for (double hz : kHz) {
+    SCOPED_TRACE(hz);
+    char freq[64];
+    std::snprintf(freq, sizeof freq, " --freq %.17g", hz);
+    const padcalc_test::ShellRun out =
+        run(std::string("--zin 10000 --zout 600 --loss 40 --pad RSHUNT --parasitics 10,2") + freq +
+            " --format csv");
+    ASSERT_EQ(out.status, 0) << out.err;
+    const std::vector<CsvRow> rows = csv_rows(out.out);
+    ASSERT_EQ(rows.size(), 1u);
+    const long double r = std::strtold(rows[0].at("r1_std_ohms").c_str(), nullptr);
+    const long double omega = 2.0L * 3.14159265358979323846264338327950288L * hz;
+    const LongComplex part =
+        1.0L / (1.0L / LongComplex(r, omega * 10e-9L) + LongComplex(0.0L, omega * 2e-12L));
+    const auto expect_port = [&](long double load, long double reference, const char* rl_column,
+                                 const char* vswr_column) {
+      const LongComplex z = part * load / (part + load);
+      const long double unreflected = 4.0L * z.real() * reference / std::norm(z + reference);
+      ASSERT_LT(unreflected, 1e-4L) << "a reflection near total";
+      const long double magnitude = std::sqrt(1.0L - unreflected);
+      const double rl = static_cast<double>(-10.0L * std::log1p(-unreflected) / std::log(10.0L));
+      const double vswr =
+          static_cast<double>((1.0L + magnitude) * (1.0L + magnitude) / unreflected);
+      EXPECT_NEAR(number(rows[0], rl_column), rl, 1e-12 * rl) << rl_column;
+      EXPECT_NEAR(number(rows[0], vswr_column), vswr, 1e-12 * vswr) << vswr_column;
+    };
+    expect_port(600.0L, 10000.0L, "return_loss_in_db", "vswr_in");
+    expect_port(10000.0L, 600.0L, "return_loss_out_db", "vswr_out");
+  }
+}
+
 // ---- Touchstone files of real parts, read by scikit-rf
 
 // The python3 that has scikit-rf (Debian's where the one on the path has none); empty if none.
