@@ -136,10 +136,12 @@ using NodeVoltages = SmallBuffer<double, kPadNodes>;
 
 // The steps of the nodal analysis for node voltages of type T (double, or complex ones at a
 // frequency), each part's admittance given by admittance(part) and the termination's by
-// 1 / t_ohms; a part or termination of 0 ohms is a wire either way.
+// 1 / t_ohms; a part or termination of 0 ohms is a wire either way. The group of node
+// reference stays at 0 V.
 template <typename T, typename Admittance>
 void stamped_node_voltages(const Netlist& net, int t_a, int t_b, double t_ohms, int p, int q,
-                           const Admittance& admittance, SmallBuffer<T, kPadNodes>& v) {
+                           const Admittance& admittance, SmallBuffer<T, kPadNodes>& v,
+                           int reference = 0) {
   const std::size_t n = net.nodes.size();
   // Every resistor, the parts and then the termination, with its admittance.
   const auto each_resistor = [&](const auto& f) {
@@ -155,8 +157,10 @@ void stamped_node_voltages(const Netlist& net, int t_a, int t_b, double t_ohms, 
   // One unknown for each group other than the reference's.
   SmallBuffer<int, kPadNodes> unknown(n, -1);
   std::size_t count = 0;
-  for (std::size_t i = 1; i < n; ++i)
-    if (groups.root(static_cast<int>(i)) == static_cast<int>(i))
+  const int reference_root = groups.root(reference);
+  for (std::size_t i = 0; i < n; ++i)
+    if (groups.root(static_cast<int>(i)) == static_cast<int>(i) &&
+        static_cast<int>(i) != reference_root)
       unknown[i] = static_cast<int>(count++);
   const std::size_t width = count + 1;  // the right-hand side in the last column
   SmallBuffer<T, kPadNodes*(kPadNodes + 1)> g(count * width, T(0.0));
@@ -416,39 +420,45 @@ Solution nodal_solution(const Netlist& net, double source_ohms, double load_ohms
 }
 
 using Complex = std::complex<double>;
-using AcNodeVoltages = SmallBuffer<Complex, kPadNodes>;
+// The AC solution's arithmetic: the wider mantissa of long double keeps the digits that a near
+// match leaves in the difference of Z(in) and its reference.
+using AcComplex = std::complex<long double>;
+using AcNodeVoltages = SmallBuffer<AcComplex, kPadNodes>;
 
 // A part's admittance at the angular frequency: 1 / (R + j w L) + j w C.
-Complex part_admittance(const Part& part, const Parasitics& x, double omega) {
-  return 1.0 / Complex(part.ohms, omega * x.inductance_h) + Complex(0.0, omega * x.capacitance_f);
+AcComplex part_admittance(const Part& part, const Parasitics& x, long double omega) {
+  return 1.0L / AcComplex(part.ohms, omega * (x.inductance_nh * 1e-9L)) +
+         AcComplex(0.0L, omega * (x.capacitance_pf * 1e-12L));
 }
 
 // The voltage across the port of hi and lo.
 Complex across(const AcNodeVoltages& v, int hi, int lo) {
-  return v[static_cast<std::size_t>(hi)] - v[static_cast<std::size_t>(lo)];
+  return Complex(v[static_cast<std::size_t>(hi)] - v[static_cast<std::size_t>(lo)]);
 }
 
 }  // namespace
 
 AcSolution solve_ac(const Netlist& net, const Parasitics& parasitics, double frequency_hz,
                     double source_ohms, double load_ohms) {
-  const double omega = 2.0 * std::numbers::pi * frequency_hz;
+  // In long double: 2 pi f overflows no double frequency.
+  const long double omega = 2.0L * std::numbers::pi_v<long double> * frequency_hz;
   const auto admittance = [&](const Part& part) {
     return part_admittance(part, parasitics, omega);
   };
   AcSolution s;
   // 1 A into the input with the load across the output, then into the output with the
-  // source's resistance across the input.
+  // source's resistance across the input; each with the driven port's lower line at 0 V, so
+  // that the port's voltage is solved itself, not left the difference of two large ones.
   AcNodeVoltages v(net.nodes.size(), 0.0);
-  stamped_node_voltages<Complex>(net, net.out_hi, net.out_lo, load_ohms, net.in_hi, net.in_lo,
-                                 admittance, v);
+  stamped_node_voltages<AcComplex>(net, net.out_hi, net.out_lo, load_ohms, net.in_hi, net.in_lo,
+                                   admittance, v, net.in_lo);
   s.presented_zin_ohms = across(v, net.in_hi, net.in_lo);
   const Complex v_load = across(v, net.out_hi, net.out_lo);
   s.shorted = v_load == 0.0;
   s.voltage_ratio = s.shorted ? Complex(kInfinite, 0.0) : s.presented_zin_ohms / v_load;
   AcNodeVoltages w(net.nodes.size(), 0.0);
-  stamped_node_voltages<Complex>(net, net.in_hi, net.in_lo, source_ohms, net.out_hi, net.out_lo,
-                                 admittance, w);
+  stamped_node_voltages<AcComplex>(net, net.in_hi, net.in_lo, source_ohms, net.out_hi, net.out_lo,
+                                   admittance, w, net.out_lo);
   s.presented_zout_ohms = across(w, net.out_hi, net.out_lo);
   return s;
 }

@@ -151,9 +151,10 @@ Solution solve_nodes_plain(const Netlist& netlist, double source_ohms, double lo
 
 // What each resistor of a netlist is at radio frequencies: R in series with an inductance,
 // with a capacitance across both. A 0-ohm part is a wire and has none.
+// Kept in the units they are given in, so that they read back as given.
 struct Parasitics {
-  double inductance_h = 0.0;
-  double capacitance_f = 0.0;
+  double inductance_nh = 0.0;
+  double capacitance_pf = 0.0;
 };
 
 // A netlist's solution at one frequency, every part with the parasitics, fed from a source of

@@ -706,8 +706,8 @@ void add_rf_points(const Request& r, PadReport& p) {
   p.rf_points.reserve(r.frequencies_hz->size());
   for (double hz : *r.frequencies_hz)
     p.rf_points.push_back(rf_point_of(r, p.netlist, symmetric, hz));
-  p.usable_to_hz =
-      usable_to_hz(p.rf_points, {r.min_return_loss_db, r.flatness_db, p.matches_output});
+  p.usable_to_hz = usable_to_hz(
+      p.rf_points, {r.min_return_loss_db, r.flatness_db, p.matches_input, p.matches_output});
 }
 
 }  // namespace

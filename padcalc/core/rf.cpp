@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <complex>
+#include <numbers>
 #include <optional>
 #include <span>
 
@@ -40,6 +41,23 @@ double vswr(double reflection) {
   return (1.0 + magnitude) / (1.0 - magnitude);
 }
 
+// A port's return loss and VSWR from its reflection s and the impedance z_ohms it presents.
+// Near a total reflection 1 - |s| keeps few right digits, so there they come from
+// 1 - |s|^2 = 4 Re(z) Z0 / |z + Z0|^2, worked out from the impedance itself.
+struct PortFigures {
+  double return_loss_db = 0.0;
+  double vswr = 1.0;
+};
+PortFigures port_figures(Complex s, Complex z_ohms, double reference_ohms) {
+  const double magnitude = std::abs(s);
+  if (!(magnitude > 0.5) || !std::isfinite(z_ohms.real()) || !std::isfinite(z_ohms.imag()))
+    return {db_below(magnitude), vswr(magnitude)};
+  const double unreflected =
+      4.0 * z_ohms.real() * reference_ohms / std::norm(z_ohms + reference_ohms);
+  return {-10.0 / std::numbers::ln10 * std::log1p(-unreflected) + 0.0,
+          (1.0 + magnitude) * (1.0 + magnitude) / unreflected};
+}
+
 // 2 V2 sqrt(Z1) / (E sqrt(Z2)) for an EMF E behind Z1: with V1 = E (1 + S11) / 2, that is
 // (1 + S11) sqrt(Z1 / Z2) / (V1 / V2). Nothing passes a shorted input or a ratio of inf.
 double transmission(const TwoPortMeasure& m, double s11) {
@@ -76,10 +94,13 @@ RfPoint rf_point(double frequency_hz, const AcSolution& a, double reference_in_o
   if (!a.shorted && p.s.s11 != -1.0)
     p.s.s21 = (1.0 + p.s.s11) * std::sqrt(reference_in_ohms / reference_out_ohms) / a.voltage_ratio;
   p.s.s12 = p.s.s21;
-  p.return_loss_in_db = db_below(std::abs(p.s.s11));
-  p.return_loss_out_db = db_below(std::abs(p.s.s22));
-  p.vswr_in = vswr(std::abs(p.s.s11));
-  p.vswr_out = vswr(std::abs(p.s.s22));
+  const PortFigures in = port_figures(p.s.s11, a.presented_zin_ohms, reference_in_ohms);
+  const PortFigures out =
+      symmetric ? in : port_figures(p.s.s22, a.presented_zout_ohms, reference_out_ohms);
+  p.return_loss_in_db = in.return_loss_db;
+  p.return_loss_out_db = out.return_loss_db;
+  p.vswr_in = in.vswr;
+  p.vswr_out = out.vswr;
   p.insertion_loss_db = db_below(std::abs(p.s.s21));
   return p;
 }
@@ -88,7 +109,7 @@ std::optional<double> usable_to_hz(std::span<const RfPoint> points, const RfLimi
   std::optional<double> usable;
   for (const RfPoint& p : points) {
     const bool holds =
-        p.return_loss_in_db >= limits.min_return_loss_db &&
+        (!limits.matches_input || p.return_loss_in_db >= limits.min_return_loss_db) &&
         (!limits.matches_output || p.return_loss_out_db >= limits.min_return_loss_db) &&
         std::fabs(p.insertion_loss_db - points.front().insertion_loss_db) <= limits.flatness_db;
     if (!holds) break;

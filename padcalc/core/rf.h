@@ -80,7 +80,9 @@ RfPoint rf_point(double frequency_hz, const AcSolution& solution, double referen
 struct RfLimits {
   double min_return_loss_db = 20.0;
   double flatness_db = 0.5;
-  bool matches_output = true;  // false for the L pad: its output's return loss is no limit
+  // false for the one-resistor pads, which match neither port: their return losses no limit
+  bool matches_input = true;
+  bool matches_output = true;  // false for the L pad and the one-resistor pads
 };
 
 // The highest frequency of the points (ascending) up to which, from the first, each matched

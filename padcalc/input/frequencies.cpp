@@ -20,6 +20,8 @@ namespace {
 std::size_t points_per_decade(std::string_view step) {
   if (!step.starts_with("dec")) return 0;
   step.remove_prefix(3);
+  // Digits alone: no sign, point or exponent.
+  if (step.empty() || step.find_first_not_of("0123456789") != step.npos) return 0;
   double n = 0.0;
   if (parse_number(step, n) != NumberText::kNumber || n != std::floor(n) || n < 1.0 ||
       n > static_cast<double>(kMaxPointsPerDecade))
@@ -44,21 +46,25 @@ std::optional<FrequencyList> log_range(std::string_view text, std::string& error
     return std::nullopt;
   }
   // Every point up to STOP, within a billionth of a step.
-  const double steps = std::floor(std::log10(stop_hz / start_hz) * static_cast<double>(n) + 1e-9);
+  const double decade_steps = std::log10(stop_hz / start_hz) * static_cast<double>(n);
+  const double steps = std::floor(decade_steps + 1e-9);
   if (!(steps < static_cast<double>(kMaxListValues))) {
     error = "takes at most " + std::to_string(kMaxListValues) + " values";
     return std::nullopt;
   }
-  return FrequencyList::log_spaced(start_hz, n, static_cast<std::size_t>(steps) + 1);
+  const bool on_points = decade_steps - steps <= 1e-9 || steps == 0.0;
+  return FrequencyList::log_spaced(start_hz, on_points ? 0.0 : stop_hz, n,
+                                   static_cast<std::size_t>(steps) + 1);
 }
 
 }  // namespace
 
-FrequencyList FrequencyList::log_spaced(double start_hz, std::size_t per_decade,
+FrequencyList FrequencyList::log_spaced(double start_hz, double stop_hz, std::size_t per_decade,
                                         std::size_t count) {
   FrequencyList list;
   list.log_ = true;
   list.start_hz_ = start_hz;
+  list.stop_hz_ = stop_hz;
   list.per_decade_ = per_decade;
   list.count_ = count;
   return list;
@@ -66,6 +72,11 @@ FrequencyList FrequencyList::log_spaced(double start_hz, std::size_t per_decade,
 
 double FrequencyList::operator[](std::size_t i) const {
   if (!log_) return linear_[i];
+  if (stop_hz_ > 0.0) {
+    if (i + 1 == count_) return stop_hz_;
+    const double steps = static_cast<double>(count_ - 1);
+    return start_hz_ * std::pow(stop_hz_ / start_hz_, static_cast<double>(i) / steps);
+  }
   const std::size_t decades = i / per_decade_, rest = i % per_decade_;
   const double within =
       rest == 0 ? 1.0

@@ -16,18 +16,23 @@ class FrequencyList {
  public:
   FrequencyList() = default;
   explicit FrequencyList(ValueList linear) : linear_(std::move(linear)) {}
-  // count points from start_hz up, per_decade of them a decade.
-  static FrequencyList log_spaced(double start_hz, std::size_t per_decade, std::size_t count);
+  // count points from start_hz up, per_decade of them a decade; where stop_hz lies between two
+  // of them, the count - 1 steps spread evenly from start_hz to stop_hz instead, as ngspice's
+  // dec spreads them.
+  static FrequencyList log_spaced(double start_hz, double stop_hz, std::size_t per_decade,
+                                  std::size_t count);
 
   std::size_t size() const { return log_ ? count_ : linear_.size(); }
   // The i-th frequency in hertz: of a log-spaced range START times 10^(i / N), every whole
-  // decade exact (1e7:1e10:dec20 gives 1e7, 1.122e7, ..., 1e8, ..., 1e10).
+  // decade exact (1e7:1e10:dec20 gives 1e7, 1.122e7, ..., 1e8, ..., 1e10); of one whose STOP
+  // is off those points START times (STOP / START)^(i / (count - 1)), the last STOP itself.
   double operator[](std::size_t i) const;
 
  private:
   ValueList linear_;
   bool log_ = false;
   double start_hz_ = 0.0;
+  double stop_hz_ = 0.0;  // 0 where STOP is one of the points a decade
   std::size_t per_decade_ = 0;
   std::size_t count_ = 0;
 };

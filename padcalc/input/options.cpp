@@ -213,7 +213,7 @@ std::string store_parasitics(Invocation& v, std::string_view text) {
     return "needs L_NH,C_PF: nanohenries and picofarads, not \"" + escaped(text) + "\"";
   if (!(nh >= 0.0 && nh <= kMaxParasitic && pf >= 0.0 && pf <= kMaxParasitic))
     return "takes nanohenries and picofarads from 0 to " + plain_number(kMaxParasitic) + " each";
-  v.request.parasitics = Parasitics{nh * 1e-9, pf * 1e-12};
+  v.request.parasitics = Parasitics{nh, pf};
   return {};
 }
 
@@ -579,7 +579,8 @@ std::string check_format_options(const Given& given, const Invocation& v) {
     return "--parasitics goes with --format text, csv, json or touchstone, not " +
            std::string(format_name(r.format));
   if (r.format == Format::kTouchstone && std::popcount(v.request.pad_mask) != 1)
-    return "--format touchstone writes one pad: name it with --pad (T, PI, L, H, O, U, BT or BH)";
+    return "--format touchstone writes one pad: name it with --pad (T, PI, L, H, O, U, BT, BH, "
+           "RSERIES or RSHUNT)";
   if (!r.csv_header && r.format != Format::kCsv)
     return "--no-header goes with --format csv, not " + std::string(format_name(r.format));
   // Every row of a batch asks: the position is looked up once.

@@ -83,8 +83,8 @@ TouchstoneTwoPort touchstone_network(const Report& report, bool exact_values) {
                              "; port 1 its input, port 2 its output");
   if (q.parasitics)
     network.comments.push_back("Real parts: each resistor in series with " +
-                               plain_number(q.parasitics->inductance_h * 1e9) + " nH, " +
-                               plain_number(q.parasitics->capacitance_f * 1e12) +
+                               plain_number(q.parasitics->inductance_nh) + " nH, " +
+                               plain_number(q.parasitics->capacitance_pf) +
                                " pF across both (a 0-ohm part a wire)");
   network.reference_in_ohms = q.zin_ohms;
   network.reference_out_ohms = q.zout_ohms;

@@ -42,8 +42,8 @@ const RfField* rf_field(std::string_view name) {
 
 void write_rf_request_json(JsonWriter& json, const Request& q) {
   json.key("parasitics").begin_object();
-  json.field("inductance_nh", q.parasitics->inductance_h * 1e9);
-  json.field("capacitance_pf", q.parasitics->capacitance_f * 1e12);
+  json.field("inductance_nh", q.parasitics->inductance_nh);
+  json.field("capacitance_pf", q.parasitics->capacitance_pf);
   json.end_object();
   json.field("min_return_loss_db", q.min_return_loss_db).field("flatness_db", q.flatness_db);
 }

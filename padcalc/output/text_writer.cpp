@@ -268,8 +268,8 @@ std::string real_parts(const Report& rep) {
   std::string out =
       "\n" +
       wrapped("Pads of real parts: every resistor in series with " +
-              plain_number(q.parasitics->inductance_h * 1e9) + " nH, " +
-              plain_number(q.parasitics->capacitance_f * 1e12) +
+              plain_number(q.parasitics->inductance_nh) + " nH, " +
+              plain_number(q.parasitics->capacitance_pf) +
               " pF across both (a 0-ohm part a wire). Usable up to the highest frequency "
               "to which, from the lowest, each matched port's return loss stays at or "
               "above " +

@@ -309,6 +309,144 @@ TEST(RealParts, AgreeWithNgspiceAcAnalysis) {
   EXPECT_TRUE(wire) << "the table reaches a pad with a 0-ohm part";
 }
 
+// A port matched to some parts in a million: at 0 Hz its reflection is the difference of the
+// presented impedance and its reference, which must keep the digits of the resistive figure.
+struct NearMatchCase {
+  const char* design;
+  // Z(in) of the pad of those values into the load, by the tests' own series and parallel sums.
+  long double (*zin_ohms)(const std::vector<long double>& r, long double load_ohms);
+};
+
+long double parallel(long double a, long double b) {
+  return a * b / (a + b);
+}
+
+const NearMatchCase kNearMatches[] = {
+    {"--zin 10000 --zout 1 --loss 60 --type current --pad L",
+     [](const std::vector<long double>& r, long double z) { return r[0] + parallel(r[1], z); }},
+    {"--zin 10000 --zout 1 --loss 60 --type current --pad T",
+     [](const std::vector<long double>& r, long double z) {
+       return r[0] + parallel(r[2], r[1] + z);
+     }},
+    {"--zin 5733.6 --zout 1.1124 --loss 40 --type current --series E96 --pad H",
+     [](const std::vector<long double>& r, long double z) {
+       return 2 * r[0] + parallel(r[2], 2 * r[1] + z);
+     }},
+};
+
+TEST(RealParts, NearMatchedPortKeepsItsDigitsAtZeroHertz) {
+  for (const NearMatchCase& c : kNearMatches) {
+    SCOPED_TRACE(c.design);
+    const padcalc_test::ShellRun out =
+        run(std::string(c.design) + " --parasitics 1,1 --freq 0 --format csv");
+    ASSERT_EQ(out.status, 0) << out.err;
+    const std::vector<CsvRow> rows = csv_rows(out.out);
+    ASSERT_EQ(rows.size(), 1u);
+    std::vector<long double> r;
+    for (const char* name : {"r1_std_ohms", "r2_std_ohms", "r3_std_ohms"})
+      r.push_back(rows[0].at(name).empty() ? 0.0L
+                                           : std::strtold(rows[0].at(name).c_str(), nullptr));
+    std::istringstream words(c.design);
+    long double zin = 0.0L, zout = 0.0L;
+    for (std::string w; words >> w;) {
+      if (w == "--zin") words >> zin;
+      if (w == "--zout") words >> zout;
+    }
+    const long double presented = c.zin_ohms(r, zout);
+    const long double s11 = (presented - zin) / (presented + zin);
+    ASSERT_LT(std::fabs(s11), 1e-3L) << "a port matched to within a thousandth";
+    EXPECT_NEAR(number(rows[0], "s11_re"), static_cast<double>(s11),
+                1e-9 * std::fabs(static_cast<double>(s11)));
+    EXPECT_EQ(number(rows[0], "s11_im"), 0.0);
+  }
+}
+
+// At the highest frequency --freq takes, every figure is a number: ideal parts are the 0 Hz pad
+// still; real ones' inductances open the series arms and their capacitances short everything.
+TEST(RealParts, FiguresAtTheHighestFrequencies) {
+  struct Case {
+    const char* parasitics;
+    bool as_at_zero;
+  };
+  const Case kCases[] = {{"0,0", true}, {"0.5,0.05", false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.parasitics);
+    const padcalc_test::ShellRun out =
+        run(std::string("--zin 75 --zout 50 --loss 10 --pad T --parasitics ") + c.parasitics +
+            " --freq 0,1e308 --format csv");
+    ASSERT_EQ(out.status, 0) << out.err;
+    const std::vector<CsvRow> rows = csv_rows(out.out);
+    ASSERT_EQ(rows.size(), 2u);
+    for (const char* name : {"s11", "s21", "s12", "s22"}) {
+      const Complex top = wave(rows[1], name);
+      EXPECT_TRUE(std::isfinite(top.real()) && std::isfinite(top.imag())) << name;
+      if (c.as_at_zero) {
+        EXPECT_EQ(top, wave(rows[0], name)) << name;
+      }
+    }
+  }
+}
+
+// The parts' figures read back in every format as they were given.
+TEST(RealParts, ParasiticsReadBackAsGiven) {
+  struct Case {
+    const char* format;
+    const char* expected;
+  };
+  const Case kCases[] = {
+      {"json", "\"inductance_nh\": 0.4,"},
+      {"json", "\"capacitance_pf\": 0.1\n"},
+      {"text", "in series with 0.4 nH, 0.1 pF across both"},
+      {"touchstone", "in series with 0.4 nH, 0.1 pF across both"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.format);
+    const padcalc_test::ShellRun out =
+        run(std::string("--zin 50 --zout 50 --loss 10 --pad T --parasitics 0.4,0.1 --freq 1e9 "
+                        "--format ") +
+            c.format);
+    ASSERT_EQ(out.status, 0) << out.err;
+    EXPECT_NE(out.out.find(c.expected), std::string::npos) << out.out;
+  }
+}
+
+// A shunt part whose capacitance all but shorts the line: each port reflects nearly all, and its
+// return loss and VSWR hang on 1 - |S|^2 = 4 Re(Z) Z0 / |Z + Z0|^2, which the tests work out
+// from the impedance, in long double.
+TEST(RealParts, NearTotalReflectionKeepsItsDigits) {
+  using LongComplex = std::complex<long double>;
+  const double kHz[] = {1e10, 1e11};
+  for (double hz : kHz) {
+    SCOPED_TRACE(hz);
+    char freq[64];
+    std::snprintf(freq, sizeof freq, " --freq %.17g", hz);
+    const padcalc_test::ShellRun out =
+        run(std::string("--zin 10000 --zout 600 --loss 40 --pad RSHUNT --parasitics 10,2") + freq +
+            " --format csv");
+    ASSERT_EQ(out.status, 0) << out.err;
+    const std::vector<CsvRow> rows = csv_rows(out.out);
+    ASSERT_EQ(rows.size(), 1u);
+    const long double r = std::strtold(rows[0].at("r1_std_ohms").c_str(), nullptr);
+    const long double omega = 2.0L * 3.14159265358979323846264338327950288L * hz;
+    const LongComplex part =
+        1.0L / (1.0L / LongComplex(r, omega * 10e-9L) + LongComplex(0.0L, omega * 2e-12L));
+    const auto expect_port = [&](long double load, long double reference, const char* rl_column,
+                                 const char* vswr_column) {
+      const LongComplex z = part * load / (part + load);
+      const long double unreflected = 4.0L * z.real() * reference / std::norm(z + reference);
+      ASSERT_LT(unreflected, 1e-4L) << "a reflection near total";
+      const long double magnitude = std::sqrt(1.0L - unreflected);
+      const double rl = static_cast<double>(-10.0L * std::log1p(-unreflected) / std::log(10.0L));
+      const double vswr =
+          static_cast<double>((1.0L + magnitude) * (1.0L + magnitude) / unreflected);
+      EXPECT_NEAR(number(rows[0], rl_column), rl, 1e-12 * rl) << rl_column;
+      EXPECT_NEAR(number(rows[0], vswr_column), vswr, 1e-12 * vswr) << vswr_column;
+    };
+    expect_port(600.0L, 10000.0L, "return_loss_in_db", "vswr_in");
+    expect_port(10000.0L, 600.0L, "return_loss_out_db", "vswr_out");
+  }
+}
+
 // ---- Touchstone files of real parts, read by scikit-rf
 
 // The python3 that has scikit-rf (Debian's where the one on the path has none); empty if none.
@@ -398,6 +536,9 @@ const UsableCase kUsable[] = {
      1.0},
     {"--zin 50 --zout 50 --loss 10 --pad T --parasitics 0.5,0.05 --min-return-loss 200", 200.0,
      0.5},
+    // Matched at neither port: the flatness alone.
+    {"--zin 50 --zout 50 --loss 6 --pad RSERIES,RSHUNT --parasitics 0.5,0.05 --flatness 0.2", 20.0,
+     0.2},
 };
 
 // From the lowest frequency up, the last one at which every matched port's return loss and
@@ -420,9 +561,11 @@ TEST(RealParts, UsableToTheLastFrequencyWithinBothLimits) {
         const auto rl = [&](const char* column) {
           return row.at(column) == "inf" ? INFINITY : number(row, column);
         };
-        const bool holds = rl("return_loss_in_db") >= c.min_return_loss_db &&
-                           (pad == "L" || rl("return_loss_out_db") >= c.min_return_loss_db) &&
-                           std::fabs(number(row, "insertion_loss_db") - lowest_il) <= c.flatness_db;
+        const bool neither = pad == "RSERIES" || pad == "RSHUNT";
+        const bool holds =
+            (neither || rl("return_loss_in_db") >= c.min_return_loss_db) &&
+            (neither || pad == "L" || rl("return_loss_out_db") >= c.min_return_loss_db) &&
+            std::fabs(number(row, "insertion_loss_db") - lowest_il) <= c.flatness_db;
         if (!holds) break;
         expected = row.at("freq_hz");
       }
@@ -492,7 +635,7 @@ TEST(RealParts, LogSpacedFrequencies) {
       {"1e7:1e10:dec20", 61, {{0, 1e7}, {20, 1e8}, {40, 1e9}, {60, 1e10}}},
       {"1e7:1e10:dec1", 4, {{0, 1e7}, {1, 1e8}, {3, 1e10}}},
       {"1:10:dec2", 3, {{0, 1.0}, {2, 10.0}}},
-      {"1000:2000:dec10", 4, {{0, 1000.0}}},
+      {"1000:2000:dec10", 4, {{0, 1000.0}, {3, 2000.0}}},
       {"5e6:5e6:dec3", 1, {{0, 5e6}}},
   };
   for (const Case& c : kCases) {
@@ -507,6 +650,40 @@ TEST(RealParts, LogSpacedFrequencies) {
       // Each a constant ratio from the last.
       EXPECT_NEAR((*list)[i] / (*list)[i - 1], (*list)[1] / (*list)[0], 1e-12);
     }
+  }
+}
+
+// The points of ngspice's own `ac dec N START STOP`, STOP on the points a decade or between
+// two of them.
+TEST(RealParts, LogSpacedFrequenciesAreNgspiceDecs) {
+  struct Case {
+    const char* start;
+    const char* stop;
+    int per_decade;
+  };
+  const Case kCases[] = {
+      {"1e7", "1e10", 20},   {"1e7", "5e9", 20}, {"1000", "1500", 10},
+      {"2.5e6", "7.3e9", 7}, {"1", "1000", 100},
+  };
+  const ScratchDir dir;
+  for (const Case& c : kCases) {
+    const std::string text =
+        std::string(c.start) + ":" + c.stop + ":dec" + std::to_string(c.per_decade);
+    SCOPED_TRACE(text);
+    sim_support::write_file(dir.file("dec.cir"),
+                            "* dec\nV1 a 0 AC 1\nR1 a 0 1\n.control\noption numdgt=17\nac dec " +
+                                std::to_string(c.per_decade) + " " + c.start + " " + c.stop +
+                                "\nwrdata '" + dir.file("dec.txt") + "' v(a)\nquit\n.endc\n.end\n");
+    sim_support::run_tool(dir, "ngspice -b '" + dir.file("dec.cir") + "'");
+    std::vector<double> spice;
+    std::istringstream data(sim_support::read_file(dir.file("dec.txt")));
+    for (double hz = 0.0, re = 0.0, im = 0.0; data >> hz >> re >> im;) spice.push_back(hz);
+    std::string error;
+    const std::optional<padcalc::FrequencyList> list = padcalc::parse_frequency_list(text, error);
+    ASSERT_TRUE(list) << error;
+    ASSERT_EQ(list->size(), spice.size());
+    for (std::size_t i = 0; i < spice.size(); ++i)
+      EXPECT_NEAR((*list)[i], spice[i], 1e-12 * spice[i]) << i;
   }
 }
 
@@ -530,6 +707,12 @@ TEST(RealParts, RefusedWithTheReason) {
       {"--parasitics 1,0.1 --freq 1e7:1e10:dec0",
        "--freq needs START:STOP:decN, N a whole number of points a decade from 1 to 100000, not "
        "\"1e7:1e10:dec0\""},
+      {"--parasitics 1,0.1 --freq 1e7:1e10:dec1e1",
+       "--freq needs START:STOP:decN, N a whole number of points a decade from 1 to 100000, not "
+       "\"1e7:1e10:dec1e1\""},
+      {"--parasitics 1,0.1 --freq 1e7:1e10:dec+5",
+       "--freq needs START:STOP:decN, N a whole number of points a decade from 1 to 100000, not "
+       "\"1e7:1e10:dec+5\""},
       {"--parasitics 1,0.1 --freq 0:1e10:dec10",
        "--freq takes a log-spaced range from above 0 Hz up to a STOP not below START"},
       {"--parasitics 1,0.1 --freq 1e9:1e8:dec10",

@@ -338,7 +338,8 @@ TEST(Touchstone, RefusedUnlessOneFileOfOneBuiltPad) {
     const char* message;
   };
   const char* kOnePad =
-      "--format touchstone writes one pad: name it with --pad (T, PI, L, H, O, U, BT or BH)";
+      "--format touchstone writes one pad: name it with --pad (T, PI, L, H, O, U, BT, BH, RSERIES "
+      "or RSHUNT)";
   const Case kCases[] = {
       {t_file({}), 2, kOnePad},
       {t_file({"--pad", "T,PI"}), 2, kOnePad},
