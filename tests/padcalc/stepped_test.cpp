@@ -459,6 +459,10 @@ TEST(Stepped, BadInputGetsOneLineAndExit2) {
        "--step must be at least 0.01 dB, not -2"},
       {{"--stepped", "series", "--total", "10000", "--steps", "3,3"},
        "--steps must rise, each figure above the one before, not 3"},
+      {{"--stepped", "series", "--total", "10000", "--steps", "1e-300,2"},
+       "--steps must rise by at least 0.01 dB a step: position 2 lies less below position 1"},
+      {{"--stepped", "ladder", "--total", "10000", "--steps", "0.5,0.505,3"},
+       "--steps must rise by at least 0.01 dB a step: position 3 lies less below position 2"},
       {{"--stepped", "ladder", "--total", "10000", "--positions", "4", "--step", "3", "--load",
         "4700"},
        "the ladder cannot reach position 1 (0 dB) into --load 4700 ohms: the load must be at "
