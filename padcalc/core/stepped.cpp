@@ -96,14 +96,15 @@ bool too_small(double exact_ohms, const SteppedRequest& r) {
 // are the deepest it reaches.
 // The deepest a control of the request's kind, total, load and source reaches when its last
 // part below the wiper is `part_ohms`: a string's whole lower part, a ladder's or a shunt
-// control's shunt.
+// control's shunt. A part no smaller than what it would take its share of reaches nothing.
 double deepest_reach_db(const SteppedRequest& r, double part_ohms) {
   switch (r.kind) {
     case SteppedKind::kSeries:
+      if (part_ohms >= r.total_ohms) return 0.0;
       return db_of_ratio(level_of(0.0, r.total_ohms, r.source_ohms, r.load_ohms) /
                          level_of(r.total_ohms - part_ohms, part_ohms, r.source_ohms, r.load_ohms));
     case SteppedKind::kLadder:
-      return db_of_ratio(r.total_ohms / with_load(part_ohms, r.load_ohms));
+      return std::max(0.0, db_of_ratio(r.total_ohms / with_load(part_ohms, r.load_ohms)));
     case SteppedKind::kShunt:
     case SteppedKind::kSwitched:
       break;
