@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -95,14 +96,15 @@ bool too_small(double exact_ohms, const SteppedRequest& r) {
 // are the deepest it reaches.
 // The deepest a control of the request's kind, total, load and source reaches when its last
 // part below the wiper is `part_ohms`: a string's whole lower part, a ladder's or a shunt
-// control's shunt.
+// control's shunt. A part no smaller than what it would take its share of reaches nothing.
 double deepest_reach_db(const SteppedRequest& r, double part_ohms) {
   switch (r.kind) {
     case SteppedKind::kSeries:
+      if (part_ohms >= r.total_ohms) return 0.0;
       return db_of_ratio(level_of(0.0, r.total_ohms, r.source_ohms, r.load_ohms) /
                          level_of(r.total_ohms - part_ohms, part_ohms, r.source_ohms, r.load_ohms));
     case SteppedKind::kLadder:
-      return db_of_ratio(r.total_ohms / with_load(part_ohms, r.load_ohms));
+      return std::max(0.0, db_of_ratio(r.total_ohms / with_load(part_ohms, r.load_ohms)));
     case SteppedKind::kShunt:
     case SteppedKind::kSwitched:
       break;
@@ -627,12 +629,21 @@ Netlist scaled(Netlist net, const std::vector<std::pair<std::string, double>>& f
   return net;
 }
 
-// The range of position p's attenuation with every resistor anywhere within the tolerance.
+// A part's tolerance as a fraction: its stock row's where the stock gives one, else the
+// one asked for.
+double part_tolerance(const Stock* stock, double ohms, double tolerance_pct) {
+  const StockItem* item = stock != nullptr ? stock_item(*stock, ohms) : nullptr;
+  return (item != nullptr && item->tolerance_pct ? *item->tolerance_pct : tolerance_pct) / 100.0;
+}
+
+// The range of position p's attenuation with every resistor anywhere within the tolerance
+// (with a stock given, a part whose row gives one within its own).
 // The attenuation falls or rises steadily with each resistor, and every resistor above a
 // string's wiper acts as their sum does, every one below it likewise: its extremes lie at the
 // corners where each such group, and each resistor of a ladder or shunt position and of the
 // first one, is at an end of its range.
-Range attenuation_range(const SteppedDesign& d, std::size_t position, double tolerance_pct) {
+Range attenuation_range(const SteppedDesign& d, std::size_t position, double tolerance_pct,
+                        const Stock* stock) {
   const SteppedRequest& r = d.request;
   Netlist first = stepped_netlist(d, 1, false);
   Netlist here = stepped_netlist(d, position, false);
@@ -647,13 +658,17 @@ Range attenuation_range(const SteppedDesign& d, std::size_t position, double tol
       for (const Part& p : net->parts)
         if (p.ohms != 0.0 && (net == &first || p.name != "R1")) groups.push_back({p.name});
   }
-  const double t = tolerance_pct / 100.0;
+  std::map<std::string, double> t;  // each part's, by name
+  for (const Netlist* net : {&first, &here})
+    for (const Part& p : net->parts) t[p.name] = part_tolerance(stock, p.ohms, tolerance_pct);
   Range range{kOpen, -kOpen};
   for (std::size_t corner = 0; corner < std::size_t{1} << groups.size(); ++corner) {
     std::vector<std::pair<std::string, double>> factors;
     for (std::size_t g = 0; g < groups.size(); ++g)
-      for (const std::string& name : groups[g])
-        factors.emplace_back(name, (corner >> g & 1u) != 0 ? 1.0 + t : 1.0 - t);
+      for (const std::string& name : groups[g]) {
+        const double tn = t.count(name) != 0 ? t[name] : 0.0;
+        factors.emplace_back(name, (corner >> g & 1u) != 0 ? 1.0 + tn : 1.0 - tn);
+      }
     const double a =
         db_of_ratio(measure_netlist(scaled(first, factors), r.source_ohms, r.load_ohms).level /
                     measure_netlist(scaled(here, factors), r.source_ohms, r.load_ohms).level);
@@ -677,8 +692,9 @@ void measure_positions(SteppedDesign& d) {
     pos.error_db = pos.built_db - pos.target_db;
     d.worst_error_db = std::max(d.worst_error_db, std::fabs(pos.error_db));
     if (r.tolerance_pct) {
-      pos.built_range_db = pos.position == 1 ? Range{0.0, 0.0}
-                                             : attenuation_range(d, pos.position, *r.tolerance_pct);
+      pos.built_range_db =
+          pos.position == 1 ? Range{0.0, 0.0}
+                            : attenuation_range(d, pos.position, *r.tolerance_pct, r.stock.get());
       pos.tracking_db = pos.built_range_db->max - pos.built_range_db->min;
     }
   }
@@ -703,11 +719,12 @@ void check_deepening(SteppedDesign& d) {
 // the loss between equal Z is (A + B/Z)(C Z + D): it rises with every resistor along the line
 // and falls with every one across it, so its extremes lie at the two corners where every
 // resistor stands at the end that raises, or lowers, the loss.
-Range loss_range(const SteppedDesign& d, std::size_t setting, double tolerance_pct) {
-  const double t = tolerance_pct / 100.0;
+Range loss_range(const SteppedDesign& d, std::size_t setting, double tolerance_pct,
+                 const Stock* stock) {
   Netlist up = stepped_netlist(d, setting, false);
   Netlist down = up;
   for (std::size_t k = 0; k < up.parts.size(); ++k) {
+    const double t = part_tolerance(stock, up.parts[k].ohms, tolerance_pct);
     up.parts[k].ohms *= up.parts[k].shunt ? 1.0 - t : 1.0 + t;
     down.parts[k].ohms *= down.parts[k].shunt ? 1.0 + t : 1.0 - t;
   }
@@ -729,7 +746,8 @@ void measure_settings(SteppedDesign& d) {
     setting.zin_ohms = f.presented_zin_ohms;
     setting.zout_ohms = f.presented_zout_ohms;
     if (d.request.tolerance_pct) {
-      setting.built_range_db = loss_range(d, s + 1, *d.request.tolerance_pct);
+      setting.built_range_db =
+          loss_range(d, s + 1, *d.request.tolerance_pct, d.request.stock.get());
       setting.tracking_db = setting.built_range_db->max - setting.built_range_db->min;
     }
     d.worst_error_db = std::max(d.worst_error_db, std::fabs(setting.error_db));
@@ -741,19 +759,20 @@ void measure_settings(SteppedDesign& d) {
   }
 }
 
-// The widest range of any position or setting with every part within tolerance_pct.
+// The widest range of any position or setting with every part within tolerance_pct (the
+// stock's own tolerances left aside: the match asks which tolerance the parts should have).
 double worst_tracking_db(const SteppedDesign& d, double tolerance_pct) {
   double worst = 0.0;
   if (d.request.kind == SteppedKind::kSwitched) {
     for (std::size_t s = 1; s <= d.settings.size(); ++s) {
-      const Range r = loss_range(d, s, tolerance_pct);
+      const Range r = loss_range(d, s, tolerance_pct, nullptr);
       worst = std::max(worst, r.max - r.min);
     }
     return worst;
   }
   for (const SteppedPosition& p : d.positions) {
     if (p.mute || p.position == 1) continue;
-    const Range r = attenuation_range(d, p.position, tolerance_pct);
+    const Range r = attenuation_range(d, p.position, tolerance_pct, nullptr);
     worst = std::max(worst, r.max - r.min);
   }
   return worst;

@@ -85,6 +85,14 @@ std::string read_depths(const GivenOptions& given, std::string_view kind, Steppe
         return "--steps must rise, each figure above " +
                (p == 1 ? std::string("0 dB") : "the one before") + ", not " +
                plain_number(r.depth_db[p]);
+    // Each step the decimal difference of the figures as given: 0.3 less 0.29 is 0.01 dB.
+    for (std::size_t p = 1; p < r.depth_db.size(); ++p) {
+      const double step[] = {r.depth_db[p], -r.depth_db[p - 1]};
+      if (decimal_sum(step) < kMinStepDb)
+        return "--steps must rise by at least " + plain_number(kMinStepDb) +
+               " dB a step: position " + std::to_string(p + 1) + " lies less below position " +
+               std::to_string(p);
+    }
     if (r.depth_db.size() > kMaxPositions)
       return "--steps gives at most " + std::to_string(kMaxPositions - 1) +
              " positions after the first";

@@ -46,6 +46,16 @@ class Drawing {
   // and value beside it; an open one is left out, a wire drawn as one.
   void resistor(double x, double y, bool standing, double length, std::string_view name,
                 double ohms, double label_dx = 0.0) {
+    resistor(x, y, standing, length, name, ohms, value(ohms), label_dx);
+  }
+  // A volume control's resistor: a pair labelled with its two parts ("3000||110000").
+  void resistor(double x, double y, bool standing, double length, std::string_view name,
+                const ResistorChoice& c) {
+    if (exact_ || !c.pair) return resistor(x, y, standing, length, name, value_of(c));
+    resistor(x, y, standing, length, name, c.standard_ohms, pair_text(*c.pair) + " \u03a9");
+  }
+  void resistor(double x, double y, bool standing, double length, std::string_view name,
+                double ohms, const std::string& value_text, double label_dx = 0.0) {
     const double w = standing ? 2.4 : length, h = standing ? length : 2.4;
     if (std::isinf(ohms)) return;
     if (ohms == 0.0) {
@@ -54,7 +64,7 @@ class Drawing {
       out_ += "<rect x=\"" + svg_mm(x - w / 2) + "\" y=\"" + svg_mm(y - h / 2) + "\" width=\"" +
               svg_mm(w) + "\" height=\"" + svg_mm(h) + "\" class=\"r\"/>\n";
     }
-    const std::string label = std::string(name) + " " + value(ohms);
+    const std::string label = std::string(name) + " " + value_text;
     if (standing) {
       text(x - 2.5 + label_dx, y + 1.0, label, "value", "end");
     } else {
@@ -70,6 +80,7 @@ class Drawing {
   std::string value(double ohms) const {
     return ohms == 0.0 ? "wire" : svg_value_text(ohms, exact_) + " \u03a9";
   }
+  double value_of(const ResistorChoice& c) const { return exact_ ? c.exact_ohms : c.standard_ohms; }
   std::string page(const std::vector<std::string>& description) const {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
@@ -113,7 +124,7 @@ std::string lug_label(std::size_t deck, std::size_t position) {
 }
 
 // The string drawn downwards from the input, each tap with its contact of the switch.
-void draw_string(Drawing& g, const SteppedDesign& d, bool exact) {
+void draw_string(Drawing& g, const SteppedDesign& d) {
   const std::size_t n = d.resistors.size();
   const double pitch = std::min(kMaxRowPitch, (kLastRow - kFirstRow) / static_cast<double>(n + 1));
   const double x = kSeriesX;
@@ -122,8 +133,7 @@ void draw_string(Drawing& g, const SteppedDesign& d, bool exact) {
   for (std::size_t t = 0; t <= n; ++t) {
     const double y = kFirstRow + static_cast<double>(t) * pitch;
     if (t < n) {
-      g.resistor(x, y + pitch / 2, true, pitch * 0.55, "R" + std::to_string(t + 1),
-                 exact ? d.resistors[t].exact_ohms : d.resistors[t].standard_ohms);
+      g.resistor(x, y + pitch / 2, true, pitch * 0.55, "R" + std::to_string(t + 1), d.resistors[t]);
     }
     if (t < d.positions.size()) {
       g.dot(x, y);
@@ -139,7 +149,7 @@ void draw_string(Drawing& g, const SteppedDesign& d, bool exact) {
 
 // A row for each position: a ladder's series resistor from the input line to its contact and
 // its shunt to the ground line; a shunt control's one series resistor above them all.
-void draw_rows(Drawing& g, const SteppedDesign& d, bool exact) {
+void draw_rows(Drawing& g, const SteppedDesign& d) {
   const bool ladder = d.request.kind == SteppedKind::kLadder;
   const std::size_t n = d.positions.size();
   const double top = kFirstRow + (ladder ? 0.0 : kMaxRowPitch);
@@ -152,7 +162,7 @@ void draw_rows(Drawing& g, const SteppedDesign& d, bool exact) {
     g.text(kInputX - 4.0, kFirstRow + 0.8, "in", "position", "end");
     g.line(kInputX - 3.0, kFirstRow, kContactX, kFirstRow);
     const ResistorChoice& r1 = d.resistors[0];
-    g.resistor(kSeriesX, kFirstRow, false, 10.0, "R1", exact ? r1.exact_ohms : r1.standard_ohms);
+    g.resistor(kSeriesX, kFirstRow, false, 10.0, "R1", r1);
     g.dot(kContactX, kFirstRow);
     g.text(kContactX + 2.5, kFirstRow + 0.8, "C1, to the wiper (out)", "position");
   }
@@ -167,8 +177,7 @@ void draw_rows(Drawing& g, const SteppedDesign& d, bool exact) {
     if (ladder) {
       g.dot(kInputX, y);
       g.line(kInputX, y, kSeriesX - 5.0, y);
-      g.resistor(kSeriesX, y, false, 10.0, "RS" + number,
-                 exact ? p.series.exact_ohms : p.series.standard_ohms);
+      g.resistor(kSeriesX, y, false, 10.0, "RS" + number, p.series);
       g.line(kSeriesX + 5.0, y, kContactX, y);
     }
     g.dot(kContactX, y, "contact");
@@ -176,10 +185,9 @@ void draw_rows(Drawing& g, const SteppedDesign& d, bool exact) {
     // A ladder's series deck 1 and shunt deck 2 meet at the output; a shunt control's one deck.
     g.text(kContactX - 1.5, y - 1.0, lug_label(1, p.position), "value", "end");
     if (ladder) g.text(kContactX + 1.5, y - 1.0, lug_label(2, p.position), "value", "start");
-    const double shunt = exact ? p.shunt.exact_ohms : p.shunt.standard_ohms;
-    if (std::isinf(shunt)) continue;
+    if (std::isinf(g.value_of(p.shunt))) continue;
     g.line(kContactX, y, kShuntX - 5.0, y);
-    g.resistor(kShuntX, y, false, 10.0, "RP" + number, shunt);
+    g.resistor(kShuntX, y, false, 10.0, "RP" + number, p.shunt);
     g.line(kShuntX + 5.0, y, kGroundX, y);
     g.dot(kGroundX, y);
   }
@@ -224,9 +232,9 @@ std::string write_stepped_svg(const SteppedDesign& d, bool exact) {
   if (d.request.kind == SteppedKind::kSwitched) return svg_schematics(section_set(d, exact));
   Drawing g(exact);
   if (d.request.kind == SteppedKind::kSeries) {
-    draw_string(g, d, exact);
+    draw_string(g, d);
   } else {
-    draw_rows(g, d, exact);
+    draw_rows(g, d);
   }
   return g.page(description(d, exact));
 }

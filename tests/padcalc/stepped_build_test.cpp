@@ -17,6 +17,7 @@
 #include "nodal_driven.h"
 #include "padcalc/core/series.h"
 #include "padcalc/text/numbers.h"
+#include "sim_support.h"
 #include "stepped_support.h"
 
 namespace {
@@ -681,6 +682,39 @@ TEST(SteppedBuilt, TrackingAndTheLoosestToleranceForAMatchAgainstEveryCorner) {
                   ",\n  \"tolerance_for_match_pct\": " + padcalc::plain_number(*loosest) + ","),
         std::string::npos)
         << json.substr(0, 120);
+  }
+}
+
+// A stock row's tolerance is its parts' own: from a stock whose every row gives 5 %, the
+// tracking with --tolerance 1 is that of the same values all within 5 %.
+TEST(SteppedBuilt, TrackingTakesTheStockRowsOwnTolerance) {
+  sim_support::ScratchDir dir;
+  std::string own = "ohms,tolerance_pct\n", plain = "ohms\n";
+  for (int decade = 1; decade <= 10000; decade *= 10)
+    for (int mantissa : {10, 12, 15, 18, 22, 27, 33, 39, 47, 56, 68, 82}) {
+      const std::string ohms = padcalc::plain_number(mantissa * decade / 10.0);
+      own += ohms + ",5\n";
+      plain += ohms + "\n";
+    }
+  const std::string own_file = dir.file("own.csv"), plain_file = dir.file("plain.csv");
+  sim_support::write_file(own_file, own);
+  sim_support::write_file(plain_file, plain);
+  const std::vector<std::string> kControls[] = {
+      {"--stepped", "series", "--total", "10000", "--positions", "6", "--step", "4", "--load",
+       "47000"},
+      {"--stepped", "ladder", "--total", "10000", "--positions", "4", "--step", "6"},
+      {"--stepped", "switched", "--zin", "600", "--sections", "1,2,4", "--pad", "PI"},
+  };
+  for (const std::vector<std::string>& args : kControls) {
+    SCOPED_TRACE(args[1]);
+    const std::vector<Row> with_own =
+        csv_rows(run(with(args, {"--stock", own_file, "--tolerance", "1", "--format", "csv"})).out);
+    const std::vector<Row> all_five = csv_rows(
+        run(with(args, {"--stock", plain_file, "--tolerance", "5", "--format", "csv"})).out);
+    ASSERT_EQ(with_own.size(), all_five.size());
+    for (std::size_t p = 1; p < with_own.size(); ++p)
+      EXPECT_NEAR(cell(with_own[p], "tracking_db"), cell(all_five[p], "tracking_db"), 1e-12)
+          << p + 1;
   }
 }
 

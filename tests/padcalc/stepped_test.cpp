@@ -459,6 +459,10 @@ TEST(Stepped, BadInputGetsOneLineAndExit2) {
        "--step must be at least 0.01 dB, not -2"},
       {{"--stepped", "series", "--total", "10000", "--steps", "3,3"},
        "--steps must rise, each figure above the one before, not 3"},
+      {{"--stepped", "series", "--total", "10000", "--steps", "1e-300,2"},
+       "--steps must rise by at least 0.01 dB a step: position 2 lies less below position 1"},
+      {{"--stepped", "ladder", "--total", "10000", "--steps", "0.5,0.505,3"},
+       "--steps must rise by at least 0.01 dB a step: position 3 lies less below position 2"},
       {{"--stepped", "ladder", "--total", "10000", "--positions", "4", "--step", "3", "--load",
         "4700"},
        "the ladder cannot reach position 1 (0 dB) into --load 4700 ohms: the load must be at "
@@ -569,6 +573,12 @@ TEST(Stepped, BadInputGetsOneLineAndExit2) {
       {{"--stepped", "switched", "--zin", "600", "--sections", "1,2", "--format", "spice",
         "--position", "2.5"},
        "--position must be from 1 to 4 here"},
+      // A smallest part above the whole string: the kind reaches nothing, not -20 dB.
+      {{"--stepped", "series", "--total", "10", "--positions", "3", "--step", "1", "--min-part",
+        "100"},
+       "position 2 (1 dB) needs a part of 1.09 ohms, below --min-part 100 ohms; these steps "
+       "reach 0 dB at most (position 1), a series string of 10 ohms 0.0 dB with a last part of "
+       "100 ohms: a larger --total, --stepped ladder or --mute goes deeper"},
       {{"--stepped", "series", "--total", "10000", "--positions", "4", "--step", "42.9"},
        "position 4 would lie 128.7 dB down: at most 120 dB"},
   };

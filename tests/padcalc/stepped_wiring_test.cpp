@@ -171,6 +171,23 @@ TEST(SteppedWiring, WiredUpAtEveryPositionGivesThePrintedFigures) {
         const std::string name = "L" + std::to_string(deck) + "." + std::to_string(p);
         EXPECT_NE(svg.find(">" + name + "<"), std::string::npos) << name;
       }
+    // And labels each resistor with the parts it is soldered from, a pair with both of its.
+    for (const Wiring::Part& p : w.parts) {
+      if (p.ohms == 0.0) continue;
+      const std::string resistor = p.joint == "none" ? p.name : p.name.substr(0, p.name.size() - 1);
+      const std::size_t at = svg.find(">" + resistor + " ");
+      ASSERT_NE(at, std::string::npos) << resistor;
+      std::string label = svg.substr(at + resistor.size() + 2);
+      label = label.substr(0, label.find('<'));
+      for (char& c : label)
+        if (c == '+' || c == '|') c = ' ';
+      std::istringstream numbers(label);
+      std::vector<std::string> values;
+      for (std::string v; numbers >> v;) values.push_back(v);
+      EXPECT_NE(std::find(values.begin(), values.end(), padcalc::plain_number(p.ohms)),
+                values.end())
+          << p.name << ": " << label;
+    }
   }
 }
 
