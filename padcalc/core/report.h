@@ -145,6 +145,13 @@ void make_report(const Request& request, Report& rep);
 Figures ladder_figures(const Request& request, Pad pad, const std::array<double, 3>& ohms,
                        double target_loss_db);
 
+// The figures of a pad from the nodal solution of its netlist, the loss measured against the
+// request's.
+Figures nodal_figures_of(const Request& r, const Netlist& net);
+
+// The figures of a bridged pad built from R1 to R4.
+Figures bridged_figures(const Request& r, Pad pad, const std::array<double, 4>& ohms);
+
 // What the RF figures of a pad built so between the request's impedances come from.
 TwoPortMeasure two_port_of(const Request& request, const Figures& built);
 // The RF figures of the pad built from its exact values instead.
