@@ -2,22 +2,12 @@
 // and the power in its parts with the ratings they need.
 #pragma once
 
-#include <limits>
-
 #include "padcalc/core/figures.h"
 #include "padcalc/core/report.h"
 #include "padcalc/core/request.h"
 #include "padcalc/core/stock.h"
 
 namespace padcalc {
-
-// The figures of a pad that is not built: none.
-inline constexpr Figures kNotBuilt{
-    std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
-    std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
-    std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
-    std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
-    std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
 
 // A pad that is not built, its notes saying why: no values and no figures (with a level, only
 // the power into its input).

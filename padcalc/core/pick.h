@@ -46,4 +46,8 @@ struct BridgedPick {
 BridgedPick bridged_values(const Request& r, Pad pad, const std::array<double, 4>& exact,
                            Netlist& net);
 
+// How far a built pad misses: the largest of |loss error| over the loss tolerance and each
+// matched impedance's |error| over the impedance tolerance (1 is just within); inf if shorted.
+double miss_ratio(const Request& request, Pad pad, const Figures& built);
+
 }  // namespace padcalc

@@ -210,17 +210,6 @@ void add_rf_points(const Request& r, PadReport& p) {
 
 }  // namespace
 
-// The figures of a pad from the nodal solution of its netlist, the loss measured against the
-// request's.
-Figures nodal_figures_of(const Request& r, const Netlist& net) {
-  return figures_of(r, solve_nodes(net, r.zin_ohms, r.zout_ohms, NodalParts::kFigures), r.loss_db);
-}
-
-// The figures of a bridged pad built from R1 to R4.
-Figures bridged_figures(const Request& r, Pad pad, const std::array<double, 4>& ohms) {
-  return nodal_figures_of(r, pad_netlist({pad, ohms}));
-}
-
 RfPoint rf_point_of(const Request& r, const Netlist& netlist, bool symmetric, double hz) {
   const AcSolution a = solve_ac(netlist, *r.parasitics, hz, r.zin_ohms, r.zout_ohms);
   return rf_point(hz, a, r.zin_ohms, r.zout_ohms, symmetric);

@@ -145,13 +145,6 @@ void make_report(const Request& request, Report& rep);
 Figures ladder_figures(const Request& request, Pad pad, const std::array<double, 3>& ohms,
                        double target_loss_db);
 
-// The figures of a pad from the nodal solution of its netlist, the loss measured against the
-// request's.
-Figures nodal_figures_of(const Request& r, const Netlist& net);
-
-// The figures of a bridged pad built from R1 to R4.
-Figures bridged_figures(const Request& r, Pad pad, const std::array<double, 4>& ohms);
-
 // What the RF figures of a pad built so between the request's impedances come from.
 TwoPortMeasure two_port_of(const Request& request, const Figures& built);
 // The RF figures of the pad built from its exact values instead.
@@ -161,9 +154,5 @@ RfFigures exact_rf_figures(const Request& request, const PadReport& pad);
 // request's impedances; symmetric where the netlist is its own mirror between equal ones.
 RfPoint rf_point_of(const Request& request, const Netlist& netlist, bool symmetric,
                     double frequency_hz);
-
-// How far a built pad misses: the largest of |loss error| over the loss tolerance and each
-// matched impedance's |error| over the impedance tolerance (1 is just within); inf if shorted.
-double miss_ratio(const Request& request, Pad pad, const Figures& built);
 
 }  // namespace padcalc

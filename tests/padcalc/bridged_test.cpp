@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "nodal.h"
+#include "padcalc/core/pick.h"
 #include "padcalc/core/report.h"
 #include "padcalc/core/series.h"
 #include "padcalc/input/options.h"
