@@ -23,7 +23,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Why the exact values cannot be built, one note per resistor added to notes; none if they can.
 void add_unbuildable_values(const PadReport& p, std::vector<Note>& notes) {
   constexpr const char* kNames[] = {"R1", "R2", "R3", "R4"};
-  const std::array<double, 4> exact = values_of(p, true).ohms;
+  const std::array<double, 4>& exact = p.exact_ohms;
   for (std::size_t k = 0; k < 4; ++k) {
     const double v = exact[k];
     if (v >= 0.0 && v <= kMaxResistorOhms) continue;  // the usual case (NaN fails both)
@@ -73,7 +73,7 @@ void set_aside(const Request& r, PadReport& p) {
   p.status = PadStatus::kNotBuildable;
   p.netlist.nodes.clear();
   p.netlist.parts.clear();
-  p.standard_ohms = {kNaN, kNaN, kNaN};
+  p.standard_ohms = {kNaN, kNaN, kNaN, is_bridged(p.pad) ? kNaN : 0.0};
   p.built = kNotBuilt;
   if (r.level_dbm) {
     p.input_mw = std::pow(10.0, *r.level_dbm / 10.0);

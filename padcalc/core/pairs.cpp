@@ -45,7 +45,7 @@ void add_pairs(const Request& r, PadReport& p) {
   }
   std::array<double, 4> values{};
   double worst = 0.0;
-  const std::array<double, 4> exact = values_of(p, true).ohms;
+  const std::array<double, 4>& exact = p.exact_ohms;
   for (std::size_t k = 0; k < p.pairs.size(); ++k) {
     if (!has_resistor(p, k)) continue;
     p.pairs[k] = nearest_standard_pair(exact[k], r.series, r.stock.get());
@@ -59,9 +59,8 @@ void add_pairs(const Request& r, PadReport& p) {
     p.combined = kNotBuilt;
     return;
   }
-  p.combined = is_bridged(p.pad)
-                   ? bridged_figures(r, p.pad, values)
-                   : ladder_figures(r, p.pad, {values[0], values[1], values[2]}, p.target_loss_db);
+  p.combined = is_bridged(p.pad) ? bridged_figures(r, p.pad, values)
+                                 : ladder_figures(r, p.pad, values, p.target_loss_db);
 }
 
 }  // namespace padcalc

@@ -121,9 +121,12 @@ std::optional<Shortage> shortage_of(const Request& r, Pad pad, const std::array<
   return stock_shortage(*r.stock, std::span<const double>(parts.data(), specs.size()));
 }
 
-// The same of R1 to R3.
-std::optional<Shortage> shortage_of(const Request& r, Pad pad, const std::array<double, 3>& ohms) {
-  return shortage_of(r, pad, std::array<double, 4>{ohms[0], ohms[1], ohms[2], 0.0});
+std::array<double, 3> ladder_values(const std::array<double, 4>& ohms) {
+  return {ohms[0], ohms[1], ohms[2]};
+}
+
+std::array<double, 4> pad_values(const std::array<double, 3>& ladder_ohms) {
+  return {ladder_ohms[0], ladder_ohms[1], ladder_ohms[2], 0.0};
 }
 
 // The pad's standard values and their figures: of each value's two series neighbours the
@@ -132,9 +135,9 @@ std::optional<Shortage> shortage_of(const Request& r, Pad pad, const std::array<
 // With a stock that counts its parts only the combinations it holds enough parts for are
 // candidates; where it holds none, the shortage of the nearest values is returned.
 std::optional<Shortage> pick_best(const Request& r, PadReport& p) {
-  const std::array<Neighbours, 3> n = neighbours_of(p.exact_ohms, r);
+  const std::array<double, 3> exact = ladder_values(p.exact_ohms);
+  const std::array<Neighbours, 3> n = neighbours_of(exact, r);
   std::array<double, 3> nearest{};
-  const std::array<double, 3>& exact = p.exact_ohms;
   const bool twins = r3_twins_r1(p.pad);
   // R2 is R1's where the two are one value, as their neighbours are.
   for (std::size_t k = 0; k < 3; ++k)
@@ -142,13 +145,13 @@ std::optional<Shortage> pick_best(const Request& r, PadReport& p) {
                  : k == 2 && twins                  ? nearest[0]
                  : r.rounding == Rounding::kNearest ? nearer_standard(n[k], exact[k], r.stock.get())
                                                     : rounded(r, exact[k]);
-  p.standard_ohms = nearest;
-  const std::optional<Shortage> nearest_short = shortage_of(r, p.pad, nearest);
+  p.standard_ohms = pad_values(nearest);
+  const std::optional<Shortage> nearest_short = shortage_of(r, p.pad, p.standard_ohms);
   bool found = !nearest_short;  // a candidate the stock holds
   PickScore best;
   best.misses.fill(kInfinity);
   if (found) {
-    p.built = ladder_figures(r, p.pad, nearest, p.target_loss_db);
+    p.built = ladder_figures(r, p.pad, p.standard_ohms, p.target_loss_db);
     best = pick_score(r, p.pad, p.built);
   }
   bool other = false;  // another combination scores better
@@ -175,13 +178,13 @@ std::optional<Shortage> pick_best(const Request& r, PadReport& p) {
   std::array<double, 8> zin_misses;
   for (std::size_t i = 0; i < count; ++i) zin_misses[i] = zin_miss(r, p.pad, candidates[i]);
   for (std::size_t i = 0; i < count; ++i) {
-    if (r.stock && shortage_of(r, p.pad, candidates[i])) continue;
+    if (r.stock && shortage_of(r, p.pad, pad_values(candidates[i]))) continue;
     const PickScore score =
         pick_candidate(r, p.pad, candidates[i], zin_misses[i], p.target_loss_db, best.misses[0]);
     if (!found || ranks_before(score, best)) {
       found = true;
       best = score;
-      p.standard_ohms = candidates[i];
+      p.standard_ohms = pad_values(candidates[i]);
       other = true;
     }
   }

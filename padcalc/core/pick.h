@@ -21,8 +21,10 @@ double rounded(const Request& r, double ohms);
 // stock holds; none without a stock.
 std::optional<Shortage> shortage_of(const Request& r, Pad pad, const std::array<double, 4>& ohms);
 
-// The same of R1 to R3.
-std::optional<Shortage> shortage_of(const Request& r, Pad pad, const std::array<double, 3>& ohms);
+// A ladder pad's R1 to R3 as the ladder walk (circuit.h) takes them, from its values; and its
+// values from them, with no R4.
+std::array<double, 3> ladder_values(const std::array<double, 4>& ohms);
+std::array<double, 4> pad_values(const std::array<double, 3>& ladder_ohms);
 
 // The pad's standard values and their figures: of each value's two series neighbours the
 // combination with the best score; the nearest values unless another combination scores

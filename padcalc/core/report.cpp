@@ -80,15 +80,12 @@ void bridged_report(const Request& r, Pad pad, double voltage_ratio, PadReport& 
   p.pad = pad;
   p.target_loss_db = r.loss_db;
   const std::array<double, 4> exact = bridged_exact(pad, r.zin_ohms, voltage_ratio);
-  p.exact_ohms = {exact[0], exact[1], exact[2]};
-  p.r4_exact_ohms = exact[3];
+  p.exact_ohms = exact;
   if (set_aside_if_unbuildable(r, p)) return;
   const BridgedPick pick = bridged_values(r, pad, exact, p.netlist);
   if (pick.shortage) return set_aside_out_of_stock(r, *pick.shortage, p);
-  const std::array<double, 4>& values = pick.values;
-  p.standard_ohms = {values[0], values[1], values[2]};
-  p.r4_standard_ohms = values[3];
-  pad_netlist({pad, values}, p.netlist);
+  p.standard_ohms = pick.values;
+  pad_netlist({pad, p.standard_ohms}, p.netlist);
   // The pick's solution is the one solve_nodes gives: the same steps.
   p.built =
       pick.solution ? figures_of(r, *pick.solution, r.loss_db) : nodal_figures_of(r, p.netlist);
@@ -111,8 +108,7 @@ void ladder_report(const Request& r, PadReport& p) {
       return set_aside_out_of_stock(r, *shortage, p);
     p.built = ladder_figures(r, p.pad, p.standard_ohms, p.target_loss_db);
   }
-  const std::array<double, 3>& s = p.standard_ohms;
-  pad_netlist({p.pad, {s[0], s[1], s[2], 0.0}}, p.netlist);
+  pad_netlist({p.pad, p.standard_ohms}, p.netlist);
   judge(r, p);
   dissipation(r, p);
   p.spread = spread_of(r, p);
@@ -156,10 +152,10 @@ void one_resistor_report(const Request& r, Pad pad, PadReport& p) {
   const std::optional<double> ratio = one_resistor_ratio(r, pad);
   if (!ratio) {
     p.notes.push_back({NoteKind::kCannotGive, "R1", pad == Pad::kRShunt});
-    p.exact_ohms = {kNaN, 0.0, 0.0};
+    p.exact_ohms = {kNaN, 0.0, 0.0, 0.0};
     return set_aside(r, p);
   }
-  p.exact_ohms = {one_resistor_exact(r, pad, *ratio), 0.0, 0.0};
+  p.exact_ohms = {one_resistor_exact(r, pad, *ratio), 0.0, 0.0, 0.0};
   ladder_report(r, p);
 }
 
@@ -250,13 +246,6 @@ bool has_resistor(const PadReport& p, std::size_t position) {
   return !(p.pad == Pad::kL && position == 2);
 }
 
-PadValues values_of(const PadReport& p, bool exact) {
-  const std::array<double, 3>& r = exact ? p.exact_ohms : p.standard_ohms;
-  const double bridge = exact ? p.r4_exact_ohms : p.r4_standard_ohms;
-  return {
-      p.pad, {r[0], r[1], r[2], is_bridged(p.pad) ? bridge : 0.0}, p.status == PadStatus::kNoPad};
-}
-
 std::string_view status_name(PadStatus status) {
   constexpr std::string_view kNames[] = {"ok", "off_target", "shorted", "no_pad", "not_buildable"};
   return kNames[static_cast<std::size_t>(status)];
@@ -275,12 +264,13 @@ DesignDecision decide(const Request& request) {
   return decision;
 }
 
-Figures ladder_figures(const Request& r, Pad pad, const std::array<double, 3>& ohms,
+Figures ladder_figures(const Request& r, Pad pad, const std::array<double, 4>& ohms,
                        double target_loss_db) {
   const bool equal_impedances = !(r.zout_ohms < r.zin_ohms);  // as the engine decides the U pad
   // The ratios and impedances alone: the figures need no power shares and no netlist.
-  return figures_of(r, ladder_ratios(pad, ohms, equal_impedances, r.zin_ohms, r.zout_ohms),
-                    target_loss_db);
+  return figures_of(
+      r, ladder_ratios(pad, ladder_values(ohms), equal_impedances, r.zin_ohms, r.zout_ohms),
+      target_loss_db);
 }
 
 TwoPortMeasure two_port_of(const Request& r, const Figures& built) {
@@ -290,7 +280,7 @@ TwoPortMeasure two_port_of(const Request& r, const Figures& built) {
 
 RfFigures exact_rf_figures(const Request& r, const PadReport& p) {
   const Figures exact = is_bridged(p.pad)
-                            ? bridged_figures(r, p.pad, values_of(p, true).ohms)
+                            ? bridged_figures(r, p.pad, p.exact_ohms)
                             : ladder_figures(r, p.pad, p.exact_ohms, p.target_loss_db);
   return rf_figures(two_port_of(r, exact));
 }
@@ -338,7 +328,7 @@ void make_report(const Request& request, Report& rep) {
     }
     if (p.pad == Pad::kU && equal_impedances) {
       p.status = PadStatus::kNoPad;
-      p.standard_ohms = {0.0, 0.0, 0.0};
+      p.standard_ohms = {0.0, 0.0, 0.0, 0.0};
       p.built = ladder_figures(request, p.pad, p.standard_ohms, p.target_loss_db);
       p.notes.push_back({NoteKind::kNoUPad});
       pad_netlist({p.pad, {}, true}, p.netlist);

@@ -82,8 +82,10 @@ struct Note {
 
 struct PadReport {
   Pad pad = Pad::kT;
-  std::array<double, 3> exact_ohms{};     // R1 to R3 as the engine computes them
-  std::array<double, 3> standard_ohms{};  // the values the pad is built from (NaN: not built)
+  // R1 to R4 in the one shape of a pad's values (PadValues): R4 the bridged pads' bridge, 0 for
+  // the others, as are the values a pad has no resistor for.
+  std::array<double, 4> exact_ohms{};     // as the engine (or the bridged design) computes them
+  std::array<double, 4> standard_ohms{};  // the values the pad is built from (NaN: not built)
   PadStatus status = PadStatus::kOk;
   std::vector<Note> notes;      // why the status is not ok
   bool matches_output = true;   // false for the L pad: its Z(out) is not a target
@@ -106,9 +108,6 @@ struct PadReport {
   std::vector<double> resistor_rating_w;
   // With a tolerance: the range of each figure with every resistor anywhere within it.
   std::optional<PadSpread> spread;
-  // A bridged pad's R4, the bridge.
-  double r4_exact_ohms = std::numeric_limits<double>::quiet_NaN();
-  double r4_standard_ohms = std::numeric_limits<double>::quiet_NaN();
   // With --combine: the pair nearest each exact value, R1 to R4 (all zeros where the pad has
   // no such resistor), the figures of the pad built from the pairs, and the largest |error|
   // of its pairs in per cent (NaN for a pad without pairs).
@@ -131,10 +130,6 @@ struct Report {
 // one-resistor pads have R1 alone.
 bool has_resistor(const PadReport& p, std::size_t position);
 
-// The pad's exact or standard R1 to R4 in the one shape of a pad's values, as its netlist
-// takes them: R4 the bridged pads' bridge, 0 for the others.
-PadValues values_of(const PadReport& p, bool exact);
-
 // Everything for a request that decide() finds designable.
 Report make_report(const Request& request);
 // The same into rep, whose storage it reuses: a batch makes one report after another.
@@ -142,7 +137,7 @@ void make_report(const Request& request, Report& rep);
 
 // The figures of a ladder pad built from the given values, measured against the request: the
 // fast path of its solution (circuit.h).
-Figures ladder_figures(const Request& request, Pad pad, const std::array<double, 3>& ohms,
+Figures ladder_figures(const Request& request, Pad pad, const std::array<double, 4>& ohms,
                        double target_loss_db);
 
 // What the RF figures of a pad built so between the request's impedances come from.

@@ -486,8 +486,8 @@ void design_sections(SteppedDesign& d) {
     CascadeSection c;
     c.pad = r.pad;
     c.loss_db = loss;
-    c.exact_ohms = {p.exact_ohms[0], p.exact_ohms[1], p.exact_ohms[2], p.r4_exact_ohms};
-    c.start_ohms = {p.standard_ohms[0], p.standard_ohms[1], p.standard_ohms[2], p.r4_standard_ohms};
+    c.exact_ohms = p.exact_ohms;
+    c.start_ohms = p.standard_ohms;
     cascade.push_back(c);
   }
   const std::vector<std::array<double, 4>> standard = pick_cascade(
