@@ -13,6 +13,7 @@
 #include "padcalc/core/circuit.h"
 #include "padcalc/core/figures.h"
 #include "padcalc/core/netlist.h"
+#include "padcalc/core/pick_score.h"
 #include "padcalc/core/series.h"
 #include "padcalc/core/stock.h"
 #include "padcalc/core/topology.h"
@@ -23,13 +24,6 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
-// How a candidate of --pick best misses, to compare it with the others: first the figure
-// that misses most (miss_ratio), on a tie the next, then the last, each as its |error| over
-// its tolerance. The less the better, in that order.
-struct PickScore {
-  std::array<double, 3> misses{};  // largest first; the L pad's third 0
-};
 
 // Each figure's miss: |loss error| over the loss tolerance, |error| of Z(in) and of Z(out)
 // over the impedance tolerance (the L pad's Z(out), not matched, 0). A figure that is not a
@@ -43,21 +37,14 @@ std::array<double, 3> figure_misses(const Request& r, Pad pad, const Figures& b)
                                 : miss(std::fabs(b.presented_zout_error_pct) / r.z_tolerance_pct)};
 }
 
-// The score of a pad with the given figures: their misses, largest first.
+// The score of a pad with the given figures (pick_score.h): their misses, largest first, the
+// first the figure that misses most (miss_ratio); the L pad's third 0.
 PickScore pick_score(const Request& r, Pad pad, const Figures& b) {
   const auto [loss, zin, zout] = figure_misses(r, pad, b);
   // Ordered by minima and maxima, without branches: the candidates' order is anyone's guess.
   return {{std::max(loss, std::max(zin, zout)),
            std::max(std::min(loss, zin), std::min(std::max(loss, zin), zout)),
            std::min(loss, std::min(zin, zout))}};
-}
-
-// Whether a candidate ranks before the best so far: by their scores alone. Of candidates that
-// score the same the first stays, the nearest values before any other. (Candidates that tie
-// are mirror images, R1 and R2 swapped in a symmetric pad, and as near to the exact values: a
-// tie-break by that nearness changed no pick of millions of designs.)
-bool ranks_before(const PickScore& score, const PickScore& best) {
-  return score.misses < best.misses;
 }
 
 // How far the Z(in) of the pad built from the values misses, over the impedance tolerance.
