@@ -180,6 +180,9 @@ def cases():
                              "drawer.csv", "--format", fmt, "--level", "10"])
         add(f"stock-few-{fmt}", ["--zin", "600", "--zout", "150", "--loss", "20", "--stock",
                                  "few.csv", "--format", fmt, "--combine"])
+    add("ratings-stock", ["--zin", "600", "--zout", "600", "--loss", "10", "--stock",
+                          "drawer.csv", "--level", "30", "--format", "json"])
+    add("ratings-none", ["--zin", "600", "--zout", "150", "--loss", "20", "--level", "60"])
     add("stock-nearest", ["--zin", "600", "--zout", "600", "--loss", "6", "--stock",
                           "drawer.csv", "--pick", "nearest", "--tolerance", "1"])
     add("stock-bridged", ["--zin", "600", "--zout", "600", "--loss", "10", "--stock",
