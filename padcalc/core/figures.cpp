@@ -58,12 +58,12 @@ Figures plain_figures(const Solution& s) {
   return f;
 }
 
-Figures nodal_figures_of(const Request& r, const Netlist& net) {
+Figures figures_against_request(const Request& r, const Netlist& net) {
   return figures_of(r, solve_nodes(net, r.zin_ohms, r.zout_ohms, NodalParts::kFigures), r.loss_db);
 }
 
 Figures bridged_figures(const Request& r, Pad pad, const std::array<double, 4>& ohms) {
-  return nodal_figures_of(r, pad_netlist({pad, ohms}));
+  return figures_against_request(r, pad_netlist({pad, ohms}));
 }
 
 }  // namespace padcalc

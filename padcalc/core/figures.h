@@ -45,9 +45,11 @@ Figures figures_of(const Request& request, const Solution& solution, double targ
 // type and the errors NaN.
 Figures plain_figures(const Solution& solution);
 
-// The figures of a pad from the nodal solution of its netlist, the loss measured against the
-// request's.
-Figures nodal_figures_of(const Request& r, const Netlist& net);
+// The figures of a pad from the nodal solution of its netlist (solve_nodes, whatever its shape),
+// measured against the request: its loss against the request's, its impedances against the
+// request's. (nodal_figures in tolerance.h gives a netlist's figures between two impedances,
+// with no request and no errors.)
+Figures figures_against_request(const Request& r, const Netlist& net);
 
 // The figures of a bridged pad built from R1 to R4.
 Figures bridged_figures(const Request& r, Pad pad, const std::array<double, 4>& ohms);

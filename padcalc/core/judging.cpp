@@ -30,7 +30,7 @@ void add_unbuildable_values(const PadReport& p, std::vector<Note>& notes) {
     if (!has_resistor(p, k)) continue;
     Note note;
     note.part = kNames[k];
-    note.value = v;
+    note.ohms = v;
     if (!std::isfinite(v)) {
       note.kind = NoteKind::kNoFiniteValue;
     } else if (v < 0.0) {
@@ -56,11 +56,15 @@ void add_ratings(const Request& r, PadReport& p) {
     } else if (item != nullptr && item->rating_w) {
       p.resistor_rating_w.push_back(*item->rating_w);
       if (*item->rating_w < needed_w)
-        p.notes.push_back({NoteKind::kRatingShort, name, false, *item->rating_w, needed_w});
+        p.notes.push_back({.kind = NoteKind::kRatingShort,
+                           .part = name,
+                           .rating_w = *item->rating_w,
+                           .needed_w = needed_w});
     } else {
       const double rating_w = smallest_rating_w(r.rating, needed_w);
       p.resistor_rating_w.push_back(rating_w);
-      if (std::isnan(rating_w)) p.notes.push_back({NoteKind::kNoRating, name, false, needed_w});
+      if (std::isnan(rating_w))
+        p.notes.push_back({.kind = NoteKind::kNoRating, .part = name, .needed_w = needed_w});
     }
   }
 }
@@ -91,8 +95,10 @@ bool set_aside_if_unbuildable(const Request& r, PadReport& p) {
 
 // A pad the stock holds too few parts for: not built, its note naming the value it ran out of.
 void set_aside_out_of_stock(const Request& r, const Shortage& shortage, PadReport& p) {
-  p.notes.push_back({NoteKind::kOutOfStock, "", false, shortage.ohms, 0.0, false, shortage.needed,
-                     shortage.on_hand});
+  p.notes.push_back({.kind = NoteKind::kOutOfStock,
+                     .ohms = shortage.ohms,
+                     .needed = shortage.needed,
+                     .on_hand = shortage.on_hand});
   set_aside(r, p);
 }
 
@@ -109,13 +115,16 @@ void judge(const Request& r, PadReport& p) {
     // while neither arm is a wire there is no short, the bridge still reaches the load.
     if (parts[k].shunt && is_bridged(p.pad) && p.standard_ohms[0] != 0.0 &&
         p.standard_ohms[1] != 0.0) {
-      p.notes.push_back({NoteKind::kBridgeCarries, name, true, 0.0, 0.0, p.pad == Pad::kBridgedH});
+      p.notes.push_back({.kind = NoteKind::kBridgeCarries,
+                         .part = name,
+                         .shunt = true,
+                         .balanced = p.pad == Pad::kBridgedH});
       continue;
     }
-    p.notes.push_back({NoteKind::kRoundsToZero, name, parts[k].shunt, 0.0, 0.0});
+    p.notes.push_back({.kind = NoteKind::kRoundsToZero, .part = name, .shunt = parts[k].shunt});
   }
   const Figures& b = p.built;
-  if (b.presented_zin_ohms == 0.0) p.notes.push_back({NoteKind::kInputShort});
+  if (b.presented_zin_ohms == 0.0) p.notes.push_back({.kind = NoteKind::kInputShort});
   if (std::isinf(b.power_loss_db)) {
     p.status = PadStatus::kShorted;
     return;
@@ -123,12 +132,13 @@ void judge(const Request& r, PadReport& p) {
   bool misses = false;
   if (std::fabs(b.loss_error_db) > r.loss_tolerance_db) {
     misses = true;
-    p.notes.push_back({NoteKind::kLossOff, "", false, b.loss_db, b.loss_error_db});
+    p.notes.push_back(
+        {.kind = NoteKind::kLossOff, .loss_db = b.loss_db, .loss_error_db = b.loss_error_db});
   }
   const auto check = [&](NoteKind kind, double ohms, double error_pct) {
     if (!(std::fabs(error_pct) > r.z_tolerance_pct)) return;
     misses = true;
-    p.notes.push_back({kind, "", false, ohms, error_pct});
+    p.notes.push_back({.kind = kind, .ohms = ohms, .error_pct = error_pct});
   };
   if (p.matches_input) check(NoteKind::kZinOff, b.presented_zin_ohms, b.presented_zin_error_pct);
   if (p.matches_output)

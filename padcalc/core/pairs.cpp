@@ -54,8 +54,10 @@ void add_pairs(const Request& r, PadReport& p) {
   }
   p.worst_pair_error_pct = worst;
   if (const std::optional<Shortage> short_of = pairs_shortage(r, p); short_of) {
-    p.notes.push_back({NoteKind::kPairsOutOfStock, "", false, short_of->ohms, 0.0, false,
-                       short_of->needed, short_of->on_hand});
+    p.notes.push_back({.kind = NoteKind::kPairsOutOfStock,
+                       .ohms = short_of->ohms,
+                       .needed = short_of->needed,
+                       .on_hand = short_of->on_hand});
     p.combined = kNotBuilt;
     return;
   }

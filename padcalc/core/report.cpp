@@ -87,8 +87,8 @@ void bridged_report(const Request& r, Pad pad, double voltage_ratio, PadReport& 
   p.standard_ohms = pick.values;
   pad_netlist({pad, p.standard_ohms}, p.netlist);
   // The pick's solution is the one solve_nodes gives: the same steps.
-  p.built =
-      pick.solution ? figures_of(r, *pick.solution, r.loss_db) : nodal_figures_of(r, p.netlist);
+  p.built = pick.solution ? figures_of(r, *pick.solution, r.loss_db)
+                          : figures_against_request(r, p.netlist);
   judge(r, p);
   dissipation(r, p);
   p.spread = spread_of(r, p);
@@ -151,7 +151,7 @@ void one_resistor_report(const Request& r, Pad pad, PadReport& p) {
   p.target_loss_db = r.loss_db;
   const std::optional<double> ratio = one_resistor_ratio(r, pad);
   if (!ratio) {
-    p.notes.push_back({NoteKind::kCannotGive, "R1", pad == Pad::kRShunt});
+    p.notes.push_back({.kind = NoteKind::kCannotGive, .part = "R1", .shunt = pad == Pad::kRShunt});
     p.exact_ohms = {kNaN, 0.0, 0.0, 0.0};
     return set_aside(r, p);
   }
@@ -330,7 +330,7 @@ void make_report(const Request& request, Report& rep) {
       p.status = PadStatus::kNoPad;
       p.standard_ohms = {0.0, 0.0, 0.0, 0.0};
       p.built = ladder_figures(request, p.pad, p.standard_ohms, p.target_loss_db);
-      p.notes.push_back({NoteKind::kNoUPad});
+      p.notes.push_back({.kind = NoteKind::kNoUPad});
       pad_netlist({p.pad, {}, true}, p.netlist);
       dissipation(request, p);
       p.spread = spread_of(request, p);

@@ -49,35 +49,40 @@ std::string_view status_name(PadStatus status);  // "ok", "off_target", ...
 // Why a pad's status is not ok, one fact each.
 enum class NoteKind {
   kNoFiniteValue,    // part has no finite value: the loss is too close to the minimum
-  kNegative,         // part would be value ohms, below 0
-  kTooLarge,         // part would be value ohms, above kMaxResistorOhms
+  kNegative,         // part would be ohms, below 0
+  kTooLarge,         // part would be ohms, above kMaxResistorOhms
   kRoundsToZero,     // part rounds to 0 ohms in the series: a wire, or with shunt a short
   kBridgeCarries,    // a bridged pad's shunt part rounds to 0 ohms, neither arm: the arms then
                      // lie across the line and the bridge alone carries the signal, a PI (BT)
                      // or O (BH) pad
   kInputShort,       // the input is a short: no level can be fed
-  kLossOff,          // the loss misses by error dB, beyond the loss tolerance
-  kZinOff,           // Z(in) is value ohms, error % off Z(in), beyond the impedance tolerance
-  kZoutOff,          // Z(out) is value ohms, error % off Z(out), the same
+  kLossOff,          // the loss, loss_db, misses by loss_error_db, beyond the loss tolerance
+  kZinOff,           // Z(in) is ohms, error_pct off Z(in), beyond the impedance tolerance
+  kZoutOff,          // Z(out) is ohms, error_pct off Z(out), the same
   kNoUPad,           // between equal impedances no U pad, only a straight connection
-  kOutOfStock,       // no pick within the stock: of value ohms it needs needed, holds on_hand
+  kOutOfStock,       // no pick within the stock: of ohms it needs needed, holds on_hand
   kCannotGive,       // a one-resistor pad cannot give a loss of the request's type: a series
                      // resistor changes no current, a shunt no voltage
-  kNoRating,         // part needs a rating of value watts (inf: none survives the derating),
+  kNoRating,         // part needs a rating of needed_w (inf: none survives the derating),
                      // above every rating of the list
-  kRatingShort,      // part's stock rating, value watts, is below the error watts it needs
-  kPairsOutOfStock,  // the pairs need more of value ohms (needed) than the stock holds
+  kRatingShort,      // part's stock rating, rating_w, is below the needed_w it needs
+  kPairsOutOfStock,  // the pairs need more of ohms (needed) than the stock holds
 };
 
+// One fact, its figures each in a field of its own unit (see NoteKind for which kind has which).
 struct Note {
   NoteKind kind = NoteKind::kNoUPad;
-  const char* part = "";    // the resistor the note is about: "R1" to "R4"
-  bool shunt = false;       // with kRoundsToZero: the part lies across the line
-  double value = 0.0;       // the part's value or the impedance, in ohms
-  double error = 0.0;       // the loss error in dB, or the impedance's error in per cent
-  bool balanced = false;    // with kBridgeCarries: the pad is the bridged-H
-  std::size_t needed = 0;   // with kOutOfStock and kPairsOutOfStock: the parts of the value
-  std::size_t on_hand = 0;  // and those the stock holds
+  const char* part = "";       // the resistor the note is about: "R1" to "R4"
+  bool shunt = false;          // with kRoundsToZero and kCannotGive: the part lies across the line
+  bool balanced = false;       // with kBridgeCarries: the pad is the bridged-H
+  double ohms = 0.0;           // the part's value, or the impedance presented
+  double loss_db = 0.0;        // with kLossOff: the loss, in the terms of the type
+  double loss_error_db = 0.0;  // and how far it misses the target
+  double error_pct = 0.0;      // with kZinOff and kZoutOff: the impedance's error
+  double rating_w = 0.0;       // with kRatingShort: the part's stock rating
+  double needed_w = 0.0;       // with kNoRating and kRatingShort: the rating the part needs
+  std::size_t needed = 0;      // with kOutOfStock and kPairsOutOfStock: the parts of the value
+  std::size_t on_hand = 0;     // and those the stock holds
 };
 
 struct PadReport {
