@@ -50,6 +50,11 @@ FILES = {
     "equal.csv": batch_rows(2, 30, equal=True),
     "plain.csv": "zin,zout,loss\n600,150,20\n600,150,10\n600,600,6\n75,50,12\n",
     "bad.csv": "zin,zout,loss\n600,150,x\n600,700,20\n,,\n600,150,20,7\n",
+    "drawer.csv": "ohms,count,rating_w,tolerance_pct\n" + "".join(
+        f"{v},{2 if v > 2000 else 4},{0.25 if v <= 680 else 0.6},1\n"
+        for v in [10, 15, 22, 33, 47, 68, 100, 150, 220, 330, 470, 680, 1000, 1500, 2200,
+                  3300, 4700, 6800]),
+    "few.csv": "ohms,count\n10,1\n47,1\n100,2\n470,1\n1000,1\n",
 }
 
 DESIGNS = [
@@ -169,6 +174,37 @@ def cases():
                                              "--position", "5"])
     add("switched-unequal", ["--stepped", "switched", "--zin", "600", "--zout", "150",
                              "--sections", "1,2"])
+    # Stocks, one-resistor pads, parasitics.
+    for fmt in ["text", "csv", "json", "svg"]:
+        add(f"stock-{fmt}", ["--zin", "600", "--zout", "600", "--loss", "10", "--stock",
+                             "drawer.csv", "--format", fmt, "--level", "10"])
+        add(f"stock-few-{fmt}", ["--zin", "600", "--zout", "150", "--loss", "20", "--stock",
+                                 "few.csv", "--format", fmt, "--combine"])
+    add("ratings-stock", ["--zin", "600", "--zout", "600", "--loss", "10", "--stock",
+                          "drawer.csv", "--level", "30", "--format", "json"])
+    add("ratings-none", ["--zin", "600", "--zout", "150", "--loss", "20", "--level", "60"])
+    add("stock-nearest", ["--zin", "600", "--zout", "600", "--loss", "6", "--stock",
+                          "drawer.csv", "--pick", "nearest", "--tolerance", "1"])
+    add("stock-bridged", ["--zin", "600", "--zout", "600", "--loss", "10", "--stock",
+                          "few.csv", "--pad", "BT,BH", "--format", "csv"])
+    add("stock-stepped", ["--stepped", "ladder", "--total", "10000", "--positions", "8",
+                          "--step", "4", "--stock", "drawer.csv"])
+    add("stock-switched", ["--stepped", "switched", "--zin", "600", "--sections", "1,2,4",
+                           "--pad", "T", "--stock", "drawer.csv", "--format", "csv"])
+    for t in ["power", "voltage", "current", "volt-current"]:
+        for fmt in ["text", "csv", "json"]:
+            add(f"one-{t}-{fmt}", ["--zin", "600", "--zout", "150", "--loss", "6", "--pad",
+                                   "RSERIES,RSHUNT", "--type", t, "--format", fmt,
+                                   "--level", "0", "--tolerance", "1", "--combine"])
+    add("one-svg", ["--zin", "50", "--zout", "50", "--loss", "3", "--pad", "RSERIES,RSHUNT",
+                    "--format", "svg"])
+    for fmt in ["text", "csv", "json"]:
+        add(f"parasitics-{fmt}", ["--zin", "50", "--zout", "50", "--loss", "10",
+                                  "--parasitics", "5,0.5", "--freq", "1e6,1e8,1e9",
+                                  "--format", fmt])
+    add("parasitics-ts", ["--zin", "75", "--zout", "50", "--loss", "10", "--parasitics",
+                          "2,0.2", "--freq", "1e6:1e9:4", "--format", "touchstone", "--pad",
+                          "PI"])
     # Errors and plain requests.
     add("none", [])
     add("help", ["--help"])

@@ -1,9 +1,12 @@
 #include "padcalc/core/figures.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
+#include "padcalc/core/circuit.h"
 #include "padcalc/core/netlist.h"
+#include "padcalc/core/pad.h"
 #include "padcalc/core/request.h"
 
 namespace padcalc {
@@ -53,6 +56,14 @@ Figures plain_figures(const Solution& s) {
   f.presented_zin_error_pct = f.presented_zout_error_pct = kNaN;
   f.voltage_ratio = s.voltage_ratio;
   return f;
+}
+
+Figures figures_against_request(const Request& r, const Netlist& net) {
+  return figures_of(r, solve_nodes(net, r.zin_ohms, r.zout_ohms, NodalParts::kFigures), r.loss_db);
+}
+
+Figures bridged_figures(const Request& r, Pad pad, const std::array<double, 4>& ohms) {
+  return figures_against_request(r, pad_netlist({pad, ohms}));
 }
 
 }  // namespace padcalc

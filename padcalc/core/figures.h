@@ -2,7 +2,11 @@
 // presents, from the solution of its netlist, measured against a request.
 #pragma once
 
+#include <array>
+#include <limits>
+
 #include "padcalc/core/netlist.h"
+#include "padcalc/core/pad.h"
 #include "padcalc/core/request.h"
 
 namespace padcalc {
@@ -22,6 +26,12 @@ struct Figures {
   double voltage_ratio = 1.0;  // V(in) / V(load), of which voltage_loss_db is the decibels
 };
 
+// The figures of a pad that is not built: none.
+inline constexpr Figures kNotBuilt = [] {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  return Figures{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
+}();
+
 // (actual - target) in per cent of target.
 inline double percent_error(double actual, double target) {
   return (actual - target) / target * 100.0;
@@ -34,5 +44,14 @@ Figures figures_of(const Request& request, const Solution& solution, double targ
 // The losses and impedances of a solution alone, with no request: the loss in the terms of a
 // type and the errors NaN.
 Figures plain_figures(const Solution& solution);
+
+// The figures of a pad from the nodal solution of its netlist (solve_nodes, whatever its shape),
+// measured against the request: its loss against the request's, its impedances against the
+// request's. (nodal_figures in tolerance.h gives a netlist's figures between two impedances,
+// with no request and no errors.)
+Figures figures_against_request(const Request& r, const Netlist& net);
+
+// The figures of a bridged pad built from R1 to R4.
+Figures bridged_figures(const Request& r, Pad pad, const std::array<double, 4>& ohms);
 
 }  // namespace padcalc

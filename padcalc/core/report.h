@@ -49,41 +49,48 @@ std::string_view status_name(PadStatus status);  // "ok", "off_target", ...
 // Why a pad's status is not ok, one fact each.
 enum class NoteKind {
   kNoFiniteValue,    // part has no finite value: the loss is too close to the minimum
-  kNegative,         // part would be value ohms, below 0
-  kTooLarge,         // part would be value ohms, above kMaxResistorOhms
+  kNegative,         // part would be ohms, below 0
+  kTooLarge,         // part would be ohms, above kMaxResistorOhms
   kRoundsToZero,     // part rounds to 0 ohms in the series: a wire, or with shunt a short
   kBridgeCarries,    // a bridged pad's shunt part rounds to 0 ohms, neither arm: the arms then
                      // lie across the line and the bridge alone carries the signal, a PI (BT)
                      // or O (BH) pad
   kInputShort,       // the input is a short: no level can be fed
-  kLossOff,          // the loss misses by error dB, beyond the loss tolerance
-  kZinOff,           // Z(in) is value ohms, error % off Z(in), beyond the impedance tolerance
-  kZoutOff,          // Z(out) is value ohms, error % off Z(out), the same
+  kLossOff,          // the loss, loss_db, misses by loss_error_db, beyond the loss tolerance
+  kZinOff,           // Z(in) is ohms, error_pct off Z(in), beyond the impedance tolerance
+  kZoutOff,          // Z(out) is ohms, error_pct off Z(out), the same
   kNoUPad,           // between equal impedances no U pad, only a straight connection
-  kOutOfStock,       // no pick within the stock: of value ohms it needs needed, holds on_hand
+  kOutOfStock,       // no pick within the stock: of ohms it needs needed, holds on_hand
   kCannotGive,       // a one-resistor pad cannot give a loss of the request's type: a series
                      // resistor changes no current, a shunt no voltage
-  kNoRating,         // part needs a rating of value watts (inf: none survives the derating),
+  kNoRating,         // part needs a rating of needed_w (inf: none survives the derating),
                      // above every rating of the list
-  kRatingShort,      // part's stock rating, value watts, is below the error watts it needs
-  kPairsOutOfStock,  // the pairs need more of value ohms (needed) than the stock holds
+  kRatingShort,      // part's stock rating, rating_w, is below the needed_w it needs
+  kPairsOutOfStock,  // the pairs need more of ohms (needed) than the stock holds
 };
 
+// One fact, its figures each in a field of its own unit (see NoteKind for which kind has which).
 struct Note {
   NoteKind kind = NoteKind::kNoUPad;
-  const char* part = "";    // the resistor the note is about: "R1" to "R4"
-  bool shunt = false;       // with kRoundsToZero: the part lies across the line
-  double value = 0.0;       // the part's value or the impedance, in ohms
-  double error = 0.0;       // the loss error in dB, or the impedance's error in per cent
-  bool balanced = false;    // with kBridgeCarries: the pad is the bridged-H
-  std::size_t needed = 0;   // with kOutOfStock and kPairsOutOfStock: the parts of the value
-  std::size_t on_hand = 0;  // and those the stock holds
+  const char* part = "";       // the resistor the note is about: "R1" to "R4"
+  bool shunt = false;          // with kRoundsToZero and kCannotGive: the part lies across the line
+  bool balanced = false;       // with kBridgeCarries: the pad is the bridged-H
+  double ohms = 0.0;           // the part's value, or the impedance presented
+  double loss_db = 0.0;        // with kLossOff: the loss, in the terms of the type
+  double loss_error_db = 0.0;  // and how far it misses the target
+  double error_pct = 0.0;      // with kZinOff and kZoutOff: the impedance's error
+  double rating_w = 0.0;       // with kRatingShort: the part's stock rating
+  double needed_w = 0.0;       // with kNoRating and kRatingShort: the rating the part needs
+  std::size_t needed = 0;      // with kOutOfStock and kPairsOutOfStock: the parts of the value
+  std::size_t on_hand = 0;     // and those the stock holds
 };
 
 struct PadReport {
   Pad pad = Pad::kT;
-  std::array<double, 3> exact_ohms{};     // R1 to R3 as the engine computes them
-  std::array<double, 3> standard_ohms{};  // the values the pad is built from (NaN: not built)
+  // R1 to R4 in the one shape of a pad's values (PadValues): R4 the bridged pads' bridge, 0 for
+  // the others, as are the values a pad has no resistor for.
+  std::array<double, 4> exact_ohms{};     // as the engine (or the bridged design) computes them
+  std::array<double, 4> standard_ohms{};  // the values the pad is built from (NaN: not built)
   PadStatus status = PadStatus::kOk;
   std::vector<Note> notes;      // why the status is not ok
   bool matches_output = true;   // false for the L pad: its Z(out) is not a target
@@ -106,9 +113,6 @@ struct PadReport {
   std::vector<double> resistor_rating_w;
   // With a tolerance: the range of each figure with every resistor anywhere within it.
   std::optional<PadSpread> spread;
-  // A bridged pad's R4, the bridge.
-  double r4_exact_ohms = std::numeric_limits<double>::quiet_NaN();
-  double r4_standard_ohms = std::numeric_limits<double>::quiet_NaN();
   // With --combine: the pair nearest each exact value, R1 to R4 (all zeros where the pad has
   // no such resistor), the figures of the pad built from the pairs, and the largest |error|
   // of its pairs in per cent (NaN for a pad without pairs).
@@ -131,10 +135,6 @@ struct Report {
 // one-resistor pads have R1 alone.
 bool has_resistor(const PadReport& p, std::size_t position);
 
-// The pad's exact or standard R1 to R4 in the one shape of a pad's values, as its netlist
-// takes them: R4 the bridged pads' bridge, 0 for the others.
-PadValues values_of(const PadReport& p, bool exact);
-
 // Everything for a request that decide() finds designable.
 Report make_report(const Request& request);
 // The same into rep, whose storage it reuses: a batch makes one report after another.
@@ -142,7 +142,7 @@ void make_report(const Request& request, Report& rep);
 
 // The figures of a ladder pad built from the given values, measured against the request: the
 // fast path of its solution (circuit.h).
-Figures ladder_figures(const Request& request, Pad pad, const std::array<double, 3>& ohms,
+Figures ladder_figures(const Request& request, Pad pad, const std::array<double, 4>& ohms,
                        double target_loss_db);
 
 // What the RF figures of a pad built so between the request's impedances come from.
@@ -154,9 +154,5 @@ RfFigures exact_rf_figures(const Request& request, const PadReport& pad);
 // request's impedances; symmetric where the netlist is its own mirror between equal ones.
 RfPoint rf_point_of(const Request& request, const Netlist& netlist, bool symmetric,
                     double frequency_hz);
-
-// How far a built pad misses: the largest of |loss error| over the loss tolerance and each
-// matched impedance's |error| over the impedance tolerance (1 is just within); inf if shorted.
-double miss_ratio(const Request& request, Pad pad, const Figures& built);
 
 }  // namespace padcalc

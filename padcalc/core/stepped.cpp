@@ -148,7 +148,7 @@ std::pair<std::vector<double>, Miss> improved_string(
         const double before = string_ohms[i];
         string_ohms[i] = c;
         const Miss miss = string_miss(problem, string_ohms);
-        if (miss < best) {
+        if (ranks_before(miss.score(), best.score())) {
           best = miss;
           changed = true;
         } else {
@@ -194,7 +194,8 @@ std::vector<double> pick_string(SteppedDesign& d, const std::vector<double>& exa
   const StringProblem problem{r.source_ohms, r.load_ohms, r.depth_db};
   auto a = improved_string(problem, nearest, cands);
   auto b = improved_string(problem, compensated, cands);
-  std::vector<double> best = b.second < a.second ? std::move(b.first) : std::move(a.first);
+  std::vector<double> best =
+      ranks_before(b.second.score(), a.second.score()) ? std::move(b.first) : std::move(a.first);
   if (n > kMaxProvenStringPositions) return best;
   d.proven_best = true;
   return best_string(problem, neighbours, std::move(best));
@@ -344,7 +345,7 @@ void pick_reference_and_positions(SteppedDesign& d) {
     for (double shunt : shunt_cands) {
       const Miss miss =
           pick_positions(d, series, level_of(series, shunt, r.source_ohms, r.load_ohms));
-      if (miss < best) {
+      if (ranks_before(miss.score(), best.score())) {
         best = miss;
         chosen = {series, shunt};
       }
@@ -488,8 +489,8 @@ void design_sections(SteppedDesign& d) {
     CascadeSection c;
     c.pad = r.pad;
     c.loss_db = loss;
-    c.exact_ohms = {p.exact_ohms[0], p.exact_ohms[1], p.exact_ohms[2], p.r4_exact_ohms};
-    c.start_ohms = {p.standard_ohms[0], p.standard_ohms[1], p.standard_ohms[2], p.r4_standard_ohms};
+    c.exact_ohms = p.exact_ohms;
+    c.start_ohms = p.standard_ohms;
     cascade.push_back(c);
   }
   const std::vector<std::array<double, 4>> standard = pick_cascade(

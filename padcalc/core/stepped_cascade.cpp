@@ -152,7 +152,7 @@ std::vector<std::array<double, 4>> pick_cascade(const std::vector<CascadeSection
           if (c == pick[i]) continue;
           current[i] = chains[i][c];
           const Miss m = search.miss(current);
-          if (m < here) {
+          if (ranks_before(m.score(), here.score())) {
             here = m;
             pick[i] = c;
             changed = true;
@@ -161,7 +161,7 @@ std::vector<std::array<double, 4>> pick_cascade(const std::vector<CascadeSection
           }
         }
     }
-    if (start == 0 || here < best) {
+    if (start == 0 || ranks_before(here.score(), best.score())) {
       best = here;
       best_pick = pick;
     }

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <optional>
 
+#include "padcalc/core/pick_score.h"
+
 namespace padcalc::stepped_model {
 
 inline double db_of_ratio(double ratio) {
@@ -29,14 +31,12 @@ inline double level_of(double upper_ohms, double lower_ohms, double source_ohms,
   return parallel_ohms / (source_ohms + upper_ohms + parallel_ohms);
 }
 
-// How far a set of positions misses: the worst |error|, then the sum of the squares, compared
-// in that order.
+// How far a set of positions misses: the worst |error|, then the sum of the squares, ranked in
+// that order by the one score of every pick.
 struct Miss {
   double worst_db = 0.0;
   double squares = 0.0;
-  bool operator<(const Miss& o) const {
-    return worst_db < o.worst_db || (worst_db == o.worst_db && squares < o.squares);
-  }
+  PickScore score() const { return {{worst_db, squares, 0.0}}; }
   void add(double error_db) {
     worst_db = std::max(worst_db, std::fabs(error_db));
     squares += error_db * error_db;

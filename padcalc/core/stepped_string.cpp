@@ -87,7 +87,7 @@ class StringSearch {
   void descend(std::size_t next, Interval fits) {
     if (next == 0) {
       const Miss miss = string_miss(p_, chosen_);
-      if (miss < best_miss_) {
+      if (ranks_before(miss.score(), best_miss_.score())) {
         best_miss_ = miss;
         best_ = chosen_;
         note_best();

@@ -241,8 +241,8 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
     }
     if (layout.bridged) {
       if (is_bridged(p.pad)) {
-        row.number(p.r4_exact_ohms);
-        row.number(p.r4_standard_ohms);
+        row.number(p.exact_ohms[3]);
+        row.number(p.standard_ohms[3]);
       } else {
         row.text(",,");
       }

@@ -47,7 +47,9 @@ PadSet pad_set_of(const Report& rep, bool exact_values) {
   set.exact_values = exact_values;
   for (const PadReport& p : rep.pads) {
     WrittenPad v;
-    static_cast<PadValues&>(v) = values_of(p, set.exact_values);
+    v.pad = p.pad;
+    v.ohms = set.exact_values ? p.exact_ohms : p.standard_ohms;
+    v.no_pad = p.status == PadStatus::kNoPad;
     v.built = p.status != PadStatus::kNotBuildable;
     // The status and notes concern the pad built from the standard values.
     if (!set.exact_values || !v.built) {
@@ -95,10 +97,7 @@ TouchstoneTwoPort touchstone_network(const Report& report, bool exact_values) {
 // The netlist of the file's pad: as built, or from its exact values.
 Netlist file_netlist(const PadReport& p, bool exact_values) {
   if (!exact_values) return p.netlist;
-  const std::array<double, 3>& e = p.exact_ohms;
-  return pad_netlist({p.pad,
-                      {e[0], e[1], e[2], is_bridged(p.pad) ? p.r4_exact_ohms : 0.0},
-                      p.status == PadStatus::kNoPad});
+  return pad_netlist({p.pad, p.exact_ohms, p.status == PadStatus::kNoPad});
 }
 
 }  // namespace

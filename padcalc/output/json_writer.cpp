@@ -19,11 +19,10 @@ namespace padcalc {
 namespace {
 
 // R1 to R3 and, for a bridged pad, R4 as one array.
-void write_values(JsonWriter& json, const char* name, const std::array<double, 3>& values,
-                  bool bridged, double r4_ohms, bool try_short) {
+void write_values(JsonWriter& json, const char* name, const std::array<double, 4>& values,
+                  bool bridged, bool try_short) {
   json.key(name).begin_array();
-  for (double v : values) json.number(v, try_short);
-  if (bridged) json.number(r4_ohms, try_short);
+  for (std::size_t k = 0; k < (bridged ? 4u : 3u); ++k) json.number(values[k], try_short);
   json.end_array();
 }
 
@@ -34,8 +33,8 @@ void write_pad(JsonWriter& json, const Request& q, const PadReport& p) {
   json.field("pad", pad_text(p.pad)).field("status", status_name(p.status));
   // Exact values and measured figures are seldom short decimals.
   const bool bridged = is_bridged(p.pad);
-  write_values(json, "exact_ohms", p.exact_ohms, bridged, p.r4_exact_ohms, false);
-  write_values(json, "standard_ohms", p.standard_ohms, bridged, p.r4_standard_ohms, true);
+  write_values(json, "exact_ohms", p.exact_ohms, bridged, false);
+  write_values(json, "standard_ohms", p.standard_ohms, bridged, true);
   for (const PadField& f : pad_fields()) json.field(f.name, f.value(p), f.often_short);
   if (q.level_dbm) {
     json.field("input_mw", p.input_mw).field("load_mw", p.load_mw);

@@ -138,13 +138,13 @@ std::string cell(Style style, double v) {
 // not built.
 std::string standard_cell(const PadReport& p, std::size_t position) {
   if (!has_resistor(p, position)) return "-";
-  const double v = values_of(p, false).ohms[position];
+  const double v = p.standard_ohms[position];
   return std::isnan(v) ? "n/a" : plain_number(v);
 }
 
 std::string exact_value_cell(const PadReport& p, std::size_t position) {
   if (!has_resistor(p, position)) return "-";
-  return cell(Style::kExact, values_of(p, true).ohms[position]);
+  return cell(Style::kExact, p.exact_ohms[position]);
 }
 
 // The bridged pads' R1 to R4, exact and standard, a row each.

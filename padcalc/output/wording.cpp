@@ -24,8 +24,8 @@ std::string value_text(double ohms) {
 // "Z(in) 612.345 ohms, +2.058 % off 600 ohms, beyond 1 %".
 std::string impedance_miss(const char* name, const Note& n, double target_ohms,
                            double tolerance_pct) {
-  return std::string(name) + " " + fixed_text(n.value, 3) + " ohms, " +
-         fixed_text(n.error, 3, true) + " % off " + ohms_text(target_ohms) + ", beyond " +
+  return std::string(name) + " " + fixed_text(n.ohms, 3) + " ohms, " +
+         fixed_text(n.error_pct, 3, true) + " % off " + ohms_text(target_ohms) + ", beyond " +
          plain_number(tolerance_pct) + " %";
 }
 
@@ -51,9 +51,9 @@ std::string note_text(const Request& r, const Note& n) {
     case NoteKind::kNoFiniteValue:
       return part + " has no finite value (the loss is too close to the minimum)";
     case NoteKind::kNegative:
-      return part + " would be negative (" + value_text(n.value) + ")";
+      return part + " would be negative (" + value_text(n.ohms) + ")";
     case NoteKind::kTooLarge:
-      return part + " would be " + value_text(n.value) + ", above the largest value built (" +
+      return part + " would be " + value_text(n.ohms) + ", above the largest value built (" +
              value_text(kMaxResistorOhms) + ")";
     case NoteKind::kRoundsToZero:
       return part + " rounds to 0 ohms in " + series_table(r.series).name +
@@ -65,33 +65,33 @@ std::string note_text(const Request& r, const Note& n) {
                          : ": the arms lie across the line and the bridge alone carries the "
                            "signal, a PI pad");
     case NoteKind::kLossOff:
-      return "loss off by " + fixed_text(n.error, 3, true) + " dB, beyond the tolerance of " +
-             plain_number(r.loss_tolerance_db) + " dB";
+      return "loss off by " + fixed_text(n.loss_error_db, 3, true) +
+             " dB, beyond the tolerance of " + plain_number(r.loss_tolerance_db) + " dB";
     case NoteKind::kZinOff:
       return impedance_miss("Z(in)", n, r.zin_ohms, r.z_tolerance_pct);
     case NoteKind::kZoutOff:
       return impedance_miss("Z(out)", n, r.zout_ohms, r.z_tolerance_pct);
     case NoteKind::kOutOfStock:
-      return "no pick within the stock, which ran out of " + value_text(n.value) +
+      return "no pick within the stock, which ran out of " + value_text(n.ohms) +
              " (the pad needs " + std::to_string(n.needed) + ", the stock holds " +
              std::to_string(n.on_hand) + ")";
     case NoteKind::kPairsOutOfStock:
-      return "no pad of pairs: the stock ran out of " + value_text(n.value) + " (the pairs need " +
+      return "no pad of pairs: the stock ran out of " + value_text(n.ohms) + " (the pairs need " +
              std::to_string(n.needed) + ", the stock holds " + std::to_string(n.on_hand) + ")";
     case NoteKind::kCannotGive:
       return n.shunt ? "a shunt resistor changes no voltage: it gives no voltage loss"
                      : "a series resistor changes no current: it gives no current loss";
     case NoteKind::kNoRating:
-      if (std::isinf(n.value))
+      if (std::isinf(n.needed_w))
         return part + " has no rating: at " + plain_number(r.rating.ambient_c) +
                " C the derating leaves nothing of any rating";
-      return part + " needs " + watts_text(n.value) + " (with a margin of " +
+      return part + " needs " + watts_text(n.needed_w) + " (with a margin of " +
              plain_number(r.rating.margin) + " at " + plain_number(r.rating.ambient_c) +
              " C), above every rating of the list";
     case NoteKind::kRatingShort:
-      return part + " is rated " + watts_text(n.value) + " in the stock but needs " +
-             watts_text(n.error) + " (with a margin of " + plain_number(r.rating.margin) + " at " +
-             plain_number(r.rating.ambient_c) + " C)";
+      return part + " is rated " + watts_text(n.rating_w) + " in the stock but needs " +
+             watts_text(n.needed_w) + " (with a margin of " + plain_number(r.rating.margin) +
+             " at " + plain_number(r.rating.ambient_c) + " C)";
     case NoteKind::kInputShort:
     case NoteKind::kNoUPad:
       break;  // fixed_note_text

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "nodal.h"
+#include "padcalc/core/pick.h"
 #include "padcalc/core/report.h"
 #include "padcalc/core/series.h"
 #include "padcalc/input/options.h"
@@ -159,8 +160,7 @@ TEST(BridgedPads, ReportedFiguresMatchTheSolver) {
       const std::string what = std::string(padcalc::pad_name(p.pad)) + " " + z + " ohms " + loss +
                                " dB " + types[i % 4] + " " + series[i % 6];
       if (p.status == padcalc::PadStatus::kNotBuildable) continue;
-      const std::array<double, 4> r = {p.standard_ohms[0], p.standard_ohms[1], p.standard_ohms[2],
-                                       p.r4_standard_ohms};
+      const std::array<double, 4>& r = p.standard_ohms;
       const double z0 = parsed.request.zin_ohms;
       const Figures want = measure(drawn(p.pad, r), z0, z0);
       EXPECT_NEAR(p.built.power_loss_db, 10.0 * std::log10(want.power_ratio), 1e-9) << what;
@@ -311,8 +311,7 @@ TEST(BridgedPick, EqualsTheSearchOverEveryCombination) {
     const padcalc::Report rep = padcalc::make_report(q);
     for (const padcalc::PadReport& p : rep.pads) {
       if (p.status == padcalc::PadStatus::kNotBuildable) continue;
-      const std::array<double, 4> exact = {p.exact_ohms[0], p.exact_ohms[1], p.exact_ohms[2],
-                                           p.r4_exact_ohms};
+      const std::array<double, 4>& exact = p.exact_ohms;
       // The misses, largest first, then the distance from the exact values.
       const auto rank = [&](const std::array<double, 4>& r) {
         const padcalc::Solution s =
@@ -349,7 +348,7 @@ TEST(BridgedPick, EqualsTheSearchOverEveryCombination) {
       EXPECT_EQ(p.standard_ohms[0], best[0]);
       EXPECT_EQ(p.standard_ohms[1], best[1]);
       EXPECT_EQ(p.standard_ohms[2], best[2]);
-      EXPECT_EQ(p.r4_standard_ohms, best[3]);
+      EXPECT_EQ(p.standard_ohms[3], best[3]);
       EXPECT_EQ(padcalc::miss_ratio(q, p.pad, p.built), best_miss);
     }
   }

@@ -28,8 +28,8 @@ using padcalc::Pick;
 using padcalc::Series;
 
 // Each pad as drawn (pad_circuits.h); the U pad between equal impedances a straight wire.
-Circuit circuit_of(Pad pad, const std::array<double, 3>& r, bool equal_impedances) {
-  return padcalc_test::drawn_pad(pad, {r[0], r[1], r[2], 0.0}, pad == Pad::kU && equal_impedances);
+Circuit circuit_of(Pad pad, const std::array<double, 4>& r, bool equal_impedances) {
+  return padcalc_test::drawn_pad(pad, r, pad == Pad::kU && equal_impedances);
 }
 
 // The three losses of a solved circuit, dB.

@@ -116,7 +116,7 @@ TEST(CombinePairs, PadsBuiltFromPairsMeetTheirTargets) {
       ASSERT_EQ(p.pairs.size(), padcalc::is_bridged(p.pad) ? 4u : 3u) << what;
       double pad_worst = 0.0;
       for (std::size_t k = 0; k < p.pairs.size(); ++k) {
-        const double exact = k < 3 ? p.exact_ohms[k] : p.r4_exact_ohms;
+        const double exact = p.exact_ohms[k];
         if (!padcalc::has_resistor(p, k)) {
           EXPECT_EQ(p.pairs[k].first_ohms, 0.0) << what;
           continue;

@@ -197,9 +197,7 @@ TEST(ToleranceSpread, PowerLossRangeHoldsWhatPartsWithinTheToleranceGive) {
           p.status == padcalc::PadStatus::kNoPad)
         continue;
       SCOPED_TRACE(testing::Message() << padcalc::pad_name(p.pad) << " design " << design);
-      const Bench bench{padcalc_test::drawn_pad(p.pad, {p.standard_ohms[0], p.standard_ohms[1],
-                                                        p.standard_ohms[2], p.r4_standard_ohms}),
-                        q.zin_ohms, q.zout_ohms};
+      const Bench bench{padcalc_test::drawn_pad(p.pad, p.standard_ohms), q.zin_ohms, q.zout_ohms};
       std::vector<double> low, high;  // a wire stays a wire
       for (const nodal::Branch& branch : bench.circuit.branches) {
         low.push_back(branch.ohms * (1.0 - *q.tolerance_pct / 100.0));

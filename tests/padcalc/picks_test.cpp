@@ -106,12 +106,10 @@ TEST(Pick, EqualMissesGoToTheNextFigureAndDecimalTiesDown) {
     SCOPED_TRACE(std::string(c.args) + " " + padcalc::pad_name(c.pad));
     const padcalc::Report rep = report_for(c.args);
     const padcalc::PadReport& p = pad_of(rep, c.pad);
-    const std::array<double, 4> got = {p.standard_ohms[0], p.standard_ohms[1], p.standard_ohms[2],
-                                       padcalc::is_bridged(p.pad) ? p.r4_standard_ohms : 0.0};
-    EXPECT_EQ(got, c.standard_ohms);
+    EXPECT_EQ(p.standard_ohms, c.standard_ohms);
     const double zin_ohms = rep.request.zin_ohms;
-    const nodal::Nodal n =
-        nodal::evaluate(padcalc_test::drawn_pad(c.pad, got), zin_ohms, rep.request.zout_ohms);
+    const nodal::Nodal n = nodal::evaluate(padcalc_test::drawn_pad(c.pad, p.standard_ohms),
+                                           zin_ohms, rep.request.zout_ohms);
     const double zin_error_pct = (n.zin_ohms - zin_ohms) / zin_ohms * 100.0;
     if (c.zin_error_pct > 0.0) {
       EXPECT_LT(std::fabs(zin_error_pct), c.zin_error_pct);
@@ -165,7 +163,7 @@ TEST(Pick, NoCombinationRanksBeforeThePick) {
       for (std::size_t k = 0; k < 3; ++k)
         n[k] = padcalc::series_neighbours(p.exact_ohms[k], q.series);
       for (unsigned mask = 0; mask < 8; ++mask) {
-        std::array<double, 3> values{};
+        std::array<double, 4> values{};
         for (std::size_t k = 0; k < 3; ++k) values[k] = (mask >> k) & 1u ? n[k].upper : n[k].lower;
         if (p.pad == Pad::kU && values[2] != values[0]) continue;
         if (values == p.standard_ohms) continue;
@@ -332,7 +330,7 @@ TEST(BridgedPads, AShuntOfZeroOhmsSaysWhatThePadIs) {
     if (c.status == padcalc::PadStatus::kShorted) continue;
     ASSERT_EQ(p.standard_ohms[2], 0.0);
     const std::array<double, 4> r = {p.standard_ohms[0], p.standard_ohms[1], 0.0,
-                                     p.r4_standard_ohms};
+                                     p.standard_ohms[3]};
     const nodal::Nodal n =
         nodal::evaluate(without_shunt(c.pad, r), rep.request.zin_ohms, rep.request.zout_ohms);
     EXPECT_NEAR(p.built.power_loss_db, 10.0 * std::log10(n.p_in / n.p_load), 1e-9);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "padcalc/cli.h"
+#include "padcalc/core/pick.h"
 #include "padcalc/core/series.h"
 #include "padcalc/input/options.h"
 #include "padcalc/output/wording.h"

@@ -376,10 +376,10 @@ TEST(Sweep, LossAloneIsAHandbookTable) {
                               padcalc::plain_number(t.standard_ohms[2]).c_str()));
     EXPECT_EQ(all[46 + static_cast<std::size_t>(loss)],
               padcalc::format("%7d %12.4f %12.4f %9s %9s %9s %9s", loss, bt.exact_ohms[2],
-                              bt.r4_exact_ohms, padcalc::plain_number(bt.standard_ohms[0]).c_str(),
+                              bt.exact_ohms[3], padcalc::plain_number(bt.standard_ohms[0]).c_str(),
                               padcalc::plain_number(bt.standard_ohms[1]).c_str(),
                               padcalc::plain_number(bt.standard_ohms[2]).c_str(),
-                              padcalc::plain_number(bt.r4_standard_ohms).c_str()));
+                              padcalc::plain_number(bt.standard_ohms[3]).c_str()));
   }
 }
 

@@ -75,8 +75,7 @@ Expected expected(const padcalc::Request& q, const padcalc::PadReport& p, bool e
     return {std::isinf(b.power_loss_db), b.power_loss_db, b.voltage_loss_db, b.current_loss_db,
             b.presented_zin_ohms};
   }
-  const std::array<double, 4> bridged = {p.exact_ohms[0], p.exact_ohms[1], p.exact_ohms[2],
-                                         p.r4_exact_ohms};
+  const std::array<double, 4>& bridged = p.exact_ohms;
   const padcalc::Solution b =
       padcalc::is_bridged(p.pad)
           ? padcalc::solve_nodes(padcalc::pad_netlist({p.pad, bridged}), q.zin_ohms, q.zout_ohms)

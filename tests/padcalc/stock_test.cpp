@@ -168,8 +168,7 @@ TEST(StockPick, IsTheBestOfTheStocksNeighboursItHoldsPartsFor) {
       SCOPED_TRACE(std::to_string(c.zin_ohms) + " " + std::to_string(c.zout_ohms) + " " +
                    std::to_string(c.loss_db) + " " + padcalc::pad_name(p.pad));
       if (p.status == padcalc::PadStatus::kNoPad) continue;
-      const std::array<double, 4> exact = {p.exact_ohms[0], p.exact_ohms[1], p.exact_ohms[2],
-                                           p.r4_exact_ohms};
+      const std::array<double, 4>& exact = p.exact_ohms;
       const std::array<int, 4> per = parts_per_value(p.pad);
       bool buildable = true;  // on its exact values
       for (std::size_t k = 0; k < 4; ++k)
@@ -199,9 +198,7 @@ TEST(StockPick, IsTheBestOfTheStocksNeighboursItHoldsPartsFor) {
         continue;
       }
       ASSERT_NE(p.status, padcalc::PadStatus::kNotBuildable);
-      const std::array<double, 4> built = {
-          p.standard_ohms[0], p.standard_ohms[1], p.standard_ohms[2],
-          std::isnan(p.r4_standard_ohms) ? 0.0 : p.r4_standard_ohms};
+      const std::array<double, 4>& built = p.standard_ohms;
       for (std::size_t k = 0; k < 4; ++k)
         if (per[k] > 0) {
           EXPECT_TRUE(std::find(choices[k].begin(), choices[k].end(), built[k]) != choices[k].end())
