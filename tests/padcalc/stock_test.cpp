@@ -258,7 +258,7 @@ TEST(StockCounts, AreNeverExceeded) {
         if (note.kind == padcalc::NoteKind::kOutOfStock ||
             note.kind == padcalc::NoteKind::kPairsOutOfStock) {
           EXPECT_LT(note.on_hand, note.needed);
-          EXPECT_TRUE(counts.count(note.value)) << "not a value of the stock: " << note.value;
+          EXPECT_TRUE(counts.count(note.ohms)) << "not a value of the stock: " << note.ohms;
         }
     }
   }
@@ -310,7 +310,7 @@ TEST(StockPairs, TooFewPartsForAnyPairNameAValueOfTheStock) {
       return n.kind == padcalc::NoteKind::kPairsOutOfStock;
     });
     ASSERT_NE(note, p.notes.end()) << c.stock;
-    EXPECT_EQ(note->value, c.ohms) << c.stock;
+    EXPECT_EQ(note->ohms, c.ohms) << c.stock;
     EXPECT_GE(note->needed, 2u) << c.stock;
     EXPECT_EQ(note->on_hand, 1u) << c.stock;
   }
