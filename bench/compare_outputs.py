@@ -182,6 +182,20 @@ def cases():
         add(f"stepped-{kind}-tol-csv", base + ["--tolerance", "5", "--format", "csv"])
         add(f"stepped-{kind}-bench", base + ["--format", "spice", "--spice-bench",
                                              "--position", "3", "--load", "100000"])
+    base = ["--stepped", "ladder", "--total", "10000", "--positions", "8", "--step", "4"]
+    for fmt in ["text", "csv", "json"]:
+        add(f"stepped-combine-{fmt}", base + ["--combine", "--format", fmt])
+        add(f"stepped-channels-{fmt}", ["--stepped", "shunt", "--total", "10000",
+                                        "--positions", "8", "--step", "4", "--channels", "2",
+                                        "--source-volts", "2", "--format", fmt])
+        add(f"stepped-match-{fmt}", ["--stepped", "series", "--total", "10000", "--positions",
+                                     "8", "--step", "4", "--match", "0.1", "--format", fmt])
+        add(f"stepped-min-part-{fmt}", base + ["--min-part", "100", "--format", fmt])
+        add(f"stepped-stock-{fmt}", base + ["--stock", "drawer.csv", "--format", fmt])
+        add(f"switched-level-{fmt}", ["--stepped", "switched", "--zin", "600", "--sections",
+                                      "1,2,4", "--pad", "T", "--level", "10", "--tolerance",
+                                      "1", "--format", fmt])
+    add("stepped-noheader", base + ["--format", "csv", "--no-header"])
     add("stepped-ladder-low", ["--stepped", "ladder", "--total", "10000", "--positions", "8",
                                "--step", "4", "--load", "100"])
     for pad in ["T", "PI", "BT"]:
