@@ -200,15 +200,18 @@ void pad_field_cell(RowBuffer& row, RowSource& s, std::size_t) {
 template <std::size_t K>
 void at_frequency_cell(RowBuffer& row, RowSource& s, std::size_t) {
   constexpr PadField f = kPadFields[K];
-  if constexpr (f.at_frequency != nullptr)
-    row.number(s.point != nullptr ? f.at_frequency(*s.point) : kNoFigure, false);
+  if constexpr (f.at_frequency != nullptr) {
+    row.number(s.point != nullptr ? s.point->*f.at_frequency : kNoFigure, false);
+  } else if constexpr (f.wave_at_frequency != nullptr) {
+    row.number(s.point != nullptr ? (s.point->s.*f.wave_at_frequency).real() : kNoFigure, false);
+  }
 }
 
 template <std::size_t K>
-void at_frequency_imaginary_cell(RowBuffer& row, RowSource& s, std::size_t) {
+void wave_imaginary_cell(RowBuffer& row, RowSource& s, std::size_t) {
   constexpr PadField f = kPadFields[K];
-  if constexpr (f.at_frequency_imaginary != nullptr)
-    row.number(s.point != nullptr ? f.at_frequency_imaginary(*s.point) : kNoFigure, false);
+  if constexpr (f.wave_at_frequency != nullptr)
+    row.number(s.point != nullptr ? (s.point->s.*f.wave_at_frequency).imag() : kNoFigure, false);
 }
 
 // Each pad field's column, and with parasitics in its place the figure at the row's frequency
@@ -220,13 +223,13 @@ constexpr auto pad_field_columns(std::index_sequence<K...>) {
   (
       [&] {
         constexpr PadField f = kPadFields[K];
-        const bool rf = f.at_frequency != nullptr;
-        const bool wave = f.at_frequency_imaginary != nullptr;
+        const bool wave = f.wave_at_frequency != nullptr;
+        const bool rf = wave || f.at_frequency != nullptr;
         columns[at++] = {f.name, {}, rf ? Columns::kPlain : Columns::kAll, &pad_field_cell<K>};
         columns[at++] = {f.name, wave ? "_re" : "", rf ? Columns::kRf : Columns::kNever,
                          &at_frequency_cell<K>};
         columns[at++] = {f.name, "_im", wave ? Columns::kRf : Columns::kNever,
-                         &at_frequency_imaginary_cell<K>};
+                         &wave_imaginary_cell<K>};
       }(),
       ...);
   return columns;

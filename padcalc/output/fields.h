@@ -2,6 +2,7 @@
 // columns.
 #pragma once
 
+#include <complex>
 #include <cstddef>
 #include <iterator>
 #include <limits>
@@ -21,11 +22,11 @@ struct PadField {
   // An earlier field (its index) that this one often equals: the other side's figure, the
   // same number for a symmetric pad between equal impedances; -1 for none.
   int often_as = -1;
-  // With parasitics, the figure at a row's frequency in its place: its number, or a wave's
-  // real and imaginary parts (csv's columns NAME_re and NAME_im); null for a figure that does
-  // not depend on the frequency.
-  double (*at_frequency)(const RfPoint&) = nullptr;
-  double (*at_frequency_imaginary)(const RfPoint&) = nullptr;
+  // With parasitics, the figure at a row's frequency in its place: its number, or a wave
+  // (its real and imaginary parts, csv's columns NAME_re and NAME_im); none for a figure that
+  // does not depend on the frequency.
+  double RfPoint::*at_frequency = nullptr;
+  std::complex<double> ComplexSParameters::*wave_at_frequency = nullptr;
 };
 std::span<const PadField> pad_fields();
 inline constexpr std::size_t kPadFieldCount = 17;  // of pad_fields
@@ -52,25 +53,19 @@ inline constexpr PadField kPadFields[] = {
     {"presented_zout_error_pct",
      [](const PadReport& p) { return p.built.presented_zout_error_pct; }, false, 6},
     {"return_loss_in_db", [](const PadReport& p) { return p.rf.return_loss_in_db; }, false, -1,
-     [](const RfPoint& r) { return r.return_loss_in_db; }},
+     &RfPoint::return_loss_in_db},
     {"return_loss_out_db", [](const PadReport& p) { return p.rf.return_loss_out_db; }, false, 9,
-     [](const RfPoint& r) { return r.return_loss_out_db; }},
-    {"vswr_in", [](const PadReport& p) { return p.rf.vswr_in; }, false, -1,
-     [](const RfPoint& r) { return r.vswr_in; }},
-    {"vswr_out", [](const PadReport& p) { return p.rf.vswr_out; }, false, 11,
-     [](const RfPoint& r) { return r.vswr_out; }},
-    {"s11", [](const PadReport& p) { return p.rf.s.s11; }, false, -1,
-     [](const RfPoint& r) { return r.s.s11.real(); },
-     [](const RfPoint& r) { return r.s.s11.imag(); }},
-    {"s21", [](const PadReport& p) { return p.rf.s.s21; }, false, -1,
-     [](const RfPoint& r) { return r.s.s21.real(); },
-     [](const RfPoint& r) { return r.s.s21.imag(); }},
-    {"s12", [](const PadReport& p) { return p.rf.s.s12; }, false, 14,
-     [](const RfPoint& r) { return r.s.s12.real(); },
-     [](const RfPoint& r) { return r.s.s12.imag(); }},
-    {"s22", [](const PadReport& p) { return p.rf.s.s22; }, false, 13,
-     [](const RfPoint& r) { return r.s.s22.real(); },
-     [](const RfPoint& r) { return r.s.s22.imag(); }},
+     &RfPoint::return_loss_out_db},
+    {"vswr_in", [](const PadReport& p) { return p.rf.vswr_in; }, false, -1, &RfPoint::vswr_in},
+    {"vswr_out", [](const PadReport& p) { return p.rf.vswr_out; }, false, 11, &RfPoint::vswr_out},
+    {"s11", [](const PadReport& p) { return p.rf.s.s11; }, false, -1, nullptr,
+     &ComplexSParameters::s11},
+    {"s21", [](const PadReport& p) { return p.rf.s.s21; }, false, -1, nullptr,
+     &ComplexSParameters::s21},
+    {"s12", [](const PadReport& p) { return p.rf.s.s12; }, false, 14, nullptr,
+     &ComplexSParameters::s12},
+    {"s22", [](const PadReport& p) { return p.rf.s.s22; }, false, 13, nullptr,
+     &ComplexSParameters::s22},
 };
 
 static_assert(std::size(kPadFields) == kPadFieldCount);
