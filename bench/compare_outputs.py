@@ -55,6 +55,9 @@ FILES = {
         for v in [10, 15, 22, 33, 47, 68, 100, 150, 220, 330, 470, 680, 1000, 1500, 2200,
                   3300, 4700, 6800]),
     "few.csv": "ohms,count\n10,1\n47,1\n100,2\n470,1\n1000,1\n",
+    "decades.csv": "ohms,count,rating_w,tolerance_pct\n" + "".join(
+        f"{v * m},{2 if v * m >= 3300 else 4},{0.25 if v * m <= 680 else 0.6},1\n"
+        for m in [10, 100, 1000] for v in [1, 1.5, 2.2, 3.3, 4.7, 6.8]),
 }
 
 DESIGNS = [
@@ -115,6 +118,30 @@ def cases():
                                     t, "--format", fmt, "--level", "10"])
         add(f"deep-{t}-veldran", ["--zin", "75", "--zout", "50", "--loss", "30", "--type", t,
                                   "--rounding", "veldran"])
+    # Stock, parts of real size, the one-resistor pads and power ratings.
+    for d, design in enumerate(DESIGNS[:3]):
+        for fmt in ["text", "csv", "json", "svg", "spice"]:
+            add(f"d{d}-stock-{fmt}", design + ["--stock", "drawer.csv", "--format", fmt,
+                                               "--level", "10"])
+            add(f"d{d}-rparts-{fmt}", design + ["--pad", "RSERIES,RSHUNT", "--format", fmt])
+        for fmt in ["text", "csv", "json"]:
+            add(f"d{d}-parasitics-{fmt}", design + ["--parasitics", "0.5,0.05", "--freq",
+                                                    "1e6,1e8,1e10", "--format", fmt])
+            add(f"d{d}-rating-{fmt}", design + ["--level", "30", "--ratings",
+                                                "0.125,0.25,0.5,1,2", "--format", fmt])
+        add(f"d{d}-parasitics-tol", design + ["--parasitics", "1,0.1", "--freq",
+                                              "1e7:1e10:dec3", "--tolerance", "1",
+                                              "--level", "0", "--format", "csv"])
+        add(f"d{d}-rparts-all", design + ["--pad", "T,RSERIES,RSHUNT", "--level", "0",
+                                          "--combine", "--tolerance", "2", "--format", "csv"])
+    add("rparts-bridged", ["--zin", "600", "--zout", "600", "--loss", "10", "--pad",
+                           "BT,BH,RSERIES,RSHUNT", "--level", "0", "--combine", "--tolerance",
+                           "2", "--format", "csv"])
+    add("batch-stock", ["--batch", "mixed.csv", "--format", "csv", "--stock", "drawer.csv"])
+    add("batch-parasitics", ["--batch", "plain.csv", "--format", "csv", "--parasitics",
+                             "0.5,0.05", "--freq", "1e6,1e9"])
+    add("batch-rparts", ["--batch", "plain.csv", "--format", "csv", "--pad", "RSERIES,RSHUNT",
+                         "--level", "4"])
     # Sweeps.
     add("sweep-loss", ["--zin", "600", "--zout", "600", "--loss", "3,6,10,20", "--pad", "T"])
     add("sweep-handbook", ["--zin", "600", "--zout", "150", "--loss", "12:30:2"])
@@ -160,6 +187,20 @@ def cases():
         add(f"stepped-{kind}-tol-csv", base + ["--tolerance", "5", "--format", "csv"])
         add(f"stepped-{kind}-bench", base + ["--format", "spice", "--spice-bench",
                                              "--position", "3", "--load", "100000"])
+    base = ["--stepped", "ladder", "--total", "10000", "--positions", "8", "--step", "4"]
+    for fmt in ["text", "csv", "json"]:
+        add(f"stepped-combine-{fmt}", base + ["--combine", "--format", fmt])
+        add(f"stepped-channels-{fmt}", ["--stepped", "shunt", "--total", "10000",
+                                        "--positions", "8", "--step", "4", "--channels", "2",
+                                        "--source-volts", "2", "--format", fmt])
+        add(f"stepped-match-{fmt}", ["--stepped", "series", "--total", "10000", "--positions",
+                                     "8", "--step", "4", "--match", "0.1", "--format", fmt])
+        add(f"stepped-min-part-{fmt}", base + ["--min-part", "100", "--format", fmt])
+        add(f"stepped-stock-{fmt}", base + ["--stock", "drawer.csv", "--format", fmt])
+        add(f"switched-level-{fmt}", ["--stepped", "switched", "--zin", "600", "--sections",
+                                      "1,2,4", "--pad", "T", "--level", "10", "--tolerance",
+                                      "1", "--format", fmt])
+    add("stepped-noheader", base + ["--format", "csv", "--no-header"])
     add("stepped-ladder-low", ["--stepped", "ladder", "--total", "10000", "--positions", "8",
                                "--step", "4", "--load", "100"])
     for pad in ["T", "PI", "BT"]:

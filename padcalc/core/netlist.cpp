@@ -515,7 +515,7 @@ void pad_netlist(const PadValues& values, Netlist& n) {
     part.a = spec.a;
     part.b = spec.b;
     part.ohms = values.ohms[spec.value];
-    part.shunt = spec.shunt;
+    part.shunt = spec.shunt();
   }
   n.in_hi = t.in_hi;
   n.in_lo = t.in_lo;

@@ -1,18 +1,19 @@
-// The csv form of a report: one row per pad, and the rows of a batch or a sweep.
+// The csv form of a report: one row per pad, and the rows of a batch or a sweep, every
+// column one row of the table of columns (its header and how its cell is written).
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <iterator>
 #include <limits>
-#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
-#include "padcalc/core/ascii.h"
 #include "padcalc/core/bridged.h"
 #include "padcalc/core/combine.h"
 #include "padcalc/core/report.h"
 #include "padcalc/output/fields.h"
-#include "padcalc/output/rf_writers.h"
 #include "padcalc/output/wording.h"
 #include "padcalc/output/writers.h"
 #include "padcalc/text/numbers.h"
@@ -96,11 +97,369 @@ void put_notes(RowBuffer& row, const Request& q, const PadReport& p) {
 // A figure there is none of (written "nan", as every such figure of csv).
 constexpr double kNoFigure = std::numeric_limits<double>::quiet_NaN();
 
-// A figure at the row's frequency: its number, or a wave's real and imaginary parts; none
-// without a point.
-void put_rf_field(RowBuffer& row, const RfField& f, const RfPoint* point) {
-  row.number(point != nullptr ? f.real(*point) : kNoFigure, false);
-  if (f.imaginary != nullptr) row.number(point != nullptr ? f.imaginary(*point) : kNoFigure, false);
+// What the cells of a row are written from: the report, its pad and, with parasitics, the
+// frequency; and where the figures a twin may copy stand (the row's cells are written in
+// order, so each is there before its twin reads it).
+struct RowSource {
+  const Report& report;
+  const CsvLayout& layout;
+  std::string_view prefix;
+  std::string_view min_loss;  // its comma and number, the same on every row
+  bool level = false;         // the design has a level (a batch's layout may have one)
+  const PadReport* pad = nullptr;
+  std::size_t frequency = 0;       // with parasitics, the index of the row's frequency
+  const RfPoint* point = nullptr;  // the pad's figures there, none for a pad not built
+  RowBuffer::Written r1_exact{};
+  RowBuffer::Written r1_standard{};
+  std::array<RowBuffer::Written, kPadFieldCount> fields{};
+};
+
+// The layouts a column is in.
+enum class Columns : unsigned char {
+  kAll,
+  kNever,
+  kPlain,  // without parasitics
+  kRf,
+  kLevel,
+  kBridged,
+  kBridgedLevel,
+  kCombine,
+  kSpread,
+};
+
+bool holds(const CsvLayout& layout, Columns columns) {
+  switch (columns) {
+    case Columns::kAll:
+      return true;
+    case Columns::kNever:
+      return false;
+    case Columns::kPlain:
+      return !layout.rf;
+    case Columns::kRf:
+      return layout.rf;
+    case Columns::kLevel:
+      return layout.level;
+    case Columns::kBridged:
+      return layout.bridged;
+    case Columns::kBridgedLevel:
+      return layout.bridged && layout.level;
+    case Columns::kCombine:
+      return layout.combine;
+    case Columns::kSpread:
+      return layout.spread;
+  }
+  return false;
+}
+
+// A column of csv: its header (name, then suffix) and how its cell is written, its comma
+// before it, from a row's source; index is the field, resistor or pair the cell writes.
+using Cell = void (*)(RowBuffer&, RowSource&, std::size_t index);
+struct CsvColumn {
+  std::string_view name;
+  std::string_view suffix;
+  Columns in = Columns::kAll;
+  Cell cell = nullptr;
+  std::size_t index = 0;
+};
+
+// Exact values and measured figures are seldom short decimals. Between equal impedances R2 is
+// often R1, and a figure at the output the one at the input: their text is copied.
+void exact_cell(RowBuffer& row, RowSource& s, std::size_t k) {
+  const double ohms = s.pad->exact_ohms[k];
+  if (k == 0) {
+    s.r1_exact = row.number(ohms, false);
+  } else if (k == 1) {
+    row.number(ohms, s.r1_exact, false);
+  } else {
+    row.number(ohms, false);
+  }
+}
+
+void standard_cell(RowBuffer& row, RowSource& s, std::size_t k) {
+  const double ohms = s.pad->standard_ohms[k];
+  if (k == 0) {
+    s.r1_standard = row.number(ohms);
+  } else if (k == 1) {
+    row.number(ohms, s.r1_standard);
+  } else {
+    row.number(ohms);
+  }
+}
+
+template <std::size_t K>
+void pad_field_cell(RowBuffer& row, RowSource& s, std::size_t) {
+  constexpr PadField f = kPadFields[K];
+  if constexpr (f.often_as < 0) {
+    s.fields[K] = row.number(f.value(*s.pad), f.often_short);
+  } else {
+    s.fields[K] =
+        row.number(f.value(*s.pad), s.fields[static_cast<std::size_t>(f.often_as)], f.often_short);
+  }
+}
+
+template <std::size_t K>
+void at_frequency_cell(RowBuffer& row, RowSource& s, std::size_t) {
+  constexpr PadField f = kPadFields[K];
+  if constexpr (f.at_frequency != nullptr) {
+    row.number(s.point != nullptr ? s.point->*f.at_frequency : kNoFigure, false);
+  } else if constexpr (f.wave_at_frequency != nullptr) {
+    row.number(s.point != nullptr ? (s.point->s.*f.wave_at_frequency).real() : kNoFigure, false);
+  }
+}
+
+template <std::size_t K>
+void wave_imaginary_cell(RowBuffer& row, RowSource& s, std::size_t) {
+  constexpr PadField f = kPadFields[K];
+  if constexpr (f.wave_at_frequency != nullptr)
+    row.number(s.point != nullptr ? (s.point->s.*f.wave_at_frequency).imag() : kNoFigure, false);
+}
+
+// Each pad field's column, and with parasitics in its place the figure at the row's frequency
+// (a wave's two columns): three columns a field, those a field has not in no layout.
+template <std::size_t... K>
+constexpr auto pad_field_columns(std::index_sequence<K...>) {
+  std::array<CsvColumn, 3 * sizeof...(K)> columns{};
+  std::size_t at = 0;
+  (
+      [&] {
+        constexpr PadField f = kPadFields[K];
+        const bool wave = f.wave_at_frequency != nullptr;
+        const bool rf = wave || f.at_frequency != nullptr;
+        columns[at++] = {f.name, {}, rf ? Columns::kPlain : Columns::kAll, &pad_field_cell<K>};
+        columns[at++] = {f.name, wave ? "_re" : "", rf ? Columns::kRf : Columns::kNever,
+                         &at_frequency_cell<K>};
+        columns[at++] = {f.name, "_im", wave ? Columns::kRf : Columns::kNever,
+                         &wave_imaginary_cell<K>};
+      }(),
+      ...);
+  return columns;
+}
+
+// The columns of a table of fields (the combined figures, the spread), each its number.
+template <const auto& Fields, std::size_t... K>
+constexpr auto field_columns(Columns in, std::index_sequence<K...>) {
+  return std::array<CsvColumn, sizeof...(K)>{
+      CsvColumn{Fields[K].name, {}, in, [](RowBuffer& row, RowSource& s, std::size_t) {
+                  row.number(Fields[K].value(*s.pad));
+                }}...};
+}
+
+// The name of the resistor of a power or rating column: R1 to R3b, then the bridge's.
+std::string_view part_name(std::size_t k) {
+  return k < std::size(kResistorNames) ? kResistorNames[k]
+                                       : kBridgeNames[k - std::size(kResistorNames)];
+}
+
+// The power in the named resistor, or its rating; empty without a level or where the pad has
+// none.
+void per_part(RowBuffer& row, const RowSource& s, const std::vector<double>& figures,
+              std::size_t k) {
+  const std::vector<Part>& parts = s.pad->netlist.parts;
+  const std::string_view name = part_name(k);
+  if (s.level)
+    for (std::size_t at = 0; at < parts.size() && at < figures.size(); ++at)
+      if (parts[at].name == name) {
+        row.number(figures[at]);
+        return;
+      }
+  row.text(',');
+}
+
+void power_cell(RowBuffer& row, RowSource& s, std::size_t k) {
+  per_part(row, s, s.pad->resistor_mw, k);
+}
+
+void rating_cell(RowBuffer& row, RowSource& s, std::size_t k) {
+  per_part(row, s, s.pad->resistor_rating_w, k);
+}
+
+ResistorPair pair_of(const PadReport& p, std::size_t k) {
+  return k < p.pairs.size() ? p.pairs[k] : ResistorPair{};
+}
+
+// A pair's ohms or error, none where the resistor has no pair.
+template <double ResistorPair::*Figure>
+void pair_figure_cell(RowBuffer& row, RowSource& s, std::size_t k) {
+  const ResistorPair pair = pair_of(*s.pad, k);
+  if (pair_text(pair).empty()) return row.text(',');
+  row.number(pair.*Figure);
+}
+
+constexpr CsvColumn kLeadColumns[] = {
+    {"pad",
+     {},
+     Columns::kAll,
+     [](RowBuffer& row, RowSource& s, std::size_t) {
+       row.text(s.prefix);
+       row.text(pad_text(s.pad->pad));
+     }},
+    {"freq_hz",
+     {},
+     Columns::kRf,
+     [](RowBuffer& row, RowSource& s, std::size_t) {
+       if (!s.report.request.frequencies_hz) return row.text(',');
+       row.number((*s.report.request.frequencies_hz)[s.frequency]);
+     }},
+    {"status",
+     {},
+     Columns::kAll,
+     [](RowBuffer& row, RowSource& s, std::size_t) {
+       row.text(',');
+       row.text(status_name(s.pad->status));
+     }},
+    {"min_loss_db",
+     {},
+     Columns::kAll,
+     [](RowBuffer& row, RowSource& s, std::size_t) { row.text(s.min_loss); }},
+    {"r1_exact_ohms", {}, Columns::kAll, exact_cell, 0},
+    {"r2_exact_ohms", {}, Columns::kAll, exact_cell, 1},
+    {"r3_exact_ohms", {}, Columns::kAll, exact_cell, 2},
+    {"r1_std_ohms", {}, Columns::kAll, standard_cell, 0},
+    {"r2_std_ohms", {}, Columns::kAll, standard_cell, 1},
+    {"r3_std_ohms", {}, Columns::kAll, standard_cell, 2},
+};
+
+constexpr CsvColumn kPartColumns[] = {
+    {"insertion_loss_db",
+     {},
+     Columns::kRf,
+     [](RowBuffer& row, RowSource& s, std::size_t) {
+       row.number(s.point != nullptr ? s.point->insertion_loss_db : kNoFigure, false);
+     }},
+    {"usable_to_hz",
+     {},
+     Columns::kRf,
+     [](RowBuffer& row, RowSource& s, std::size_t) {
+       row.number(s.pad->usable_to_hz ? *s.pad->usable_to_hz : kNoFigure);
+     }},
+    {"input_mw",
+     {},
+     Columns::kLevel,
+     [](RowBuffer& row, RowSource& s, std::size_t) {
+       if (!s.level) return row.text(',');
+       row.number(s.pad->input_mw);
+     }},
+    {"load_mw",
+     {},
+     Columns::kLevel,
+     [](RowBuffer& row, RowSource& s, std::size_t) {
+       if (!s.level) return row.text(',');
+       row.number(s.pad->load_mw);
+     }},
+    {"r1_mw", {}, Columns::kLevel, power_cell, 0},
+    {"r1b_mw", {}, Columns::kLevel, power_cell, 1},
+    {"r2_mw", {}, Columns::kLevel, power_cell, 2},
+    {"r2b_mw", {}, Columns::kLevel, power_cell, 3},
+    {"r3_mw", {}, Columns::kLevel, power_cell, 4},
+    {"r3b_mw", {}, Columns::kLevel, power_cell, 5},
+    {"r1_rating_w", {}, Columns::kLevel, rating_cell, 0},
+    {"r1b_rating_w", {}, Columns::kLevel, rating_cell, 1},
+    {"r2_rating_w", {}, Columns::kLevel, rating_cell, 2},
+    {"r2b_rating_w", {}, Columns::kLevel, rating_cell, 3},
+    {"r3_rating_w", {}, Columns::kLevel, rating_cell, 4},
+    {"r3b_rating_w", {}, Columns::kLevel, rating_cell, 5},
+    {"r4_exact_ohms",
+     {},
+     Columns::kBridged,
+     [](RowBuffer& row, RowSource& s, std::size_t) {
+       if (!is_bridged(s.pad->pad)) return row.text(',');
+       row.number(s.pad->exact_ohms[3]);
+     }},
+    {"r4_std_ohms",
+     {},
+     Columns::kBridged,
+     [](RowBuffer& row, RowSource& s, std::size_t) {
+       if (!is_bridged(s.pad->pad)) return row.text(',');
+       row.number(s.pad->standard_ohms[3]);
+     }},
+    {"r4_mw", {}, Columns::kBridgedLevel, power_cell, 6},
+    {"r4b_mw", {}, Columns::kBridgedLevel, power_cell, 7},
+    {"r4_rating_w", {}, Columns::kBridgedLevel, rating_cell, 6},
+    {"r4b_rating_w", {}, Columns::kBridgedLevel, rating_cell, 7},
+};
+
+constexpr Cell kPairTextCell = [](RowBuffer& row, RowSource& s, std::size_t k) {
+  row.text(',');
+  row.text(pair_text(pair_of(*s.pad, k)));
+};
+constexpr CsvColumn kPairColumns[] = {
+    {"r1_pair", {}, Columns::kCombine, kPairTextCell, 0},
+    {"r2_pair", {}, Columns::kCombine, kPairTextCell, 1},
+    {"r3_pair", {}, Columns::kCombine, kPairTextCell, 2},
+    {"r4_pair", {}, Columns::kCombine, kPairTextCell, 3},
+    {"r1_pair_ohms", {}, Columns::kCombine, pair_figure_cell<&ResistorPair::ohms>, 0},
+    {"r2_pair_ohms", {}, Columns::kCombine, pair_figure_cell<&ResistorPair::ohms>, 1},
+    {"r3_pair_ohms", {}, Columns::kCombine, pair_figure_cell<&ResistorPair::ohms>, 2},
+    {"r4_pair_ohms", {}, Columns::kCombine, pair_figure_cell<&ResistorPair::ohms>, 3},
+    {"r1_pair_error_pct", {}, Columns::kCombine, pair_figure_cell<&ResistorPair::error_pct>, 0},
+    {"r2_pair_error_pct", {}, Columns::kCombine, pair_figure_cell<&ResistorPair::error_pct>, 1},
+    {"r3_pair_error_pct", {}, Columns::kCombine, pair_figure_cell<&ResistorPair::error_pct>, 2},
+    {"r4_pair_error_pct", {}, Columns::kCombine, pair_figure_cell<&ResistorPair::error_pct>, 3},
+    {"worst_pair_error_pct",
+     {},
+     Columns::kCombine,
+     [](RowBuffer& row, RowSource& s, std::size_t) { row.number(s.pad->worst_pair_error_pct); }},
+};
+
+constexpr CsvColumn kNoteColumn[] = {
+    {"note",
+     {},
+     Columns::kAll,
+     [](RowBuffer& row, RowSource& s, std::size_t) {
+       row.text(',');
+       if (!s.pad->notes.empty()) put_notes(row, s.report.request, *s.pad);
+     }},
+};
+
+template <typename T, std::size_t N>
+constexpr std::array<T, N> as_array(const T (&items)[N]) {
+  std::array<T, N> out{};
+  std::copy(std::begin(items), std::end(items), out.begin());
+  return out;
+}
+
+template <std::size_t... N>
+constexpr auto joined(const std::array<CsvColumn, N>&... parts) {
+  std::array<CsvColumn, (N + ...)> all{};
+  std::size_t at = 0;
+  ((std::copy(parts.begin(), parts.end(), all.begin() + static_cast<std::ptrdiff_t>(at)), at += N),
+   ...);
+  return all;
+}
+
+// Every column of csv in its order, a layout holding those it is in.
+constexpr auto kColumns =
+    joined(as_array(kLeadColumns), pad_field_columns(std::make_index_sequence<kPadFieldCount>()),
+           as_array(kPartColumns), as_array(kPairColumns),
+           field_columns<kCombinedFields>(Columns::kCombine,
+                                          std::make_index_sequence<std::size(kCombinedFields)>()),
+           field_columns<kSpreadFields>(Columns::kSpread,
+                                        std::make_index_sequence<std::size(kSpreadFields)>()),
+           as_array(kNoteColumn));
+
+// The groups of columns a layout holds, a bit each.
+unsigned groups_of(const CsvLayout& layout) {
+  unsigned groups = 0;
+  for (unsigned g = 0; g <= static_cast<unsigned>(Columns::kSpread); ++g)
+    if (holds(layout, static_cast<Columns>(g))) groups |= 1U << g;
+  return groups;
+}
+
+// A row's cells, the columns' order unrolled and each cell's writer called by name (the
+// compiler inlines them), those of the layout's groups written.
+template <std::size_t... I>
+void write_row(RowBuffer& row, RowSource& source, unsigned groups, std::index_sequence<I...>) {
+  (
+      [&] {
+        constexpr CsvColumn column = kColumns[I];
+        if constexpr (column.in == Columns::kAll) {
+          column.cell(row, source, column.index);
+        } else if constexpr (column.in != Columns::kNever) {
+          if ((groups & (1U << static_cast<unsigned>(column.in))) != 0)
+            column.cell(row, source, column.index);
+        }
+      }(),
+      ...);
 }
 
 }  // namespace
@@ -116,74 +475,29 @@ CsvLayout csv_layout(const Report& rep) {
 }
 
 std::string csv_header(const CsvLayout& layout) {
-  std::string out = layout.rf ? "pad,freq_hz," : "pad,";
-  out +=
-      "status,min_loss_db,r1_exact_ohms,r2_exact_ohms,r3_exact_ohms,r1_std_ohms,r2_std_ohms,"
-      "r3_std_ohms";
-  for (const PadField& f : pad_fields()) {
-    const RfField* wave = layout.rf ? rf_field(f.name) : nullptr;
-    if (wave != nullptr && wave->imaginary != nullptr) {
-      out += "," + std::string(f.name) + "_re," + std::string(f.name) + "_im";
-    } else {
-      (out += ',') += f.name;
-    }
+  std::string out;
+  for (const CsvColumn& c : kColumns) {
+    if (!holds(layout, c.in)) continue;
+    if (!out.empty()) out += ',';
+    (out += c.name) += c.suffix;
   }
-  if (layout.rf) out += kRfCsvColumns;
-  if (layout.level) {
-    out += ",input_mw,load_mw";
-    for (const char* name : kResistorNames) out += "," + lower(name) + "_mw";
-    for (const char* name : kResistorNames) out += "," + lower(name) + "_rating_w";
-  }
-  if (layout.bridged) {
-    out += ",r4_exact_ohms,r4_std_ohms";
-    if (layout.level)
-      for (const char* name : kBridgeNames) out += "," + lower(name) + "_mw";
-    if (layout.level)
-      for (const char* name : kBridgeNames) out += "," + lower(name) + "_rating_w";
-  }
-  if (layout.combine) {
-    for (const char* column : {"pair", "pair_ohms", "pair_error_pct"})
-      for (int k = 1; k <= 4; ++k) out += ",r" + std::to_string(k) + "_" + column;
-    out += ",worst_pair_error_pct";
-    for (const PadField& f : combined_fields()) (out += ',') += f.name;
-  }
-  if (layout.spread)
-    for (const PadField& f : spread_fields()) (out += ',') += f.name;
-  return out + ",note";
+  return out;
 }
 
 void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_view prefix,
                      std::string& out) {
-  const bool level = rep.request.level_dbm.has_value();
   RowBuffer row(out);
-  // The power in the named resistor, or its rating; empty without a level or where the pad
-  // has none.
-  const auto per_part = [&](const std::vector<double>& figures, const PadReport& p,
-                            std::string_view name) {
-    const std::vector<Part>& parts = p.netlist.parts;
-    if (level)
-      for (std::size_t k = 0; k < parts.size() && k < figures.size(); ++k)
-        if (parts[k].name == name) {
-          row.number(figures[k]);
-          return;
-        }
-    row.text(',');
-  };
-  const auto power = [&](const PadReport& p, std::string_view name) {
-    per_part(p.resistor_mw, p, name);
-  };
-  const auto rating = [&](const PadReport& p, std::string_view name) {
-    per_part(p.resistor_rating_w, p, name);
-  };
-  // The same on every row.
   std::array<char, kNumberRoom + 1> min_loss_text;
   min_loss_text[0] = ',';
-  const std::string_view min_loss(min_loss_text.data(),
-                                  put_number(min_loss_text.data() + 1, rep.min_loss_db));
-  // Where each of a row's figures stands, for its twin's copy: one table for every row, as
-  // each row writes each of its cells before a twin reads it.
-  std::array<RowBuffer::Written, kPadFieldCount> written;
-  const std::span<const PadField> fields = pad_fields();
+  RowSource source{
+      .report = rep,
+      .layout = layout,
+      .prefix = prefix,
+      .min_loss = std::string_view(min_loss_text.data(),
+                                   put_number(min_loss_text.data() + 1, rep.min_loss_db)),
+      .level = rep.request.level_dbm.has_value(),
+  };
+  const unsigned groups = groups_of(layout);
   // With parasitics a row for each frequency of the request (its figures none for a pad not
   // built), else one.
   const std::size_t frequencies =
@@ -191,92 +505,12 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
   // Row by row: each pad, and with parasitics each of its frequencies.
   for (std::size_t row_at = 0; row_at < rep.pads.size() * frequencies; ++row_at) {
     const PadReport& p = rep.pads[row_at / frequencies];
-    const std::size_t at = row_at % frequencies;
-    const RfPoint* point = layout.rf && at < p.rf_points.size() ? &p.rf_points[at] : nullptr;
-    row.text(prefix);
-    row.text(pad_text(p.pad));
-    if (layout.rf) {
-      if (rep.request.frequencies_hz) {
-        row.number((*rep.request.frequencies_hz)[at]);
-      } else {
-        row.text(',');
-      }
-    }
-    row.text(',');
-    row.text(status_name(p.status));
-    row.text(min_loss);
-    // Exact values and measured figures are seldom short decimals. Between equal impedances
-    // R2 is often R1, and a figure at the output the one at the input: their text is copied.
-    const RowBuffer::Written r1_exact = row.number(p.exact_ohms[0], false);
-    row.number(p.exact_ohms[1], r1_exact, false);
-    row.number(p.exact_ohms[2], false);
-    const RowBuffer::Written r1_standard = row.number(p.standard_ohms[0]);
-    row.number(p.standard_ohms[1], r1_standard);
-    row.number(p.standard_ohms[2]);
-    for (std::size_t k = 0; k < kPadFieldCount; ++k) {
-      const PadField& f = fields[k];
-      if (const RfField* at_frequency = layout.rf ? rf_field(f.name) : nullptr) {
-        put_rf_field(row, *at_frequency, point);
-        written[k] = {};
-        continue;
-      }
-      written[k] = f.often_as < 0
-                       ? row.number(f.value(p), f.often_short)
-                       : row.number(f.value(p), written[static_cast<std::size_t>(f.often_as)],
-                                    f.often_short);
-    }
-    if (layout.rf) {
-      row.number(point != nullptr ? point->insertion_loss_db : kNoFigure, false);
-      row.number(p.usable_to_hz ? *p.usable_to_hz : kNoFigure);
-    }
-    if (layout.level) {
-      if (level) {
-        row.number(p.input_mw);
-        row.number(p.load_mw);
-      } else {
-        row.text(",,");
-      }
-      for (const char* name : kResistorNames) power(p, name);
-      for (const char* name : kResistorNames) rating(p, name);
-    }
-    if (layout.bridged) {
-      if (is_bridged(p.pad)) {
-        row.number(p.exact_ohms[3]);
-        row.number(p.standard_ohms[3]);
-      } else {
-        row.text(",,");
-      }
-      if (layout.level) {
-        for (const char* name : kBridgeNames) power(p, name);
-        for (const char* name : kBridgeNames) rating(p, name);
-      }
-    }
-    if (layout.combine) {
-      const auto pair = [&](std::size_t k) {
-        return k < p.pairs.size() ? p.pairs[k] : ResistorPair{};
-      };
-      for (std::size_t k = 0; k < 4; ++k) row.text("," + pair_text(pair(k)));
-      for (std::size_t k = 0; k < 4; ++k) {
-        if (pair_text(pair(k)).empty()) {
-          row.text(',');
-        } else {
-          row.number(pair(k).ohms);
-        }
-      }
-      for (std::size_t k = 0; k < 4; ++k) {
-        if (pair_text(pair(k)).empty()) {
-          row.text(',');
-        } else {
-          row.number(pair(k).error_pct);
-        }
-      }
-      row.number(p.worst_pair_error_pct);
-      for (const PadField& f : combined_fields()) row.number(f.value(p));
-    }
-    if (layout.spread)
-      for (const PadField& f : spread_fields()) row.number(f.value(p));
-    row.text(',');
-    if (!p.notes.empty()) put_notes(row, rep.request, p);
+    source.pad = &p;
+    source.frequency = row_at % frequencies;
+    source.point = layout.rf && source.frequency < p.rf_points.size()
+                       ? &p.rf_points[source.frequency]
+                       : nullptr;
+    write_row(row, source, groups, std::make_index_sequence<kColumns.size()>());
     row.text('\n');
   }
 }

@@ -1,4 +1,4 @@
-// The csv columns and json members of pads built from real parts.
+// The json members of pads built from real parts.
 #include "padcalc/output/rf_writers.h"
 
 #include <complex>
@@ -12,33 +12,12 @@ namespace padcalc {
 
 namespace {
 
-constexpr RfField kRfFields[] = {
-    {"return_loss_in_db", [](const RfPoint& p) { return p.return_loss_in_db; }},
-    {"return_loss_out_db", [](const RfPoint& p) { return p.return_loss_out_db; }},
-    {"vswr_in", [](const RfPoint& p) { return p.vswr_in; }},
-    {"vswr_out", [](const RfPoint& p) { return p.vswr_out; }},
-    {"s11", [](const RfPoint& p) { return p.s.s11.real(); },
-     [](const RfPoint& p) { return p.s.s11.imag(); }},
-    {"s21", [](const RfPoint& p) { return p.s.s21.real(); },
-     [](const RfPoint& p) { return p.s.s21.imag(); }},
-    {"s12", [](const RfPoint& p) { return p.s.s12.real(); },
-     [](const RfPoint& p) { return p.s.s12.imag(); }},
-    {"s22", [](const RfPoint& p) { return p.s.s22.real(); },
-     [](const RfPoint& p) { return p.s.s22.imag(); }},
-};
-
 // "s11": [re, im].
 void wave(JsonWriter& json, std::string_view name, std::complex<double> s) {
   json.key(name).begin_array().number(s.real(), false).number(s.imag(), false).end_array();
 }
 
 }  // namespace
-
-const RfField* rf_field(std::string_view name) {
-  for (const RfField& f : kRfFields)
-    if (f.name == name) return &f;
-  return nullptr;
-}
 
 void write_rf_request_json(JsonWriter& json, const Request& q) {
   json.key("parasitics").begin_object();

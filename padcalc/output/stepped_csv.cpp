@@ -1,7 +1,11 @@
-// A stepped attenuator's design as csv: one row a position or setting.
+// A stepped attenuator's design as csv: one row a position or setting, its columns one table
+// for the volume controls and one for the switched attenuators (header and cell in one row).
 #include <cmath>
 #include <cstddef>
+#include <limits>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "padcalc/core/stepped.h"
 #include "padcalc/output/stepped_writers.h"
@@ -17,66 +21,144 @@ void append_cell(std::string& out, double v) {
   if (std::isfinite(v)) append_number(out, v);
 }
 
-std::string control_csv(const SteppedDesign& d, bool header) {
-  const SteppedKind kind = d.request.kind;
-  const bool spread = d.request.tolerance_pct.has_value();
-  std::string out;
-  if (header) {
-    out = "position,mute,target_db,built_db,error_db,zin_ohms,zout_ohms";
-    if (spread) out += ",built_db_min,built_db_max,tracking_db";
-    if (kind == SteppedKind::kSeries) out += ",resistor_exact_ohms,resistor_standard_ohms";
-    if (kind != SteppedKind::kSeries) out += ",series_exact_ohms,series_standard_ohms";
-    if (kind != SteppedKind::kSeries) out += ",shunt_exact_ohms,shunt_standard_ohms";
-    out += "\n";
-  }
-  const double none = std::nan("");
-  for (const SteppedPosition& p : d.positions) {
-    out += std::to_string(p.position) + (p.mute ? ",true" : ",false");
-    for (double v : {p.target_db, p.built_db, p.error_db}) append_cell(out, v);
-    append_cell(out, p.mute ? none : p.zin_ohms);
-    append_cell(out, p.mute ? none : p.zout_ohms);
-    if (spread) {
-      append_cell(out, p.built_range_db ? p.built_range_db->min : none);
-      append_cell(out, p.built_range_db ? p.built_range_db->max : none);
-      append_cell(out, p.tracking_db.value_or(none));
-    }
-    if (kind == SteppedKind::kSeries) {
-      const bool has = p.position <= d.resistors.size();
-      append_cell(out, has ? d.resistors[p.position - 1].exact_ohms : none);
-      append_cell(out, has ? d.resistors[p.position - 1].standard_ohms : none);
-    }
-    // A shunt control's one series resistor in every row, a ladder's own at each position.
-    if (kind != SteppedKind::kSeries) {
-      const ResistorChoice& series = kind == SteppedKind::kLadder ? p.series : d.resistors[0];
-      append_cell(out, series.exact_ohms);
-      append_cell(out, series.standard_ohms);
-    }
-    if (kind != SteppedKind::kSeries) {
-      append_cell(out, p.shunt.exact_ohms);
-      append_cell(out, p.shunt.standard_ohms);
-    }
-    out += "\n";
-  }
-  return out;
+// A column of a stepped attenuator's csv: its header, whether a design has it, and how its
+// cell is written (its comma before it, but the first's) from a row and its index.
+template <typename Row>
+struct SteppedColumn {
+  const char* name;
+  bool (*in)(const SteppedDesign&);
+  void (*cell)(std::string& out, const SteppedDesign& d, const Row& row, std::size_t at);
+};
+
+bool always(const SteppedDesign&) {
+  return true;
+}
+bool with_spread(const SteppedDesign& d) {
+  return d.request.tolerance_pct.has_value();
+}
+bool series_kind(const SteppedDesign& d) {
+  return d.request.kind == SteppedKind::kSeries;
+}
+bool not_series_kind(const SteppedDesign& d) {
+  return d.request.kind != SteppedKind::kSeries;
 }
 
-std::string switched_csv(const SteppedDesign& d, bool header) {
-  const bool spread = d.request.tolerance_pct.has_value();
+constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+
+// A series control's resistor at a position, none at the mute.
+const ResistorChoice* series_resistor(const SteppedDesign& d, const SteppedPosition& p) {
+  return p.position <= d.resistors.size() ? &d.resistors[p.position - 1] : nullptr;
+}
+// A shunt control's one series resistor in every row, a ladder's own at each position.
+const ResistorChoice& series_arm(const SteppedDesign& d, const SteppedPosition& p) {
+  return d.request.kind == SteppedKind::kLadder ? p.series : d.resistors[0];
+}
+
+// A figure of a row, the same member in a position and a setting.
+template <auto Figure, typename Row>
+void figure_cell(std::string& out, const SteppedDesign&, const Row& row, std::size_t) {
+  append_cell(out, row.*Figure);
+}
+template <typename Row>
+void built_min_cell(std::string& out, const SteppedDesign&, const Row& row, std::size_t) {
+  append_cell(out, row.built_range_db ? row.built_range_db->min : kNone);
+}
+template <typename Row>
+void built_max_cell(std::string& out, const SteppedDesign&, const Row& row, std::size_t) {
+  append_cell(out, row.built_range_db ? row.built_range_db->max : kNone);
+}
+template <typename Row>
+void tracking_cell(std::string& out, const SteppedDesign&, const Row& row, std::size_t) {
+  append_cell(out, row.tracking_db.value_or(kNone));
+}
+
+using PositionColumn = SteppedColumn<SteppedPosition>;
+constexpr PositionColumn kPositionColumns[] = {
+    {"position", always,
+     [](std::string& out, const SteppedDesign&, const SteppedPosition& p, std::size_t) {
+       out += std::to_string(p.position);
+     }},
+    {"mute", always,
+     [](std::string& out, const SteppedDesign&, const SteppedPosition& p, std::size_t) {
+       out += p.mute ? ",true" : ",false";
+     }},
+    {"target_db", always, figure_cell<&SteppedPosition::target_db>},
+    {"built_db", always, figure_cell<&SteppedPosition::built_db>},
+    {"error_db", always, figure_cell<&SteppedPosition::error_db>},
+    {"zin_ohms", always,
+     [](std::string& out, const SteppedDesign&, const SteppedPosition& p, std::size_t) {
+       append_cell(out, p.mute ? kNone : p.zin_ohms);
+     }},
+    {"zout_ohms", always,
+     [](std::string& out, const SteppedDesign&, const SteppedPosition& p, std::size_t) {
+       append_cell(out, p.mute ? kNone : p.zout_ohms);
+     }},
+    {"built_db_min", with_spread, built_min_cell<SteppedPosition>},
+    {"built_db_max", with_spread, built_max_cell<SteppedPosition>},
+    {"tracking_db", with_spread, tracking_cell<SteppedPosition>},
+    {"resistor_exact_ohms", series_kind,
+     [](std::string& out, const SteppedDesign& d, const SteppedPosition& p, std::size_t) {
+       const ResistorChoice* r = series_resistor(d, p);
+       append_cell(out, r != nullptr ? r->exact_ohms : kNone);
+     }},
+    {"resistor_standard_ohms", series_kind,
+     [](std::string& out, const SteppedDesign& d, const SteppedPosition& p, std::size_t) {
+       const ResistorChoice* r = series_resistor(d, p);
+       append_cell(out, r != nullptr ? r->standard_ohms : kNone);
+     }},
+    {"series_exact_ohms", not_series_kind,
+     [](std::string& out, const SteppedDesign& d, const SteppedPosition& p, std::size_t) {
+       append_cell(out, series_arm(d, p).exact_ohms);
+     }},
+    {"series_standard_ohms", not_series_kind,
+     [](std::string& out, const SteppedDesign& d, const SteppedPosition& p, std::size_t) {
+       append_cell(out, series_arm(d, p).standard_ohms);
+     }},
+    {"shunt_exact_ohms", not_series_kind,
+     [](std::string& out, const SteppedDesign&, const SteppedPosition& p, std::size_t) {
+       append_cell(out, p.shunt.exact_ohms);
+     }},
+    {"shunt_standard_ohms", not_series_kind,
+     [](std::string& out, const SteppedDesign&, const SteppedPosition& p, std::size_t) {
+       append_cell(out, p.shunt.standard_ohms);
+     }},
+};
+
+using SettingColumn = SteppedColumn<SteppedSetting>;
+constexpr SettingColumn kSettingColumns[] = {
+    {"setting", always,
+     [](std::string& out, const SteppedDesign&, const SteppedSetting&, std::size_t at) {
+       out += std::to_string(at + 1);
+     }},
+    {"sections_in", always,
+     [](std::string& out, const SteppedDesign&, const SteppedSetting& s, std::size_t) {
+       out += ',';
+       if (!s.sections_in.empty()) out += sections_text(s);
+     }},
+    {"target_db", always, figure_cell<&SteppedSetting::target_db>},
+    {"built_db", always, figure_cell<&SteppedSetting::built_db>},
+    {"error_db", always, figure_cell<&SteppedSetting::error_db>},
+    {"zin_ohms", always, figure_cell<&SteppedSetting::zin_ohms>},
+    {"zout_ohms", always, figure_cell<&SteppedSetting::zout_ohms>},
+    {"built_db_min", with_spread, built_min_cell<SteppedSetting>},
+    {"built_db_max", with_spread, built_max_cell<SteppedSetting>},
+    {"tracking_db", with_spread, tracking_cell<SteppedSetting>},
+};
+
+// The header (with header) and a line for each row, of the columns the design has.
+template <typename Row>
+std::string table_csv(const SteppedDesign& d, std::span<const SteppedColumn<Row>> columns,
+                      const std::vector<Row>& rows, bool header) {
+  std::vector<const SteppedColumn<Row>*> kept;
+  for (const SteppedColumn<Row>& c : columns)
+    if (c.in(d)) kept.push_back(&c);
   std::string out;
   if (header) {
-    out = "setting,sections_in,target_db,built_db,error_db,zin_ohms,zout_ohms";
-    out += spread ? ",built_db_min,built_db_max,tracking_db\n" : "\n";
+    for (const SteppedColumn<Row>* c : kept) (out += c == kept.front() ? "" : ",") += c->name;
+    out += "\n";
   }
-  for (std::size_t i = 0; i < d.settings.size(); ++i) {
-    const SteppedSetting& s = d.settings[i];
-    out += std::to_string(i + 1) + "," + (s.sections_in.empty() ? "" : sections_text(s));
-    for (double v : {s.target_db, s.built_db, s.error_db, s.zin_ohms, s.zout_ohms})
-      append_cell(out, v);
-    if (s.built_range_db) {
-      append_cell(out, s.built_range_db->min);
-      append_cell(out, s.built_range_db->max);
-      append_cell(out, *s.tracking_db);
-    }
+  for (std::size_t at = 0; at < rows.size(); ++at) {
+    for (const SteppedColumn<Row>* c : kept) c->cell(out, d, rows[at], at);
     out += "\n";
   }
   return out;
@@ -85,8 +167,9 @@ std::string switched_csv(const SteppedDesign& d, bool header) {
 }  // namespace
 
 std::string write_stepped_csv(const SteppedDesign& d, bool header) {
-  if (d.request.kind == SteppedKind::kSwitched) return switched_csv(d, header);
-  return control_csv(d, header);
+  if (d.request.kind == SteppedKind::kSwitched)
+    return table_csv<SteppedSetting>(d, kSettingColumns, d.settings, header);
+  return table_csv<SteppedPosition>(d, kPositionColumns, d.positions, header);
 }
 
 }  // namespace padcalc

@@ -1,3 +1,4 @@
+// Pads drawn as schematics in SVG, each placed from its topology.
 #include "padcalc/output/svg.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "padcalc/core/circuit.h"
 #include "padcalc/core/netlist.h"
+#include "padcalc/core/topology.h"
 #include "padcalc/text/numbers.h"
 #include "padcalc/text/text.h"
 
@@ -29,13 +31,6 @@ constexpr double kLeftTermination = 8.0, kRightTermination = 87.0;
 constexpr double kMiddle = (kLeftTerminal + kRightTerminal) / 2.0;
 // Where a bridge leaves a line and joins it again.
 constexpr double kBridgeLeft = 22.0, kBridgeRight = 73.0;
-
-// Which side of a shunt arm its label stands on.
-enum class Side {
-  kLeft,         // left of the box, low
-  kRight,        // right of it, high
-  kRightMiddle,  // right of it, at its middle: between the labels of two lines' arms
-};
 
 // One pad's cell: drawing primitives in the cell's own coordinates.
 class Cell {
@@ -86,15 +81,17 @@ class Cell {
          "start");
   }
   // A shunt arm from the upper to the lower line, with its junctions.
-  void shunt(double x, std::string_view name, double ohms, Side side) {
+  void shunt(double x, std::string_view name, double ohms, LabelSide side) {
     line(x, kTop, x, kBottom);
     box(x, kCentre, 4.0, 12.0, "r");
     dot(x, kTop);
     dot(x, kBottom);
     // Labels of the left and right arms of a pad stand at different heights, so long values
     // never run into each other.
-    const bool right = side != Side::kLeft;
-    const double ty = side == Side::kRight ? kCentre - 3.0 : right ? kCentre - 1.0 : kCentre + 4.5;
+    const bool right = side != LabelSide::kLeft;
+    const double ty = side == LabelSide::kRight ? kCentre - 3.0
+                      : right                   ? kCentre - 1.0
+                                                : kCentre + 4.5;
     text(right ? x + 3.5 : x - 3.5, ty, name, "name", right ? "start" : "end");
     text(right ? x + 3.5 : x - 3.5, ty + 4.0, value(ohms), "value", right ? "start" : "end");
   }
@@ -189,8 +186,13 @@ void centred_note(Cell& c, const std::vector<std::string>& notes) {
   }
 }
 
+// Where a place along a pad's drawing (topology.h) stands in its cell.
+double drawn_x(double along) {
+  return kLeftTerminal + along * (kRightTerminal - kLeftTerminal) / kDrawingLength;
+}
+
+// A pad drawn from its topology: each part placed where the table says.
 void draw_pad(Cell& c, const Netlist& pad, const WrittenPad& v, const PadSet& set) {
-  const double r1 = v.ohms[0], r2 = v.ohms[1], r3 = v.ohms[2], r4 = v.ohms[3];
   c.text(3.0, 7.0, pad_title(pad, v), "title", "start");
   c.frame(pad, set, v.built);
   if (pad.no_pad) {
@@ -203,67 +205,26 @@ void draw_pad(Cell& c, const Netlist& pad, const WrittenPad& v, const PadSet& se
     centred_note(c, notes);
     return;
   }
-  switch (pad.pad) {
-    case Pad::kT:
-      c.series(32.0, kTop, "R1", r1);
-      c.series(63.0, kTop, "R2", r2);
-      c.shunt(kMiddle, "R3", r3, Side::kRight);
-      c.ground(kMiddle);
-      break;
-    case Pad::kPi:
-      c.shunt(26.0, "R1", r1, Side::kRight);
-      c.series(kMiddle, kTop, "R3", r3);
-      c.shunt(69.0, "R2", r2, Side::kLeft);
-      c.ground(kMiddle);
-      break;
-    case Pad::kL:
-      c.series(38.0, kTop, "R1", r1);
-      c.shunt(62.0, "R2", r2, Side::kLeft);
-      c.ground(38.0);
-      break;
-    case Pad::kH:
-      c.series(32.0, kTop, "R1", r1);
-      c.series(63.0, kTop, "R2", r2);
-      c.series(32.0, kBottom, "R1b", r1);
-      c.series(63.0, kBottom, "R2b", r2);
-      c.shunt(kMiddle, "R3", r3, Side::kRight);
-      break;
-    case Pad::kO:
-      c.shunt(26.0, "R1", r1, Side::kRight);
-      c.series(kMiddle, kTop, "R3", r3);
-      c.series(kMiddle, kBottom, "R3b", r3);
-      c.shunt(69.0, "R2", r2, Side::kLeft);
-      break;
-    case Pad::kU:
-      c.series(38.0, kTop, "R1", r1);
-      c.series(38.0, kBottom, "R3", r3);
-      c.shunt(62.0, "R2", r2, Side::kLeft);
-      break;
-    case Pad::kBridgedT:
-      c.series(32.0, kTop, "R1", r1, true);
-      c.series(63.0, kTop, "R2", r2, true);
-      c.bridge(kTop, "R4", r4);
-      c.shunt(kMiddle, "R3", r3, Side::kLeft);
-      c.ground(kMiddle);
-      break;
-    case Pad::kBridgedH:
-      c.series(32.0, kTop, "R1", r1, true);
-      c.series(63.0, kTop, "R2", r2, true);
-      c.series(32.0, kBottom, "R1b", r1, true);
-      c.series(63.0, kBottom, "R2b", r2, true);
-      c.bridge(kTop, "R4", r4);
-      c.bridge(kBottom, "R4b", r4);
-      c.shunt(kMiddle, "R3", r3, Side::kRightMiddle);
-      break;
-    case Pad::kRSeries:
-      c.series(kMiddle, kTop, "R1", r1);
-      c.ground(kMiddle);
-      break;
-    case Pad::kRShunt:
-      c.shunt(kMiddle, "R1", r1, Side::kRight);
-      c.ground(kMiddle);
-      break;
-  }
+  const Topology& t = topology(pad.pad);
+  // The arms, upper line first, labelled between the lines where a bridge runs outside them;
+  // the bridges; the shunts over the lines; the ground.
+  const bool bridged = std::any_of(t.parts.begin(), t.parts.end(),
+                                   [](const PartSpec& p) { return p.role == PartRole::kBridge; });
+  for (PartRole role : {PartRole::kArm, PartRole::kBridge})
+    for (DrawnLine line : {DrawnLine::kUpper, DrawnLine::kLower})
+      for (const PartSpec& p : t.parts) {
+        if (p.role != role || p.place.line != line) continue;
+        const double y = line == DrawnLine::kUpper ? kTop : kBottom;
+        if (role == PartRole::kArm) {
+          c.series(drawn_x(p.place.along), y, p.name, v.ohms[p.value], bridged);
+        } else {
+          c.bridge(y, p.name, v.ohms[p.value]);
+        }
+      }
+  for (const PartSpec& p : t.parts)
+    if (p.role == PartRole::kShunt)
+      c.shunt(drawn_x(p.place.along), p.name, v.ohms[p.value], p.place.label);
+  if (t.ground_along >= 0.0) c.ground(drawn_x(t.ground_along));
 }
 
 constexpr const char* kStyle =
