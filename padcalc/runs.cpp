@@ -230,8 +230,13 @@ enum class PointOutcome { kDesign, kLeftOut, kFailed };
 // What a sweep's points came to beyond their designs, for its notes at the end.
 struct SweepTally {
   std::uint64_t left_out = 0;         // Z(in) below Z(out)
-  std::uint64_t without_bridged = 0;  // between unequal impedances
+  std::uint64_t without_bridged = 0;  // designs built between unequal impedances
 };
+
+// A point designed, some of its pads built: counted where it lost the bridged pads of --pad.
+void tally_built(const ParsedArgs& parsed, const Request& r, SweepTally& tally) {
+  if (r.pad_mask != parsed.request.pad_mask) ++tally.without_bridged;
+}
 
 // The request of one point of a sweep: one to design, one left out (Z(in) below Z(out)), or
 // one that fails, with its reason reported on err when report is set.
@@ -250,10 +255,7 @@ PointOutcome point_request(const ParsedArgs& parsed, const Sweep& sweep, std::ui
   }
   std::string reason = check_point(parsed.given, r);
   if (reason.empty()) reason = no_pad_reason(r);
-  if (reason.empty()) {
-    if (report && r.pad_mask != parsed.request.pad_mask) ++tally.without_bridged;
-    return PointOutcome::kDesign;
-  }
+  if (reason.empty()) return PointOutcome::kDesign;
   if (report) report_design_failure(i, r, reason, err);
   return PointOutcome::kFailed;
 }
@@ -264,6 +266,9 @@ int run_handbook(const ParsedArgs& parsed, const Sweep& sweep, BlockWriter& out,
   const Request& base = parsed.request;
   bool failed = false;
   bool first_table = true;
+  // The points some pad of which is built, and those among them that lost the bridged pads.
+  std::vector<bool> built(static_cast<std::size_t>(sweep.size()), false);
+  std::vector<bool> without_bridged(built.size(), false);
   for (Pad pad : kAllPads) {
     if (!wants_pad(base, pad)) continue;
     if (is_bridged(pad) && !bridged_pads_possible(base.zin_ohms, base.zout_ohms)) continue;
@@ -276,17 +281,22 @@ int run_handbook(const ParsedArgs& parsed, const Sweep& sweep, BlockWriter& out,
         failed = true;
         continue;
       }
+      without_bridged[i] = r.pad_mask != base.pad_mask;
       r.pad_mask = 1u << static_cast<unsigned>(pad);
       const Report report = make_report(r);
       out.write(handbook_row(report));
       if (const std::vector<std::string> reasons = none_built_reasons(report); !reasons.empty()) {
         report_design_failure(i, r, reasons.front(), err);
         failed = true;
+      } else {
+        built[i] = true;
       }
       if (out.failed()) return kExitOutputFailed;
     }
     first_table = false;
   }
+  for (std::size_t i = 0; i < built.size(); ++i)
+    if (built[i] && without_bridged[i]) ++tally.without_bridged;
   if (first_table) {
     // No pad asked for exists between these impedances: each point says why, as in csv.
     for (std::uint64_t i = 0; i < sweep.size(); ++i) {
@@ -362,6 +372,7 @@ int run_sweep(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
         status = kExitNoPad;
         continue;
       }
+      tally_built(parsed, r, tally);
       writer.write(report, static_cast<std::size_t>(i + 1), out.buffer());
       out.done();
     }

@@ -129,8 +129,10 @@ const char* stepped_values_name(const SteppedRequest& r) {
 std::string values_heading(Series series, const Stock* stock) {
   if (stock == nullptr) return "Series " + std::string(series_table(series).name);
   const std::size_t values = stock->items.size();
+  const std::size_t on_hand = stock->on_hand_ohms.size();
   return "Stock " + stock->file + " (" + std::to_string(values) +
-         (values == 1 ? " value)" : " values)");
+         (values == 1 ? " value" : " values") +
+         (on_hand == values ? std::string() : ", " + std::to_string(on_hand) + " on hand") + ")";
 }
 
 std::string pair_text(const ResistorPair& pair) {
