@@ -312,14 +312,31 @@ int run_handbook(const ParsedArgs& parsed, const Sweep& sweep, BlockWriter& out,
 // --combine (about 5.4 us each here): the pairs of values cost 3.4 of them, and each pad's
 // spread (its corners, and a bridged pad's search for the power loss's bounds) adds its own
 // share: T 8 us, H 27 us, BT 190 us, BH 11 to 16 ms, measured on sweeps of each pad alone and
-// rounded up. The bridged pads weigh in also where a point's impedances leave them out.
+// rounded up. The bridged pads weigh in also where a point's impedances leave them out. With
+// parasitics every pad is worked out again at each frequency, each frequency about two
+// designs' work (a sweep of all eight pads at ten frequencies, measured here).
 std::uint64_t design_weight(const Request& r) {
   constexpr std::array<std::uint64_t, kAllPads.size()> kSpreadWeight = {2, 2, 2, 6, 2, 1, 50, 3000};
   std::uint64_t weight = r.combine ? 4 : 1;
-  if (!r.tolerance_pct) return weight;
-  for (Pad pad : kAllPads)
-    if (wants_pad(r, pad)) weight += kSpreadWeight[static_cast<std::size_t>(pad)];
+  if (r.tolerance_pct)
+    for (Pad pad : kAllPads)
+      if (wants_pad(r, pad)) weight += kSpreadWeight[static_cast<std::size_t>(pad)];
+  if (r.parasitics && r.frequencies_hz) weight += 2 * r.frequencies_hz->size();
   return weight;
+}
+
+// "--tolerance and --parasitics": the options that make a design weigh more than one.
+std::string weighing_options(const Request& r) {
+  std::vector<std::string> names;
+  if (r.tolerance_pct) names.push_back("--tolerance");
+  if (r.combine) names.push_back("--combine");
+  if (r.parasitics && r.frequencies_hz)
+    names.push_back("--parasitics at " + std::to_string(r.frequencies_hz->size()) +
+                    (r.frequencies_hz->size() == 1 ? " frequency" : " frequencies"));
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  return text;
 }
 
 // The sweep's size, each design weighed by its work, against its limits; empty when it may run.
@@ -327,15 +344,14 @@ std::string sweep_too_large(const Sweep& sweep, const Request& request, const Ru
   if (sweep.size() == 0)
     return "the sweep would make more than " + std::to_string(kMaxSweepPoints) + " designs";
   const std::uint64_t weight = design_weight(request);
-  const std::uint64_t work = sweep.size() * weight;  // at most 10^12 times a few thousand
-  if (work <= limits.max_designs) return {};
+  std::uint64_t work = 0;
+  const bool beyond = __builtin_mul_overflow(sweep.size(), weight, &work);
+  if (!beyond && work <= limits.max_designs) return {};
   std::string text = "the sweep would make " + std::to_string(sweep.size()) + " designs, ";
   if (weight > 1) {
-    const char* options = !request.combine         ? "--tolerance"
-                          : !request.tolerance_pct ? "--combine"
-                                                   : "--tolerance and --combine";
-    text += "each as much work as " + std::to_string(weight) + " designs without " + options +
-            ": " + std::to_string(work) + " in all, ";
+    text += "each as much work as " + std::to_string(weight) + " designs without " +
+            weighing_options(request) + ": " +
+            (beyond ? std::string("beyond counting") : std::to_string(work)) + " in all, ";
   }
   return text + "more than --max-designs " + std::to_string(limits.max_designs);
 }
