@@ -230,8 +230,13 @@ enum class PointOutcome { kDesign, kLeftOut, kFailed };
 // What a sweep's points came to beyond their designs, for its notes at the end.
 struct SweepTally {
   std::uint64_t left_out = 0;         // Z(in) below Z(out)
-  std::uint64_t without_bridged = 0;  // between unequal impedances
+  std::uint64_t without_bridged = 0;  // designs built between unequal impedances
 };
+
+// A point designed, some of its pads built: counted where it lost the bridged pads of --pad.
+void tally_built(const ParsedArgs& parsed, const Request& r, SweepTally& tally) {
+  if (r.pad_mask != parsed.request.pad_mask) ++tally.without_bridged;
+}
 
 // The request of one point of a sweep: one to design, one left out (Z(in) below Z(out)), or
 // one that fails, with its reason reported on err when report is set.
@@ -250,10 +255,7 @@ PointOutcome point_request(const ParsedArgs& parsed, const Sweep& sweep, std::ui
   }
   std::string reason = check_point(parsed.given, r);
   if (reason.empty()) reason = no_pad_reason(r);
-  if (reason.empty()) {
-    if (report && r.pad_mask != parsed.request.pad_mask) ++tally.without_bridged;
-    return PointOutcome::kDesign;
-  }
+  if (reason.empty()) return PointOutcome::kDesign;
   if (report) report_design_failure(i, r, reason, err);
   return PointOutcome::kFailed;
 }
@@ -264,6 +266,9 @@ int run_handbook(const ParsedArgs& parsed, const Sweep& sweep, BlockWriter& out,
   const Request& base = parsed.request;
   bool failed = false;
   bool first_table = true;
+  // The points some pad of which is built, and those among them that lost the bridged pads.
+  std::vector<bool> built(static_cast<std::size_t>(sweep.size()), false);
+  std::vector<bool> without_bridged(built.size(), false);
   for (Pad pad : kAllPads) {
     if (!wants_pad(base, pad)) continue;
     if (is_bridged(pad) && !bridged_pads_possible(base.zin_ohms, base.zout_ohms)) continue;
@@ -276,17 +281,22 @@ int run_handbook(const ParsedArgs& parsed, const Sweep& sweep, BlockWriter& out,
         failed = true;
         continue;
       }
+      without_bridged[i] = r.pad_mask != base.pad_mask;
       r.pad_mask = 1u << static_cast<unsigned>(pad);
       const Report report = make_report(r);
       out.write(handbook_row(report));
       if (const std::vector<std::string> reasons = none_built_reasons(report); !reasons.empty()) {
         report_design_failure(i, r, reasons.front(), err);
         failed = true;
+      } else {
+        built[i] = true;
       }
       if (out.failed()) return kExitOutputFailed;
     }
     first_table = false;
   }
+  for (std::size_t i = 0; i < built.size(); ++i)
+    if (built[i] && without_bridged[i]) ++tally.without_bridged;
   if (first_table) {
     // No pad asked for exists between these impedances: each point says why, as in csv.
     for (std::uint64_t i = 0; i < sweep.size(); ++i) {
@@ -302,14 +312,31 @@ int run_handbook(const ParsedArgs& parsed, const Sweep& sweep, BlockWriter& out,
 // --combine (about 5.4 us each here): the pairs of values cost 3.4 of them, and each pad's
 // spread (its corners, and a bridged pad's search for the power loss's bounds) adds its own
 // share: T 8 us, H 27 us, BT 190 us, BH 11 to 16 ms, measured on sweeps of each pad alone and
-// rounded up. The bridged pads weigh in also where a point's impedances leave them out.
+// rounded up. The bridged pads weigh in also where a point's impedances leave them out. With
+// parasitics every pad is worked out again at each frequency, each frequency about two
+// designs' work (a sweep of all eight pads at ten frequencies, measured here).
 std::uint64_t design_weight(const Request& r) {
   constexpr std::array<std::uint64_t, kAllPads.size()> kSpreadWeight = {2, 2, 2, 6, 2, 1, 50, 3000};
   std::uint64_t weight = r.combine ? 4 : 1;
-  if (!r.tolerance_pct) return weight;
-  for (Pad pad : kAllPads)
-    if (wants_pad(r, pad)) weight += kSpreadWeight[static_cast<std::size_t>(pad)];
+  if (r.tolerance_pct)
+    for (Pad pad : kAllPads)
+      if (wants_pad(r, pad)) weight += kSpreadWeight[static_cast<std::size_t>(pad)];
+  if (r.parasitics && r.frequencies_hz) weight += 2 * r.frequencies_hz->size();
   return weight;
+}
+
+// "--tolerance and --parasitics": the options that make a design weigh more than one.
+std::string weighing_options(const Request& r) {
+  std::vector<std::string> names;
+  if (r.tolerance_pct) names.push_back("--tolerance");
+  if (r.combine) names.push_back("--combine");
+  if (r.parasitics && r.frequencies_hz)
+    names.push_back("--parasitics at " + std::to_string(r.frequencies_hz->size()) +
+                    (r.frequencies_hz->size() == 1 ? " frequency" : " frequencies"));
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  return text;
 }
 
 // The sweep's size, each design weighed by its work, against its limits; empty when it may run.
@@ -317,15 +344,14 @@ std::string sweep_too_large(const Sweep& sweep, const Request& request, const Ru
   if (sweep.size() == 0)
     return "the sweep would make more than " + std::to_string(kMaxSweepPoints) + " designs";
   const std::uint64_t weight = design_weight(request);
-  const std::uint64_t work = sweep.size() * weight;  // at most 10^12 times a few thousand
-  if (work <= limits.max_designs) return {};
+  std::uint64_t work = 0;
+  const bool beyond = __builtin_mul_overflow(sweep.size(), weight, &work);
+  if (!beyond && work <= limits.max_designs) return {};
   std::string text = "the sweep would make " + std::to_string(sweep.size()) + " designs, ";
   if (weight > 1) {
-    const char* options = !request.combine         ? "--tolerance"
-                          : !request.tolerance_pct ? "--combine"
-                                                   : "--tolerance and --combine";
-    text += "each as much work as " + std::to_string(weight) + " designs without " + options +
-            ": " + std::to_string(work) + " in all, ";
+    text += "each as much work as " + std::to_string(weight) + " designs without " +
+            weighing_options(request) + ": " +
+            (beyond ? std::string("beyond counting") : std::to_string(work)) + " in all, ";
   }
   return text + "more than --max-designs " + std::to_string(limits.max_designs);
 }
@@ -362,6 +388,7 @@ int run_sweep(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
         status = kExitNoPad;
         continue;
       }
+      tally_built(parsed, r, tally);
       writer.write(report, static_cast<std::size_t>(i + 1), out.buffer());
       out.done();
     }

@@ -44,28 +44,23 @@ void add_unbuildable_values(const PadReport& p, std::vector<Note>& notes) {
 
 // Each part's power rating from its dissipation: its stock row's rating where the stock gives
 // one (a note where the part needs more), else the smallest of the rule's list that carries
-// it (NaN, and a note, where none does). No rating, and no note, where the input is a short.
+// it (NaN, and a note, where none does). No rating, and no note, for a wire or where the input
+// is a short.
 void add_ratings(const Request& r, PadReport& p) {
   for (std::size_t k = 0; k < p.resistor_mw.size(); ++k) {
-    const double mw = p.resistor_mw[k];
     const char* name = topology(p.pad).parts[k].name;  // outlives the netlist
-    const double needed_w = needed_rating_w(r.rating, mw / 1000.0);
-    const StockItem* item = r.stock ? stock_item(*r.stock, p.netlist.parts[k].ohms) : nullptr;
-    if (std::isnan(mw)) {
-      p.resistor_rating_w.push_back(kNaN);
-    } else if (item != nullptr && item->rating_w) {
-      p.resistor_rating_w.push_back(*item->rating_w);
-      if (*item->rating_w < needed_w)
-        p.notes.push_back({.kind = NoteKind::kRatingShort,
-                           .part = name,
-                           .rating_w = *item->rating_w,
-                           .needed_w = needed_w});
-    } else {
-      const double rating_w = smallest_rating_w(r.rating, needed_w);
-      p.resistor_rating_w.push_back(rating_w);
-      if (std::isnan(rating_w))
-        p.notes.push_back({.kind = NoteKind::kNoRating, .part = name, .needed_w = needed_w});
-    }
+    const double ohms = p.netlist.parts[k].ohms;
+    const StockItem* item = r.stock ? stock_item(*r.stock, ohms) : nullptr;
+    const PartRating rated = rate_part(r.rating, item != nullptr ? item->rating_w : std::nullopt,
+                                       ohms, p.resistor_mw[k] / 1000.0);
+    p.resistor_rating_w.push_back(rated.rating_w);
+    if (rated.lack == RatingLack::kStockShort)
+      p.notes.push_back({.kind = NoteKind::kRatingShort,
+                         .part = name,
+                         .rating_w = rated.rating_w,
+                         .needed_w = rated.needed_w});
+    if (rated.lack == RatingLack::kNoRating)
+      p.notes.push_back({.kind = NoteKind::kNoRating, .part = name, .needed_w = rated.needed_w});
   }
 }
 

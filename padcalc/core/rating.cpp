@@ -25,4 +25,22 @@ double smallest_rating_w(const RatingRule& rule, double needed_w) {
   return std::numeric_limits<double>::quiet_NaN();
 }
 
+PartRating rate_part(const RatingRule& rule, std::optional<double> stock_rating_w, double ohms,
+                     double dissipation_w) {
+  PartRating out;
+  if (ohms == 0.0 || std::isnan(dissipation_w)) {
+    out.rating_w = std::numeric_limits<double>::quiet_NaN();
+    return out;
+  }
+  out.needed_w = needed_rating_w(rule, dissipation_w);
+  if (stock_rating_w) {
+    out.rating_w = *stock_rating_w;
+    if (out.rating_w < out.needed_w) out.lack = RatingLack::kStockShort;
+  } else {
+    out.rating_w = smallest_rating_w(rule, out.needed_w);
+    if (std::isnan(out.rating_w)) out.lack = RatingLack::kNoRating;
+  }
+  return out;
+}
+
 }  // namespace padcalc

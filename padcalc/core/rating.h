@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
 
 namespace padcalc {
@@ -34,5 +35,22 @@ double needed_rating_w(const RatingRule& rule, double dissipation_w);
 
 // The smallest rating of the list that carries needed_w; NaN where none does.
 double smallest_rating_w(const RatingRule& rule, double needed_w);
+
+// Why a part's rating falls short: none of the list carries it, or its stock rating is below
+// what it needs.
+enum class RatingLack { kNone, kNoRating, kStockShort };
+
+// A part's rating in watts (NaN: none) and, where it falls short, the rating it needs.
+struct PartRating {
+  double rating_w = 0.0;
+  RatingLack lack = RatingLack::kNone;
+  double needed_w = 0.0;
+};
+
+// The rating of a part of ohms dissipating dissipation_w: stock_rating_w where the stock gives
+// one (short where the part needs more), else the smallest of the list that carries it. A
+// wire (0 ohms) or a part of unknown dissipation (NaN) has none, and lacks nothing.
+PartRating rate_part(const RatingRule& rule, std::optional<double> stock_rating_w, double ohms,
+                     double dissipation_w);
 
 }  // namespace padcalc

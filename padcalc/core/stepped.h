@@ -74,6 +74,7 @@ struct SteppedRequest {
   std::size_t channels = 1;  // the parts list counts for this many
   std::optional<double> source_volts;  // a volume control's source EMF, RMS volts
   std::optional<double> level_dbm;     // the power into a switched attenuator's input
+  RatingRule rating;                   // with powers: how each part's rating is chosen
   // Two channels should track within this: the loosest tolerance of kMatchTolerancesPct that
   // keeps every position or setting within it is worked out.
   std::optional<double> match_db;
@@ -134,6 +135,7 @@ struct SteppedSection {
   std::array<double, 4> standard_ohms{};
   // With a level: the most each resistor dissipates over all settings, watts.
   std::array<double, 4> max_power_w{};
+  std::array<double, 4> rating_w{};  // and the rating each one needs (NaN: none)
 };
 
 struct SteppedSetting {
@@ -175,6 +177,7 @@ struct WiredPart {
   std::string a, b;
   std::optional<Joint> joint;  // a pair's part: how the pair is joined
   double max_power_w = 0.0;    // with a source's EMF: the most it dissipates at any position
+  double rating_w = 0.0;       // and the rating it needs (NaN: none)
 };
 
 struct Wire {
@@ -222,9 +225,18 @@ struct SteppedDesign {
     double standard_ohms = 0.0;
     std::size_t count = 0;
     double max_power_w = 0.0;
+    double rating_w = 0.0;  // the largest its parts need (NaN: one has none)
   };
   std::vector<PartCount> parts;
   bool powers = false;  // the powers are worked out
+  // With powers: the parts whose rating falls short, in part order (section 0: a volume
+  // control's part; else the section's number, from 1).
+  struct RatingNote {
+    std::string part;
+    std::size_t section = 0;
+    PartRating rating;
+  };
+  std::vector<RatingNote> rating_notes;
   // With a match: the loosest of kMatchTolerancesPct at which every position or setting tracks
   // within it; none if none does.
   std::optional<double> tolerance_for_match_pct;

@@ -34,9 +34,13 @@ constexpr std::string_view kControlOnly[] = {
     "--load",  "--source",    "--min-part", "--source-volts", "--combine"};
 constexpr std::string_view kSwitchedOnly[] = {"--sections", "--zin", "--zout", "--pad", "--level"};
 // The pads' options that mean the same for both.
-constexpr std::string_view kShared[] = {"--series",    "--pick",     "--tolerance", "--channels",
-                                        "--match",     "--format",   "--values",    "--spice-bench",
-                                        "--no-header", "--position", "--stepped",   "--stock"};
+constexpr std::string_view kShared[] = {
+    "--series",  "--pick",        "--tolerance", "--channels",    "--match",    "--format",
+    "--values",  "--spice-bench", "--no-header", "--position",    "--stepped",  "--stock",
+    "--ratings", "--margin",      "--ambient",   "--derate-from", "--derate-to"};
+// The options that choose the parts' ratings: they go with the powers.
+constexpr std::string_view kRatingOptions[] = {"--ratings", "--margin", "--ambient",
+                                               "--derate-from", "--derate-to"};
 
 bool among(std::span<const std::string_view> names, std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();
@@ -240,6 +244,13 @@ std::string stepped_args(const GivenOptions& given, SteppedArgs& a) {
   }
   if (given_at(given, "--source-volts")) r.source_volts = number_at(given, "--source-volts");
   if (given_at(given, "--match")) r.match_db = number_at(given, "--match");
+  r.rating = pads.request.rating;
+  const char* powers = switched ? "--level" : "--source-volts";
+  for (std::string_view name : kRatingOptions)
+    if (given_at(given, name) && !given_at(given, powers))
+      return std::string(name) + " goes with " + powers;
+  if (!(r.rating.derate_from_c < r.rating.derate_to_c))
+    return "--derate-from must lie below --derate-to";
   a.output = pads.output;
   const std::string error =
       switched ? read_switched(given, pads.request, r)

@@ -75,6 +75,9 @@ std::string parse_row(const std::vector<std::string>& cells, const std::array<in
   if (parse_number(ohms, v) != NumberText::kNumber || !(v > 0.0) || v > kMaxStockOhms)
     return "ohms must be a number above 0 and at most " + plain_number(kMaxStockOhms) + ", " +
            given(ohms);
+  // Below the series' lowest value a part is a wire's resistance, not a part.
+  if (v < kLowestSeriesOhms)
+    return "ohms must be at least " + plain_number(kLowestSeriesOhms) + ", " + given(ohms);
   item.ohms = v;
   if (const std::string_view count = cell(kCount); !count.empty()) {
     if (parse_number(count, v) != NumberText::kNumber || !(v >= 0.0) || v != std::floor(v) ||

@@ -58,7 +58,7 @@ void write_parts(JsonWriter& j, const SteppedDesign& d) {
   for (const SteppedDesign::PartCount& c : d.parts) {
     j.begin_object().field("standard_ohms", c.standard_ohms);
     j.field("count", static_cast<double>(c.count));
-    if (d.powers) j.field("max_power_w", c.max_power_w);
+    if (d.powers) j.field("max_power_w", c.max_power_w).field("rating_w", c.rating_w);
     j.end_object();
   }
   j.end_array();
@@ -77,7 +77,7 @@ void write_wiring(JsonWriter& j, const SteppedWiring& w, bool powers) {
     j.field("exact_ohms", p.exact_ohms).field("standard_ohms", p.standard_ohms);
     j.field("a", p.a).field("b", p.b);
     if (p.joint) j.field("joint", joint_name(*p.joint));
-    if (powers) j.field("max_power_w", p.max_power_w);
+    if (powers) j.field("max_power_w", p.max_power_w).field("rating_w", p.rating_w);
     j.end_object();
   }
   j.end_array();
@@ -127,7 +127,10 @@ void write_switched(JsonWriter& j, const SteppedDesign& d) {
     j.begin_object().field("loss_db", s.loss_db);
     write_values(j, "exact_ohms", s, s.exact_ohms);
     write_values(j, "standard_ohms", s, s.standard_ohms);
-    if (d.powers) write_values(j, "max_power_w", s, s.max_power_w);
+    if (d.powers) {
+      write_values(j, "max_power_w", s, s.max_power_w);
+      write_values(j, "rating_w", s, s.rating_w);
+    }
     j.end_object();
   }
   j.end_array();
@@ -170,6 +173,12 @@ std::string write_stepped_json(const SteppedDesign& d) {
     write_switched(j, d);
   } else {
     write_control(j, d);
+  }
+  if (d.powers) {
+    // The parts whose rating falls short.
+    j.key("notes").begin_array();
+    for (const std::string& note : stepped_rating_notes(d)) j.string(note);
+    j.end_array();
   }
   j.end_object();
   return j.text();

@@ -1,6 +1,7 @@
 // A stepped attenuator's design as text: the table a builder solders from, one row a
 // position or setting.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <optional>
@@ -194,6 +195,18 @@ std::string watts_cell(double w) {
   return format("%.3g", w);
 }
 
+// A rating in watts; "none" where none carries the part.
+std::string rating_cell(double w) {
+  return std::isnan(w) ? "none" : watts_cell(w);
+}
+
+// The parts whose rating falls short, one line each.
+std::string rating_notes_text(const SteppedDesign& d) {
+  std::string out;
+  for (const std::string& note : stepped_rating_notes(d)) out += "Note: " + note + ".\n";
+  return out;
+}
+
 std::string trimmed(std::string line) {
   while (!line.empty() && line.back() == ' ') line.pop_back();
   return line;
@@ -223,13 +236,15 @@ std::string wiring_text(const SteppedDesign& d) {
       "\nWiring, one channel: IN the input (the source), OUT and GND the output (the load),\n"
       "  Cd deck d's common, Ld.p its lug p.\n";
   out += trimmed(format("%-6s %9s %7s  %-6s %-6s%s", "Part", "exact", series.c_str(), "from", "to",
-                        d.powers ? "  most W" : "")) +
+                        d.powers ? "  most W  rating W" : "")) +
          "\n";
   for (const WiredPart& p : w.parts) {
     std::string line =
         format("%-6s %9s %7s  %-6s %-6s", p.part.c_str(), ohms_cell(p.exact_ohms, true).c_str(),
                ohms_cell(p.standard_ohms, false).c_str(), p.a.c_str(), p.b.c_str());
-    if (d.powers) line += "  " + watts_cell(p.max_power_w);
+    if (d.powers)
+      line +=
+          format("  %-7s %8s", watts_cell(p.max_power_w).c_str(), rating_cell(p.rating_w).c_str());
     out += trimmed(line) + "\n";
   }
   out += "Wires:";
@@ -243,12 +258,15 @@ std::string parts_text(const SteppedDesign& d) {
   std::string out = "\nParts to order for " + std::to_string(channels) +
                     (channels == 1 ? " channel" : " channels") + ":\n";
   out += format("%10s %6s", "ohms", "count");
-  out += d.powers ? "  most W\n" : "\n";
+  out += d.powers ? "  most W  rating W\n" : "\n";
   for (const SteppedDesign::PartCount& c : d.parts) {
     out += format("%10s %6zu", ohms_cell(c.standard_ohms, false).c_str(), c.count);
-    out += d.powers ? "  " + watts_cell(c.max_power_w) + "\n" : "\n";
+    out += d.powers ? format("  %-7s %8s", watts_cell(c.max_power_w).c_str(),
+                             rating_cell(c.rating_w).c_str()) +
+                          "\n"
+                    : "\n";
   }
-  return out;
+  return out + rating_notes_text(d);
 }
 
 // How much louder than the louder of its ends a change passes (below 0: never as loud).
@@ -365,12 +383,18 @@ std::string switched_text(const SteppedDesign& d) {
     for (std::size_t k = 0; k < values; ++k)
       out += format(" %9s", ("R" + std::to_string(k + 1)).c_str());
     out += "\n";
-    for (std::size_t i = 0; i < d.sections.size(); ++i) {
-      out += format("%3zu", i + 1);
-      for (std::size_t k = 0; k < values; ++k)
-        out += format(" %9s", watts_cell(d.sections[i].max_power_w[k]).c_str());
-      out += "\n";
-    }
+    // A row a section, a column a resistor.
+    const auto rows = [&](std::array<double, 4> SteppedSection::*figures, auto cell) {
+      for (std::size_t i = 0; i < d.sections.size(); ++i) {
+        out += format("%3zu", i + 1);
+        for (std::size_t k = 0; k < values; ++k)
+          out += format(" %9s", cell((d.sections[i].*figures)[k]).c_str());
+        out += "\n";
+      }
+    };
+    rows(&SteppedSection::max_power_w, watts_cell);
+    out += "The rating each one needs, W:\n";
+    rows(&SteppedSection::rating_w, rating_cell);
   }
   return out + parts_text(d);
 }

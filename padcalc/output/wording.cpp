@@ -1,6 +1,7 @@
 #include "padcalc/output/wording.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,8 @@
 namespace padcalc {
 
 namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // "14.14 Mohms", "1.2 kohms", "0.5 ohm": a resistor value for a sentence.
 std::string value_text(double ohms) {
@@ -35,6 +38,29 @@ std::string watts_text(double watts) {
 }
 
 }  // namespace
+
+std::string rating_lack_text(const std::string& part, const PartRating& rating,
+                             const RatingRule& rule) {
+  const std::string margin = " (with a margin of " + plain_number(rule.margin) + " at " +
+                             plain_number(rule.ambient_c) + " C)";
+  if (rating.lack == RatingLack::kStockShort)
+    return part + " is rated " + watts_text(rating.rating_w) + " in the stock but needs " +
+           watts_text(rating.needed_w) + margin;
+  if (std::isinf(rating.needed_w))
+    return part + " has no rating: at " + plain_number(rule.ambient_c) +
+           " C the derating leaves nothing of any rating";
+  return part + " needs " + watts_text(rating.needed_w) + margin +
+         ", above every rating of the list";
+}
+
+std::vector<std::string> stepped_rating_notes(const SteppedDesign& design) {
+  std::vector<std::string> out;
+  for (const SteppedDesign::RatingNote& n : design.rating_notes)
+    out.push_back(rating_lack_text(
+        n.section == 0 ? n.part : n.part + " of section " + std::to_string(n.section), n.rating,
+        design.request.rating));
+  return out;
+}
 
 std::string_view fixed_note_text(NoteKind kind) {
   if (kind == NoteKind::kInputShort) return "the input is a short: no level can be fed";
@@ -82,16 +108,9 @@ std::string note_text(const Request& r, const Note& n) {
       return n.shunt ? "a shunt resistor changes no voltage: it gives no voltage loss"
                      : "a series resistor changes no current: it gives no current loss";
     case NoteKind::kNoRating:
-      if (std::isinf(n.needed_w))
-        return part + " has no rating: at " + plain_number(r.rating.ambient_c) +
-               " C the derating leaves nothing of any rating";
-      return part + " needs " + watts_text(n.needed_w) + " (with a margin of " +
-             plain_number(r.rating.margin) + " at " + plain_number(r.rating.ambient_c) +
-             " C), above every rating of the list";
+      return rating_lack_text(part, {kNaN, RatingLack::kNoRating, n.needed_w}, r.rating);
     case NoteKind::kRatingShort:
-      return part + " is rated " + watts_text(n.rating_w) + " in the stock but needs " +
-             watts_text(n.needed_w) + " (with a margin of " + plain_number(r.rating.margin) +
-             " at " + plain_number(r.rating.ambient_c) + " C)";
+      return rating_lack_text(part, {n.rating_w, RatingLack::kStockShort, n.needed_w}, r.rating);
     case NoteKind::kInputShort:
     case NoteKind::kNoUPad:
       break;  // fixed_note_text
@@ -110,8 +129,10 @@ const char* stepped_values_name(const SteppedRequest& r) {
 std::string values_heading(Series series, const Stock* stock) {
   if (stock == nullptr) return "Series " + std::string(series_table(series).name);
   const std::size_t values = stock->items.size();
+  const std::size_t on_hand = stock->on_hand_ohms.size();
   return "Stock " + stock->file + " (" + std::to_string(values) +
-         (values == 1 ? " value)" : " values)");
+         (values == 1 ? " value" : " values") +
+         (on_hand == values ? std::string() : ", " + std::to_string(on_hand) + " on hand") + ")";
 }
 
 std::string pair_text(const ResistorPair& pair) {

@@ -3,8 +3,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "padcalc/core/combine.h"
+#include "padcalc/core/rating.h"
 #include "padcalc/core/report.h"
 #include "padcalc/core/series.h"
 #include "padcalc/core/stepped.h"
@@ -15,6 +17,13 @@ namespace padcalc {
 // The note as one sentence ("R1 rounds to 0 ohms in E24, a wire"), its targets and tolerances
 // those of the request.
 std::string note_text(const Request& request, const Note& note);
+
+// Why a part's rating falls short, in one sentence naming the part, under the rule.
+std::string rating_lack_text(const std::string& part, const PartRating& rating,
+                             const RatingRule& rule);
+
+// A stepped attenuator's rating notes, one sentence each ("R3 of section 2 needs ...").
+std::vector<std::string> stepped_rating_notes(const SteppedDesign& design);
 
 // The sentence of a note whose words never change ("the input is a short: no level can be
 // fed"); empty for a note whose words carry its part, values or the request's.

@@ -116,6 +116,24 @@ TEST(SweepLimits, LeftOutCountedAndSizesLimited) {
        0,
        "",
        11},
+      // With parasitics each design weighs its frequencies too, about two designs each.
+      {{"--zin", "50", "--zout", "50", "--loss", "1:10:1", "--parasitics", "1,0.1", "--freq",
+        "1e6:1e9:1e6", "--max-designs", "1000"},
+       2,
+       "padcalc: the sweep would make 10 designs, each as much work as 2001 designs without "
+       "--parasitics at 1000 frequencies: 20010 in all, more than --max-designs 1000\n",
+       0},
+      {{"--zin", "50", "--zout", "50", "--loss", "1:10:1", "--parasitics", "1,0.1", "--combine",
+        "--max-designs", "59", "--format", "csv", "--pad", "T"},
+       2,
+       "padcalc: the sweep would make 10 designs, each as much work as 6 designs without "
+       "--combine and --parasitics at 1 frequency: 60 in all, more than --max-designs 59\n",
+       0},
+      {{"--zin", "50", "--zout", "50", "--loss", "1:10:1", "--parasitics", "1,0.1", "--max-designs",
+        "30", "--format", "csv", "--pad", "T"},
+       0,
+       "",
+       11},
       {{"--zin", "2409", "--zout", "1", "--loss", "43:44:1", "--pad", "BH"},
        3,
        "padcalc: design 1 (zin 2409, zout 1, loss 43): --pad BT and BH, the bridged pads, exist "

@@ -209,6 +209,29 @@ TEST(Rating, IsRecomputedFromTheDissipationAndTheDerating) {
   }
 }
 
+// A part rounded to 0 ohms is a wire: it needs no rating and has no note, at any ambient.
+TEST(Rating, AWireNeedsNone) {
+  for (double ambient_c : {25.0, 155.0, 160.0}) {
+    SCOPED_TRACE(ambient_c);
+    padcalc::Request q;
+    q.zin_ohms = 1.001;
+    q.zout_ohms = 1;
+    q.loss_db = 1;
+    q.pick = padcalc::Pick::kNearest;
+    q.rounding = padcalc::Rounding::kVeldran;
+    q.pad_mask = 1u << static_cast<unsigned>(Pad::kL);
+    q.level_dbm = 10;
+    q.rating.ambient_c = ambient_c;
+    const padcalc::PadReport p = padcalc::make_report(q).pads[0];
+    ASSERT_EQ(p.standard_ohms[0], 0.0);
+    EXPECT_TRUE(std::isnan(p.resistor_rating_w[0]));
+    for (const padcalc::Note& note : p.notes)
+      if (note.kind == padcalc::NoteKind::kNoRating) {
+        EXPECT_STRNE(note.part, "R1");
+      }
+  }
+}
+
 // The json and csv carry the ratings beside the powers: null where none carries a part.
 TEST(Rating, JsonAndCsvCarryThem) {
   const padcalc_test::ShellRun json =

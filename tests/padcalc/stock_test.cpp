@@ -369,6 +369,8 @@ constexpr BadStock kBadStocks[] = {
     {"ohms\n-47\n", "line 2: ohms must be a number above 0"},
     {"ohms\n1e8\n", "line 2: ohms must be a number above 0 and at most 10000000"},
     {"ohms\nten\n", "line 2: ohms must be a number above 0"},
+    {"ohms\n100\n1e-320\n", "line 3: ohms must be at least 0.01, not \"1e-320\""},
+    {"ohms\n0.0099\n", "line 2: ohms must be at least 0.01"},
     {"ohms\n\n", "the file holds no values"},
     {"ohms,count\n100,-1\n", "line 2: count must be a whole number from 0 up"},
     {"ohms,count\n100,1.5\n", "line 2: count must be a whole number from 0 up"},
@@ -435,6 +437,8 @@ TEST(StockFile, RowsOfOneValueJoin) {
 TEST(StockOutput, EachFormNamesTheStock) {
   const std::string file =
       stock_file("padcalc_named_stock.csv", "ohms,count\n220,4\n270,2\n330,4\n390\n470,4\n");
+  const std::string short_file =
+      stock_file("padcalc_short_stock.csv", "ohms,count\n220,4\n270,0\n330,4\n390\n470,0\n");
   struct Form {
     std::vector<std::string> args;
     std::vector<std::string> expected;  // each found in the output
@@ -453,6 +457,9 @@ TEST(StockOutput, EachFormNamesTheStock) {
       {{"--stepped", "series", "--total", "1000", "--positions", "3", "--step", "3", "--stock",
         file},
        {"Stock " + file + " (5 values),\n  values picked"}},
+      // Rows of none on hand are values of the file, not parts to build from.
+      {{"--zin", "600", "--zout", "600", "--loss", "10", "--pad", "T", "--stock", short_file},
+       {"Stock " + short_file + " (5 values, 3 on hand)"}},
   };
   for (const Form& form : kForms) {
     const std::vector<std::string_view> args(form.args.begin(), form.args.end());
@@ -467,6 +474,7 @@ TEST(StockOutput, EachFormNamesTheStock) {
   EXPECT_EQ(batch.status, 0) << batch.err;
   EXPECT_NE(batch.out.find("\n2,600,600,10,power,stock,T,"), std::string::npos) << batch.out;
   std::remove(file.c_str());
+  std::remove(short_file.c_str());
 }
 
 // A design none of whose pads is built (each out of stock, or a type its one resistor cannot
@@ -529,6 +537,20 @@ TEST(StockOutput, ADesignOfNoPadBuiltFails) {
        "padcalc: " + unequal +
            ": line 2: the T pad cannot be built: no pick within the stock, which ran out of 47 "
            "ohms (the pad needs 2, the stock holds 1)\n"},
+      // A sweep's point of no pad built is no design that lost its bridged pads, as a row.
+      {{"--zin", "100", "--zout", "50", "--loss", "10,11", "--pad", "T,BT", "--stock", file,
+        "--format", "csv"},
+       3,
+       "padcalc: design 1 (zin 100, zout 50, loss 10): the T pad cannot be built: no pick "
+       "within the stock, which ran out of 47 ohms (the pad needs 2, the stock holds 1)\n"
+       "padcalc: design 2 (zin 100, zout 50, loss 11): the T pad cannot be built: no pick "
+       "within the stock, which ran out of 47 ohms (the pad needs 2, the stock holds 1)\n"},
+      {{"--zin", "100", "--zout", "50", "--loss", "10,11", "--pad", "T,BT", "--stock", file},
+       3,
+       "padcalc: design 1 (zin 100, zout 50, loss 10): the T pad cannot be built: no pick "
+       "within the stock, which ran out of 47 ohms (the pad needs 2, the stock holds 1)\n"
+       "padcalc: design 2 (zin 100, zout 50, loss 11): the T pad cannot be built: no pick "
+       "within the stock, which ran out of 47 ohms (the pad needs 2, the stock holds 1)\n"},
   };
   for (const Case& c : kCases) {
     const std::vector<std::string_view> args(c.args.begin(), c.args.end());
