@@ -50,6 +50,9 @@ FILES = {
     "equal.csv": batch_rows(2, 30, equal=True),
     "plain.csv": "zin,zout,loss\n600,150,20\n600,150,10\n600,600,6\n75,50,12\n",
     "bad.csv": "zin,zout,loss\n600,150,x\n600,700,20\n,,\n600,150,20,7\n",
+    "stock.csv": "ohms,count,rating_w,tolerance_pct\n" + "".join(
+        f"{v * d:g},{c},0.25,1\n" for d in [1, 10, 100, 1000, 10000]
+        for v, c in [(1.0, 4), (1.5, 2), (2.2, 6), (3.3, 3), (4.7, 8), (6.8, 2)]),
 }
 
 DESIGNS = [
@@ -169,6 +172,30 @@ def cases():
                                              "--position", "5"])
     add("switched-unequal", ["--stepped", "switched", "--zin", "600", "--zout", "150",
                              "--sections", "1,2"])
+    # The parts on hand, parasitics, the one-resistor pads and the stepped options' facets.
+    for d, design in enumerate(DESIGNS[:3]):
+        add(f"d{d}-stock", design + ["--stock", "stock.csv"])
+        add(f"d{d}-stock-csv", design + ["--stock", "stock.csv", "--format", "csv",
+                                         "--level", "10"])
+        add(f"d{d}-parasitics", design + ["--parasitics", "1.2,0.05", "--freq",
+                                          "1e6:1e9:dec2"])
+        add(f"d{d}-parasitics-json", design + ["--parasitics", "5,1", "--format", "json",
+                                               "--min-return-loss", "15", "--flatness", "1"])
+        add(f"d{d}-one-resistor", design + ["--pad", "RSERIES,RSHUNT,T", "--format", "csv"])
+    add("batch-stock", ["--batch", "plain.csv", "--stock", "stock.csv", "--format", "csv"])
+    add("batch-one-resistor", ["--batch", "plain.csv", "--pad", "RSERIES,RSHUNT",
+                               "--format", "json"])
+    for kind in ["series", "ladder", "shunt"]:
+        base = ["--stepped", kind, "--total", "10000", "--positions", "8", "--step", "4"]
+        add(f"stepped-{kind}-min-part", base + ["--min-part", "50"])
+        add(f"stepped-{kind}-channels", base + ["--channels", "2", "--format", "csv"])
+        add(f"stepped-{kind}-volts", base + ["--source-volts", "2", "--format", "json"])
+        add(f"stepped-{kind}-combine", base + ["--combine", "--series", "E12"])
+        add(f"stepped-{kind}-match", base + ["--match", "0.1", "--channels", "2"])
+        add(f"stepped-{kind}-stock", base + ["--stock", "stock.csv"])
+    add("switched-T-combine", ["--stepped", "switched", "--zin", "600", "--sections",
+                               "1,2,4", "--pad", "T", "--combine", "--match", "0.2"])
+    add("stepped-stray", ["--zin", "600", "--zout", "150", "--loss", "20", "--total", "10"])
     # Errors and plain requests.
     add("none", [])
     add("help", ["--help"])
