@@ -124,11 +124,6 @@ std::string min_loss_text(double min_loss_db, double loss_db) {
   return plain_number(min_loss_db);
 }
 
-// "1 row", "2 rows": a count and its noun (singular).
-std::string counted(std::uint64_t count, std::string_view noun) {
-  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
-}
-
 // The one note of a run some of whose designs lost the bridged pads of --pad (noun: "row").
 void note_without_bridged(std::uint64_t count, std::string_view noun, std::FILE* err) {
   if (count > 0)
@@ -349,122 +344,7 @@ int run_sweep(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
   return status;
 }
 
-// Whether the reader holds another row (a line that is neither blank nor a comment); it reads
-// on until it finds one or the input ends. A line it cannot read counts as a row left.
-bool rows_left(LineReader& reader) {
-  for (;;) {
-    std::string_view line;
-    const LineReader::Result r = reader.next(line);
-    if (r == LineReader::Result::kEnd) return false;
-    if (r != LineReader::Result::kLine || !carries_no_row(line)) return true;
-  }
-}
-
 }  // namespace
-
-int design_batch_rows(int in_fd, std::string_view in_name, const BatchHeaderWriter& output_header,
-                      BlockWriter& out, std::FILE* err, const BatchDesigner& design,
-                      const BatchDefaults& defaults, std::uint64_t max_bad_rows) {
-  LineReader reader(in_fd);
-  std::optional<BatchHeader> header;
-  std::vector<std::string> fields;
-  std::string error;
-  std::uint64_t failed_rows = 0;
-  std::uint64_t designed_rows = 0;
-  const std::string name = printable(escaped(in_name));
-  const auto bad_row = [&](std::size_t line, const std::string& reason) {
-    std::fprintf(err, "padcalc: %s: line %zu: %s\n", name.c_str(), line, reason.c_str());
-    ++failed_rows;
-  };
-  while (failed_rows < max_bad_rows) {
-    std::string_view line;
-    const LineReader::Result r = reader.next(line);
-    if (r == LineReader::Result::kEnd) break;
-    if (r == LineReader::Result::kError) {
-      out.flush();
-      std::fprintf(err, "padcalc: cannot read %s: %s\n", name.c_str(),
-                   std::strerror(reader.error()));
-      return kExitOutputFailed;
-    }
-    if (r == LineReader::Result::kShrank) {
-      out.flush();
-      std::fprintf(err, "padcalc: cannot read %s: it shrank from %llu to %llu bytes while read\n",
-                   name.c_str(), static_cast<unsigned long long>(reader.start_bytes()),
-                   static_cast<unsigned long long>(reader.end_bytes()));
-      return kExitOutputFailed;
-    }
-    const std::size_t number = reader.line_number();
-    if (r == LineReader::Result::kTooLong) {
-      if (!header) {
-        std::fprintf(err, "padcalc: %s: line %zu: the header is longer than %zu bytes\n",
-                     name.c_str(), number, LineReader::kMaxLineBytes);
-        return kExitBadCommandLine;
-      }
-      bad_row(number, "longer than " + std::to_string(LineReader::kMaxLineBytes) + " bytes");
-      continue;
-    }
-    if (number == 1 && line.starts_with("\xef\xbb\xbf")) line.remove_prefix(3);  // a UTF-8 BOM
-    if (carries_no_row(line)) continue;
-    if (!split_csv_line(line, fields, error)) {
-      if (!header) {
-        std::fprintf(err, "padcalc: %s: line %zu: %s\n", name.c_str(), number, error.c_str());
-        return kExitBadCommandLine;
-      }
-      bad_row(number, error);
-      continue;
-    }
-    if (!header) {
-      header = parse_batch_header(fields, error, defaults);
-      if (!header) {
-        std::fprintf(err, "padcalc: %s: line %zu: %s\n", name.c_str(), number, error.c_str());
-        return kExitBadCommandLine;
-      }
-      out.write(output_header(*header));
-      continue;
-    }
-    if (fields.size() != header->fields) {
-      bad_row(number, "has " + std::to_string(fields.size()) +
-                          (fields.size() == 1 ? " field" : " fields") + " where the header has " +
-                          std::to_string(header->fields));
-      continue;
-    }
-    BatchValues values;
-    for (std::size_t c = 0; c < kBatchColumns; ++c) {
-      const int f = header->field[c];
-      if (f >= 0 && !fields[static_cast<std::size_t>(f)].empty())
-        values[c] = fields[static_cast<std::size_t>(f)];
-    }
-    const std::size_t mark = out.buffer().size();
-    if (!design(values, number, out.buffer(), error)) {
-      out.buffer().resize(mark);
-      bad_row(number, printable(error));
-      continue;
-    }
-    ++designed_rows;
-    out.done();
-    if (out.failed()) break;
-  }
-  if (!header && !out.failed()) {
-    std::fprintf(err, "padcalc: %s has no header row\n", name.c_str());
-    return kExitBadCommandLine;
-  }
-  if (!out.flush()) {
-    std::fprintf(err, "padcalc: cannot write the output: %s\n", out.reason().c_str());
-    return kExitOutputFailed;
-  }
-  if (failed_rows == max_bad_rows) {
-    const std::size_t last_line = reader.line_number();
-    if (rows_left(reader))
-      std::fprintf(err, "padcalc: stopped at line %zu after %s (--max-errors %llu)\n", last_line,
-                   counted(failed_rows, "bad row").c_str(),
-                   static_cast<unsigned long long>(max_bad_rows));
-  }
-  if (failed_rows == 0 && designed_rows == 0) {
-    std::fprintf(err, "padcalc: %s has no rows after its header\n", name.c_str());
-    return kExitNoPad;
-  }
-  return failed_rows > 0 ? kExitNoPad : kExitOk;
-}
 
 std::string no_pad_reason(const Request& request) {
   const DesignDecision decision = decide(request);
