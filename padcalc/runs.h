@@ -1,4 +1,5 @@
-// Runs of many designs: a batch read from CSV, and a sweep over lists of values. Both stream:
+// Runs of many designs: a batch read from CSV (its loop over the rows beside the reader, in
+// input/batch_reader.h), and a sweep over lists of values. Both stream:
 // each design is written as soon as it is made, in large blocks. And the run of a stepped
 // attenuator.
 #pragma once

@@ -1,5 +1,5 @@
 // The batch reader: a CSV file of designs, one a row, read line by line in large blocks and
-// split into the cells of its columns.
+// split into the cells of its columns; and the loop that designs its rows as they come.
 #pragma once
 
 #include <array>

@@ -1,9 +1,9 @@
+// The parsing of the command line: the options collected, stored and checked, in the modes of one
+// design, a batch, a sweep and a stepped attenuator.
 #include "padcalc/input/options.h"
 
 #include <array>
 #include <bit>
-#include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +13,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -21,11 +20,9 @@
 #include "padcalc/core/request.h"
 #include "padcalc/core/series.h"
 #include "padcalc/core/stepped.h"
-#include "padcalc/core/stock.h"
 #include "padcalc/input/frequencies.h"
 #include "padcalc/input/number_arg.h"
 #include "padcalc/input/stepped_options.h"
-#include "padcalc/input/stock_reader.h"
 #include "padcalc/text/numbers.h"
 #include "padcalc/text/text.h"
 
@@ -143,7 +140,7 @@ void keep_other_pads(Request& r) {
 // The checks of the stock and the ratings against the other options; empty when they fit.
 std::string check_stock_and_ratings(const Given& given, const Request& r) {
   const auto is_given = [&](std::string_view name) {
-    return given[static_cast<std::size_t>(find_option(name) - option_table().data())].has_value();
+    return given[option_index(name)].has_value();
   };
   if (r.stock) {
     if (is_given("--series"))
@@ -168,8 +165,7 @@ std::string check_together(const Given& given, Request& r) {
   if (std::string error = check_stock_and_ratings(given, r); !error.empty()) return error;
   if (r.rounding == Rounding::kVeldran) {
     if (r.series != Series::kE24) return "--rounding veldran is an E24 rule: use --series E24";
-    const std::size_t pick =
-        static_cast<std::size_t>(find_option("--pick") - option_table().data());
+    const std::size_t pick = option_index("--pick");
     if (given[pick] && r.pick == Pick::kBest)
       return "--rounding veldran gives the interactive program's own values: use --pick nearest";
     r.pick = Pick::kNearest;
@@ -181,7 +177,7 @@ std::string check_together(const Given& given, Request& r) {
 std::string check_format_options(const Given& given, const Invocation& v) {
   const OutputChoice& r = v.output;
   const auto is_given = [&](std::string_view name) {
-    return given[static_cast<std::size_t>(find_option(name) - option_table().data())].has_value();
+    return given[option_index(name)].has_value();
   };
   const bool file =
       r.format == Format::kSpice || r.format == Format::kSvg || r.format == Format::kTouchstone;
