@@ -50,6 +50,8 @@ FILES = {
     "equal.csv": batch_rows(2, 30, equal=True),
     "plain.csv": "zin,zout,loss\n600,150,20\n600,150,10\n600,600,6\n75,50,12\n",
     "bad.csv": "zin,zout,loss\n600,150,x\n600,700,20\n,,\n600,150,20,7\n",
+    "unknown.csv": "zin,zout,loss,foo\n600,150,20,1\n",
+    "noloss.csv": "zin,zout,series\n600,150,E12\n600,600,E96\n",
     "stock.csv": "ohms,count,rating_w,tolerance_pct\n" + "".join(
         f"{v * d:g},{c},0.25,1\n" for d in [1, 10, 100, 1000, 10000]
         for v, c in [(1.0, 4), (1.5, 2), (2.2, 6), (3.3, 3), (4.7, 8), (6.8, 2)]),
@@ -143,6 +145,9 @@ def cases():
     add("batch-bad", ["--batch", "bad.csv"])
     add("batch-bad-max", ["--batch", "bad.csv", "--max-errors", "2"])
     add("batch-missing", ["--batch", "nowhere.csv"])
+    add("batch-unknown-column", ["--batch", "unknown.csv"])
+    add("batch-no-loss", ["--batch", "noloss.csv"])
+    add("batch-loss-option", ["--batch", "noloss.csv", "--loss", "20", "--format", "csv"])
     # Stepped attenuators.
     for kind in ["series", "ladder", "shunt"]:
         base = ["--stepped", kind, "--total", "10000", "--positions", "8", "--step", "4"]

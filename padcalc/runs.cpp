@@ -28,6 +28,7 @@
 #include "padcalc/input/options.h"
 #include "padcalc/input/stepped_options.h"
 #include "padcalc/input/sweep.h"
+#include "padcalc/output/csv_echo.h"
 #include "padcalc/output/stepped_writers.h"
 #include "padcalc/output/wording.h"
 #include "padcalc/output/writers.h"
@@ -61,28 +62,13 @@ class DesignWriter {
   // The output's header: the csv header row, or nothing.
   std::string header() const {
     if (format_ != Format::kCsv || !header_) return {};
-    return std::string(counter_name_) + ",zin,zout,loss,type,series" +
-           (level_column_ ? ",level," : ",") + csv_header(layout_) + "\n";
+    return csv_echo_header(counter_name_, level_column_) + csv_header(layout_) + "\n";
   }
 
   void write(const Report& rep, std::size_t counter, std::string& out) {
-    const Request& q = rep.request;
     switch (format_) {
       case Format::kCsv: {
-        prefix_ = std::to_string(counter);
-        for (double v : {q.zin_ohms, q.zout_ohms, q.loss_db}) {
-          prefix_ += ',';
-          append_number(prefix_, v);
-        }
-        prefix_ += ',';
-        prefix_ += type_name(q.type);
-        prefix_ += ',';
-        prefix_ += standard_values_name(q);
-        if (level_column_) {
-          prefix_ += ',';
-          if (q.level_dbm) append_number(prefix_, *q.level_dbm);
-        }
-        prefix_ += ',';
+        csv_echo_cells(rep.request, counter, level_column_, prefix_);
         append_csv_rows(rep, layout_, prefix_, out);
         break;
       }
@@ -142,10 +128,10 @@ int run_batch(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
       return kExitBadCommandLine;
     }
   }
-  constexpr std::array<std::string_view, kBatchColumns> kColumnOptions = {
-      "--zin", "--zout", "--loss", "--type", "--series", "--level"};
+  // Each column is set by the option of its name.
   std::array<std::size_t, kBatchColumns> slot{};
-  for (std::size_t c = 0; c < kBatchColumns; ++c) slot[c] = option_index(kColumnOptions[c]);
+  for (std::size_t c = 0; c < kBatchColumns; ++c)
+    slot[c] = option_index("--" + std::string(kBatchColumnTable[c].name));
   // The columns in the order of the options, the order in which their errors are found.
   std::array<std::size_t, kBatchColumns> by_option{};
   for (std::size_t c = 0; c < kBatchColumns; ++c) by_option[c] = c;

@@ -17,8 +17,15 @@ namespace padcalc {
 
 namespace {
 
-constexpr const char* kColumnNames[kBatchColumns] = {"zin",  "zout",   "loss",
-                                                     "type", "series", "level"};
+// "zin, zout, loss, type, series and level".
+std::string column_list() {
+  std::string text;
+  for (std::size_t c = 0; c < kBatchColumns; ++c) {
+    if (c > 0) text += c + 1 == kBatchColumns ? " and " : ", ";
+    text += kBatchColumnTable[c].name;
+  }
+  return text;
+}
 
 bool is_blank(char c) {
   return c == ' ' || c == '\t';
@@ -46,10 +53,6 @@ bool rows_left(LineReader& reader) {
 bool carries_no_row(std::string_view line) {
   line = trim(line);
   return line.empty() || line.front() == '#';
-}
-
-const char* batch_column_name(BatchColumn column) {
-  return kColumnNames[static_cast<std::size_t>(column)];
 }
 
 bool split_csv_line(std::string_view line, std::vector<std::string>& fields, std::string& error) {
@@ -103,10 +106,10 @@ std::optional<BatchHeader> parse_batch_header(const std::vector<std::string>& fi
   for (std::size_t f = 0; f < fields.size(); ++f) {
     const std::string name = lower(fields[f]);
     std::size_t c = 0;
-    while (c < kBatchColumns && name != kColumnNames[c]) ++c;
+    while (c < kBatchColumns && name != kBatchColumnTable[c].name) ++c;
     if (c == kBatchColumns) {
-      error = "unknown column \"" + printable(escaped(fields[f])) +
-              "\" (the columns are zin, zout, loss, type, series and level)";
+      error = "unknown column \"" + printable(escaped(fields[f])) + "\" (the columns are " +
+              column_list() + ")";
       return std::nullopt;
     }
     if (h.field[c] >= 0) {
@@ -115,10 +118,10 @@ std::optional<BatchHeader> parse_batch_header(const std::vector<std::string>& fi
     }
     h.field[c] = static_cast<int>(f);
   }
-  for (std::size_t c = 0; c < 3; ++c)
-    if (h.field[c] < 0 && !defaults[c]) {
-      error = std::string("the column ") + kColumnNames[c] + " is required, or --" +
-              kColumnNames[c] + " for every row";
+  for (std::size_t c = 0; c < kBatchColumns; ++c)
+    if (kBatchColumnTable[c].required && h.field[c] < 0 && !defaults[c]) {
+      const std::string name(kBatchColumnTable[c].name);
+      error = "the column " + name + " is required, or --" + name + " for every row";
       return std::nullopt;
     }
   return h;

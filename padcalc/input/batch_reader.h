@@ -12,18 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "padcalc/core/batch_columns.h"
 #include "padcalc/input/option_table.h"
 #include "padcalc/io/block_writer.h"
 #include "padcalc/io/line_reader.h"
 
 namespace padcalc {
-
-// The columns a batch file can have, in the order of the output's input columns.
-enum class BatchColumn { kZin, kZout, kLoss, kType, kSeries, kLevel };
-inline constexpr std::size_t kBatchColumns = 6;
-
-// "zin", "zout", "loss", "type", "series", "level".
-const char* batch_column_name(BatchColumn column);
 
 // Whether a line carries no row: blank, or a comment starting with '#'.
 bool carries_no_row(std::string_view line);
@@ -37,7 +31,7 @@ bool split_csv_line(std::string_view line, std::vector<std::string>& fields, std
 using BatchDefaults = std::array<bool, kBatchColumns>;
 
 // Which field holds each column; nullopt with the reason for an unknown, repeated or missing
-// column (zin, zout and loss are required, unless defaults has them). Names are taken in any
+// column (the required ones of the table, unless defaults has them). Names are taken in any
 // case.
 struct BatchHeader {
   std::array<int, kBatchColumns> field{};  // -1 for a column the file lacks
