@@ -125,6 +125,12 @@ constexpr OptionSpec flag_option(std::string_view name, void (*set)(Invocation&)
   return o;
 }
 
+// An option that goes with these forms of the command line (OptionSpec::forms).
+constexpr OptionSpec goes_with(unsigned forms, OptionSpec o) {
+  o.forms = forms;
+  return o;
+}
+
 // A number option that also takes a list or a range, for a sweep.
 constexpr OptionSpec list_option(OptionSpec o) {
   o.takes_list = true;
@@ -232,13 +238,15 @@ void ignore_flag(Invocation&) {}
 
 // --help and --version are flags that parse_args answers before anything else.
 const OptionSpec kOptions[] = {
-    list_option(number_option("--zin", "OHMS", true, 1.0, 10000.0, "ohms",
-                              store_number<&Request::zin_ohms>,
-                              "the source's impedance Z(in), 1 to 10000 ohms, not\n"
-                              "below --zout")),
-    list_option(number_option("--zout", "OHMS", true, 1.0, 10000.0, "ohms",
-                              store_number<&Request::zout_ohms>,
-                              "the load's impedance Z(out), 1 to 10000 ohms")),
+    goes_with(kForPads | kForSwitched,
+              list_option(number_option("--zin", "OHMS", true, 1.0, 10000.0, "ohms",
+                                        store_number<&Request::zin_ohms>,
+                                        "the source's impedance Z(in), 1 to 10000 ohms, not\n"
+                                        "below --zout"))),
+    goes_with(kForPads | kForSwitched,
+              list_option(number_option("--zout", "OHMS", true, 1.0, 10000.0, "ohms",
+                                        store_number<&Request::zout_ohms>,
+                                        "the load's impedance Z(out), 1 to 10000 ohms"))),
     list_option(number_option("--loss", "DB", true, 0.5, 60.0, "dB",
                               store_number<&Request::loss_db>,
                               "loss, 0.5 to 60 dB in the terms of --type, above the\n"
@@ -247,21 +255,22 @@ const OptionSpec kOptions[] = {
                   "what the loss measures: power (default), voltage,\n"
                   "current, or volt-current (the interactive program's\n"
                   "Volt/Current rule: 20 log10 of the power ratio)"),
-    choice_option("--series", "NAME", kSeriesNames, store_choice<&Request::series>,
-                  "series of the built pad's values: E6, E12, E24\n"
-                  "(default), E48, E96 or E192"),
+    goes_with(kForAll,
+              choice_option("--series", "NAME", kSeriesNames, store_choice<&Request::series>,
+                            "series of the built pad's values: E6, E12, E24\n"
+                            "(default), E48, E96 or E192")),
     choice_option("--rounding", "RULE", kRoundingNames, store_choice<&Request::rounding>,
                   "nearest (default): the nearest series value in every\n"
                   "decade from 0.01 ohm up; veldran: the interactive\n"
                   "program's E24 rule (E24 only)"),
-    choice_option("--pick", "RULE", kPickNames, store_choice<&Request::pick>,
-                  "best (default): of each value's two series neighbours\n"
-                  "the combination whose pad misses least; nearest: the\n"
-                  "rounded values (the default with --rounding veldran)"),
-    text_option("--stock", "FILE", store_stock,
-                "the parts on hand: a CSV file with the column ohms\n"
-                "and, if wanted, count, rating_w and tolerance_pct;\n"
-                "every standard value then comes from it"),
+    goes_with(kForAll, choice_option("--pick", "RULE", kPickNames, store_choice<&Request::pick>,
+                                     "best (default): of each value's two series neighbours\n"
+                                     "the combination whose pad misses least; nearest: the\n"
+                                     "rounded values (the default with --rounding veldran)")),
+    goes_with(kForAll, text_option("--stock", "FILE", store_stock,
+                                   "the parts on hand: a CSV file with the column ohms\n"
+                                   "and, if wanted, count, rating_w and tolerance_pct;\n"
+                                   "every standard value then comes from it")),
     number_option("--loss-tolerance", "DB", false, 0.001, 60.0, "dB",
                   store_number<&Request::loss_tolerance_db>,
                   "a pad is ok within this loss error, 0.001 to 60 dB\n"
@@ -270,11 +279,12 @@ const OptionSpec kOptions[] = {
                   store_number<&Request::z_tolerance_pct>,
                   "and within this error of each matched impedance,\n"
                   "0.001 to 100 % (default 5)"),
-    list_option(number_option(
-        "--level", "DBM", false, -120.0, 60.0, "dBm",
-        [](Invocation& v, double dbm) { v.request.level_dbm = dbm; },
-        "input level, -120 to 60 dBm: adds the power in each\n"
-        "resistor, in mW, and the rating each one needs")),
+    goes_with(kForPads | kForSwitched,
+              list_option(number_option(
+                  "--level", "DBM", false, -120.0, 60.0, "dBm",
+                  [](Invocation& v, double dbm) { v.request.level_dbm = dbm; },
+                  "input level, -120 to 60 dBm: adds the power in each\n"
+                  "resistor, in mW, and the rating each one needs"))),
     text_option("--ratings", "LIST", store_ratings,
                 "the power ratings to choose from, watts, ascending\n"
                 "(default 0.05,0.0625,0.1,0.125,0.25,0.5,1,2)"),
@@ -296,48 +306,50 @@ const OptionSpec kOptions[] = {
         "--derate-to", "C", false, -55.0, 300.0, "C",
         [](Invocation& v, double c) { v.request.rating.derate_to_c = c; },
         "falling linearly to none at this one (default 155 C)"),
-    choice_option("--format", "NAME", kFormatNames, store_choice<&OutputChoice::format>,
-                  "text (default), csv (one row per pad), json, spice\n"
-                  "(a SPICE netlist of the pads), svg (their schematics)\n"
-                  "or touchstone (one pad's S-parameters, with --pad)"),
-    text_option("--pad", "LIST", store_pads,
-                "only these pads, commas between: T, PI, L, H, O, U,\n"
-                "BT, BH (bridged-T, bridged-H: equal impedances only),\n"
-                "RSERIES, RSHUNT (one resistor along or across the\n"
-                "line: only where named)"),
-    flag_option(
-        "--combine", [](Invocation& v) { v.request.combine = true; },
-        "also each resistor as the pair of series values, in\n"
-        "series or parallel, nearest its exact value, and the\n"
-        "pad built from those pairs"),
+    goes_with(kForAll,
+              choice_option("--format", "NAME", kFormatNames, store_choice<&OutputChoice::format>,
+                            "text (default), csv (one row per pad), json, spice\n"
+                            "(a SPICE netlist of the pads), svg (their schematics)\n"
+                            "or touchstone (one pad's S-parameters, with --pad)")),
+    goes_with(kForPads | kForSwitched,
+              text_option("--pad", "LIST", store_pads,
+                          "only these pads, commas between: T, PI, L, H, O, U,\n"
+                          "BT, BH (bridged-T, bridged-H: equal impedances only),\n"
+                          "RSERIES, RSHUNT (one resistor along or across the\n"
+                          "line: only where named)")),
+    goes_with(kForPads | kForControl,
+              flag_option(
+                  "--combine", [](Invocation& v) { v.request.combine = true; },
+                  "also each resistor as the pair of series values, in\n"
+                  "series or parallel, nearest its exact value, and the\n"
+                  "pad built from those pairs")),
     text_option("--batch", "FILE", store_batch_file,
                 "designs from a CSV file ('-': standard input) whose\n"
                 "header names its columns: zin, zout, loss, and type,\n"
                 "series, level if wanted; options give the defaults"),
     text_option(
         "--max-errors", "N",
-        [](Invocation& v, std::string_view text) {
-          return store_count(v.limits.max_bad_rows, text);
-        },
+        [](Invocation& v,
+           std::string_view text) { return store_count(v.limits.max_bad_rows, text); },
         "a batch stops at its Nth bad row (default 100)"),
     text_option(
         "--max-designs", "N",
-        [](Invocation& v, std::string_view text) {
-          return store_count(v.limits.max_designs, text);
-        },
+        [](Invocation& v,
+           std::string_view text) { return store_count(v.limits.max_designs, text); },
         "a sweep of more designs is refused (default\n"
         "1000000000)"),
-    flag_option(
-        "--no-header", [](Invocation& v) { v.output.csv_header = false; },
-        "csv without its header row"),
-    number_option(
-        "--tolerance", "PCT", false, 0.0, 50.0, "%",
-        [](Invocation& v, double pct) { v.request.tolerance_pct = pct; },
-        "adds the spread of each built pad's loss and impedances\n"
-        "with every resistor anywhere within +-PCT, 0 to 50 %"),
-    choice_option("--values", "WHICH", kValuesNames, store_choice<&OutputChoice::values>,
-                  "the values of the spice, svg and touchstone files:\n"
-                  "standard (the built pad's, default) or exact"),
+    goes_with(kForAll, flag_option(
+                           "--no-header", [](Invocation& v) { v.output.csv_header = false; },
+                           "csv without its header row")),
+    goes_with(kForAll, number_option(
+                           "--tolerance", "PCT", false, 0.0, 50.0, "%",
+                           [](Invocation& v, double pct) { v.request.tolerance_pct = pct; },
+                           "adds the spread of each built pad's loss and impedances\n"
+                           "with every resistor anywhere within +-PCT, 0 to 50 %")),
+    goes_with(kForAll,
+              choice_option("--values", "WHICH", kValuesNames, store_choice<&OutputChoice::values>,
+                            "the values of the spice, svg and touchstone files:\n"
+                            "standard (the built pad's, default) or exact")),
     text_option("--freq", "LIST", store_frequencies,
                 "with --format touchstone or --parasitics: the\n"
                 "frequencies, in hertz, a list or a range START:STOP:STEP\n"
@@ -354,48 +366,57 @@ const OptionSpec kOptions[] = {
     number_option("--flatness", "DB", false, 0.0, 60.0, "dB", store_number<&Request::flatness_db>,
                   "and the insertion loss within this of its value at the\n"
                   "lowest frequency (default 0.5)"),
-    flag_option(
-        "--spice-bench", [](Invocation& v) { v.output.spice_bench = true; },
-        "with --format spice: a test bench around each pad, ready\n"
-        "to run in ngspice -b"),
-    text_option("--stepped", "KIND", ignore_text,
-                "a stepped attenuator instead of pads: series, ladder or\n"
-                "shunt (a volume control), or switched (see below)"),
-    number_option("--total", "OHMS", false, kMinControlOhms, kMaxControlOhms, "ohms", ignore_number,
-                  "a control's string, its ladder's input or its series\n"
-                  "resistor, 1 to 10000000 ohms"),
-    number_option("--positions", "N", false, 2.0, static_cast<double>(kMaxPositions), "positions",
-                  ignore_number, "a control's positions, 2 to 100, with --step"),
-    number_option("--step", "DB", false, 0.0, kMaxControlDepthDb, "dB", ignore_number,
-                  "the dB between a control's positions"),
-    text_option("--steps", "LIST", ignore_text,
-                "or each position's dB below the first, from the second\n"
-                "on (2,4,6,10,20 or 2:40:2)"),
-    flag_option("--mute", ignore_flag, "a control's last position to ground"),
-    number_option("--channels", "N", false, 1.0, static_cast<double>(kMaxChannels), "channels",
-                  ignore_number,
-                  "a stepped attenuator's parts list counts for N\n"
-                  "channels, 1 to 16 (default 1; 2 for stereo)"),
-    number_option("--source-volts", "V", false, 1e-6, 1000.0, "volts", ignore_number,
-                  "a control's source EMF, RMS: adds each part's most\n"
-                  "power, 0.000001 to 1000 V"),
-    number_option("--match", "DB", false, 0.001, 60.0, "dB", ignore_number,
-                  "the loosest parts' tolerance at which two channels of a\n"
-                  "stepped attenuator track within DB, 0.001 to 60 dB"),
-    number_option("--min-part", "OHMS", false, kMinMinPartOhms, kMaxMinPartOhms, "ohms",
-                  ignore_number,
-                  "a control's smallest part, 0.01 to 1000 ohms (default\n"
-                  "1): a design that needs a smaller one is refused"),
-    number_option("--load", "OHMS", false, kMinControlOhms, kMaxControlOhms, "ohms", ignore_number,
-                  "the load across a control's wiper (none by default)"),
-    number_option("--source", "OHMS", false, 0.0, kMaxControlOhms, "ohms", ignore_number,
-                  "the source's resistance behind a control (default 0)"),
-    text_option("--sections", "LIST", ignore_text,
-                "a switched attenuator's sections, dB each, 0.5 to 60"),
-    number_option("--position", "N", false, 1.0,
-                  static_cast<double>(std::size_t{1} << kMaxSections), "positions", ignore_number,
-                  "the position or setting the spice file switches to\n"
-                  "(default 1)"),
+    goes_with(kForAll, flag_option(
+                           "--spice-bench", [](Invocation& v) { v.output.spice_bench = true; },
+                           "with --format spice: a test bench around each pad, ready\n"
+                           "to run in ngspice -b")),
+    goes_with(kForStepped, text_option("--stepped", "KIND", ignore_text,
+                                       "a stepped attenuator instead of pads: series, ladder or\n"
+                                       "shunt (a volume control), or switched (see below)")),
+    goes_with(kForControl, number_option("--total", "OHMS", false, kMinControlOhms, kMaxControlOhms,
+                                         "ohms", ignore_number,
+                                         "a control's string, its ladder's input or its series\n"
+                                         "resistor, 1 to 10000000 ohms")),
+    goes_with(
+        kForControl,
+        number_option("--positions", "N", false, 2.0, static_cast<double>(kMaxPositions),
+                      "positions", ignore_number, "a control's positions, 2 to 100, with --step")),
+    goes_with(kForControl, number_option("--step", "DB", false, 0.0, kMaxControlDepthDb, "dB",
+                                         ignore_number, "the dB between a control's positions")),
+    goes_with(kForControl, text_option("--steps", "LIST", ignore_text,
+                                       "or each position's dB below the first, from the second\n"
+                                       "on (2,4,6,10,20 or 2:40:2)")),
+    goes_with(kForControl,
+              flag_option("--mute", ignore_flag, "a control's last position to ground")),
+    goes_with(kForStepped,
+              number_option("--channels", "N", false, 1.0, static_cast<double>(kMaxChannels),
+                            "channels", ignore_number,
+                            "a stepped attenuator's parts list counts for N\n"
+                            "channels, 1 to 16 (default 1; 2 for stereo)")),
+    goes_with(kForControl,
+              number_option("--source-volts", "V", false, 1e-6, 1000.0, "volts", ignore_number,
+                            "a control's source EMF, RMS: adds each part's most\n"
+                            "power, 0.000001 to 1000 V")),
+    goes_with(kForAll, number_option("--match", "DB", false, 0.001, 60.0, "dB", ignore_number,
+                                     "the loosest parts' tolerance at which two channels of a\n"
+                                     "stepped attenuator track within DB, 0.001 to 60 dB")),
+    goes_with(kForControl, number_option("--min-part", "OHMS", false, kMinMinPartOhms,
+                                         kMaxMinPartOhms, "ohms", ignore_number,
+                                         "a control's smallest part, 0.01 to 1000 ohms (default\n"
+                                         "1): a design that needs a smaller one is refused")),
+    goes_with(kForControl,
+              number_option("--load", "OHMS", false, kMinControlOhms, kMaxControlOhms, "ohms",
+                            ignore_number, "the load across a control's wiper (none by default)")),
+    goes_with(kForControl,
+              number_option("--source", "OHMS", false, 0.0, kMaxControlOhms, "ohms", ignore_number,
+                            "the source's resistance behind a control (default 0)")),
+    goes_with(kForSwitched, text_option("--sections", "LIST", ignore_text,
+                                        "a switched attenuator's sections, dB each, 0.5 to 60")),
+    goes_with(kForStepped, number_option("--position", "N", false, 1.0,
+                                         static_cast<double>(std::size_t{1} << kMaxSections),
+                                         "positions", ignore_number,
+                                         "the position or setting the spice file switches to\n"
+                                         "(default 1)")),
     flag_option("--help", "-h", "show this text and exit"),
     flag_option("--version", "-V", "show the version and exit"),
 };

@@ -44,6 +44,14 @@ struct Invocation {
   RunLimits limits;
 };
 
+// The forms of a command line an option goes with: pads (one design, a batch, a sweep), a
+// stepped volume control (--stepped series, ladder or shunt), a switched attenuator.
+inline constexpr unsigned kForPads = 1;
+inline constexpr unsigned kForControl = 2;
+inline constexpr unsigned kForSwitched = 4;
+inline constexpr unsigned kForStepped = kForControl | kForSwitched;
+inline constexpr unsigned kForAll = kForPads | kForStepped;
+
 // One option of the command line. A number option has set_number and its closed range; a
 // choice option set_choice and the names of its choices (matched in any case, the index of
 // the name given is passed on); a flag neither.
@@ -62,7 +70,8 @@ struct OptionSpec {
   std::string_view help;  // lines of the help text after the name, '\n' between them
   // A text option: stores its value, or gives why it cannot (to follow the option's name).
   std::string (*set_text)(Invocation&, std::string_view) = nullptr;
-  bool takes_list = false;  // a number option that takes a list or range for a sweep
+  bool takes_list = false;    // a number option that takes a list or range for a sweep
+  unsigned forms = kForPads;  // the forms of the command line it goes with
 };
 
 // Every option, in the order of the help text and of the checks.

@@ -24,24 +24,6 @@ namespace {
 
 constexpr std::string_view kKindNames[] = {"series", "ladder", "shunt", "switched"};
 
-// The options only a stepped attenuator takes; of those and of the pads' options, the ones
-// only the volume controls take and the ones only a switched attenuator takes.
-constexpr std::string_view kSteppedOnly[] = {
-    "--stepped", "--total",    "--positions", "--step",     "--steps",    "--mute",        "--load",
-    "--source",  "--min-part", "--sections",  "--position", "--channels", "--source-volts"};
-constexpr std::string_view kControlOnly[] = {
-    "--total", "--positions", "--step",     "--steps",        "--mute",
-    "--load",  "--source",    "--min-part", "--source-volts", "--combine"};
-constexpr std::string_view kSwitchedOnly[] = {"--sections", "--zin", "--zout", "--pad", "--level"};
-// The pads' options that mean the same for both.
-constexpr std::string_view kShared[] = {"--series",    "--pick",     "--tolerance", "--channels",
-                                        "--match",     "--format",   "--values",    "--spice-bench",
-                                        "--no-header", "--position", "--stepped",   "--stock"};
-
-bool among(std::span<const std::string_view> names, std::string_view name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 const std::optional<std::string_view>& given_at(const GivenOptions& given, std::string_view name) {
   return given[option_index(name)];
 }
@@ -54,13 +36,12 @@ double number_at(const GivenOptions& given, std::string_view name) {
 }
 
 // Why an option given does not go with the kind; empty when it does.
-std::string misplaced(std::string_view name, bool switched) {
-  const bool control_only = among(kControlOnly, name);
-  const bool switched_only = among(kSwitchedOnly, name);
-  if (among(kShared, name) || (switched ? switched_only : control_only)) return {};
-  if (control_only) return std::string(name) + " goes with --stepped series, ladder or shunt";
-  if (switched_only) return std::string(name) + " goes with --stepped switched";
-  return std::string(name) + " goes with pads, not --stepped";
+std::string misplaced(const OptionSpec& o, bool switched) {
+  if ((o.forms & (switched ? kForSwitched : kForControl)) != 0) return {};
+  if ((o.forms & kForControl) != 0)
+    return std::string(o.name) + " goes with --stepped series, ladder or shunt";
+  if ((o.forms & kForSwitched) != 0) return std::string(o.name) + " goes with --stepped switched";
+  return std::string(o.name) + " goes with pads, not --stepped";
 }
 
 // A list or range of dB figures.
@@ -183,8 +164,10 @@ std::string check_forms(const GivenOptions& given, SteppedArgs& a, std::size_t c
 }  // namespace
 
 std::string stray_stepped_option(const GivenOptions& given) {
-  for (std::string_view name : kSteppedOnly)
-    if (given_at(given, name)) return std::string(name) + " goes with --stepped";
+  const std::span<const OptionSpec> table = option_table();
+  for (std::size_t slot = 0; slot < table.size(); ++slot)
+    if ((table[slot].forms & kForPads) == 0 && given[slot])
+      return std::string(table[slot].name) + " goes with --stepped";
   return {};
 }
 
@@ -210,7 +193,7 @@ std::string stepped_args(const GivenOptions& given, SteppedArgs& a) {
   const std::span<const OptionSpec> table = option_table();
   for (std::size_t slot = 0; slot < table.size(); ++slot) {
     if (!given[slot]) continue;
-    if (std::string error = misplaced(table[slot].name, switched); !error.empty()) return error;
+    if (std::string error = misplaced(table[slot], switched); !error.empty()) return error;
     // The position's range is that of this control's positions or settings, checked below.
     double position = 0.0;
     if (table[slot].name == "--position" &&
