@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "padcalc/core/report.h"
+#include "padcalc/formats.h"
 #include "padcalc/input/options.h"
 #include "padcalc/input/stepped_options.h"
 #include "padcalc/io/block_writer.h"
@@ -18,29 +19,6 @@
 namespace padcalc {
 
 namespace {
-
-// The report in the form the command line asks for.
-std::string written(const Report& report, const OutputChoice& output) {
-  const bool exact_values = output.values == Values::kExact;
-  switch (output.format) {
-    case Format::kCsv: {
-      std::string text = write_csv(report);
-      if (!output.csv_header) text.erase(0, text.find('\n') + 1);
-      return text;
-    }
-    case Format::kJson:
-      return write_json(report);
-    case Format::kSpice:
-      return write_spice(report, exact_values, output.spice_bench);
-    case Format::kSvg:
-      return write_svg(report, exact_values);
-    case Format::kTouchstone:
-      return write_touchstone(report, exact_values, frequencies_hz(output));
-    case Format::kText:
-      break;
-  }
-  return write_text(report);
-}
 
 // One parsed command line: the help, the version, the message of a bad one, or its designs,
 // written to out (the caller flushes it) and err.
@@ -74,15 +52,7 @@ int run_parsed(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
       return kExitNoPad;
     }
   }
-  if (parsed.output.format == Format::kTouchstone) {
-    // Written as it goes: a file of millions of frequencies in flat memory.
-    const FrequencyList frequencies = frequency_list(parsed.output);
-    stream_touchstone(
-        report, parsed.output.values == Values::kExact, frequencies.size(),
-        [&](std::size_t i) { return frequencies[i]; }, out);
-    return kExitOk;
-  }
-  out.write(written(report, parsed.output));
+  writers_of(parsed.output.format).design(report, parsed.output, out);
   return kExitOk;
 }
 

@@ -24,6 +24,7 @@
 #include "padcalc/core/stepped_stock.h"
 #include "padcalc/core/stock.h"
 #include "padcalc/exit_status.h"
+#include "padcalc/formats.h"
 #include "padcalc/input/batch_reader.h"
 #include "padcalc/input/options.h"
 #include "padcalc/input/stepped_options.h"
@@ -46,7 +47,7 @@ class DesignWriter {
   // counter_name: "line" for a batch, "design" for a sweep; title the same for the text.
   DesignWriter(const Invocation& defaults, const char* counter_name, const char* title,
                bool level_column)
-      : format_(defaults.output.format),
+      : rows_(writers_of(defaults.output.format).run_rows),
         counter_name_(counter_name),
         title_(title),
         level_column_(level_column) {
@@ -61,24 +62,20 @@ class DesignWriter {
 
   // The output's header: the csv header row, or nothing.
   std::string header() const {
-    if (format_ != Format::kCsv || !header_) return {};
+    if (rows_ != RunRows::kCsv || !header_) return {};
     return csv_echo_header(counter_name_, level_column_) + csv_header(layout_) + "\n";
   }
 
   void write(const Report& rep, std::size_t counter, std::string& out) {
-    switch (format_) {
-      case Format::kCsv: {
+    switch (rows_) {
+      case RunRows::kCsv:
         csv_echo_cells(rep.request, counter, level_column_, prefix_);
         append_csv_rows(rep, layout_, prefix_, out);
         break;
-      }
-      case Format::kJson:
+      case RunRows::kJson:
         append_json_line(rep, counter_name_, counter, out);
         break;
-      case Format::kSpice:  // one design a file: refused for a run
-      case Format::kSvg:
-      case Format::kTouchstone:
-      case Format::kText:
+      case RunRows::kText:
         if (written_ > 0) out += "\n";
         out += format("%s %zu\n", title_, counter);
         out += write_text(rep);
@@ -88,7 +85,7 @@ class DesignWriter {
   }
 
  private:
-  Format format_;
+  RunRows rows_;
   const char* counter_name_;
   const char* title_;
   bool level_column_;
@@ -346,29 +343,6 @@ int run_many(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
   return run_sweep(parsed, out, err);
 }
 
-namespace {
-
-// The stepped design in the form asked for.
-std::string stepped_written(const SteppedDesign& d, const SteppedArgs& args) {
-  const bool exact_values = args.output.values == Values::kExact;
-  switch (args.output.format) {
-    case Format::kCsv:
-      return write_stepped_csv(d, args.output.csv_header);
-    case Format::kJson:
-      return write_stepped_json(d);
-    case Format::kSpice:
-      return write_stepped_spice(d, args.position, exact_values, args.output.spice_bench);
-    case Format::kSvg:
-      return write_stepped_svg(d, exact_values);
-    case Format::kText:
-    case Format::kTouchstone:  // refused with --stepped
-      break;
-  }
-  return write_stepped_text(d);
-}
-
-}  // namespace
-
 int run_stepped(const SteppedArgs& args, BlockWriter& out, std::FILE* err) {
   const SteppedDesign d = design_stepped(args.request);
   if (d.refusal != SteppedRefusal::kNone) {
@@ -385,7 +359,7 @@ int run_stepped(const SteppedArgs& args, BlockWriter& out, std::FILE* err) {
                    ohms_text(shortage->ohms).c_str(), shortage->on_hand);
       return kExitBadCommandLine;
     }
-  out.write(stepped_written(d, args));
+  out.write(writers_of(args.output.format).stepped(d, args));
   return kExitOk;
 }
 

@@ -41,8 +41,12 @@ constexpr std::array<std::string_view, 2> kRoundingNames = {rounding_name(Roundi
                                                             rounding_name(Rounding::kVeldran)};
 constexpr std::array<std::string_view, 2> kPickNames = {pick_name(Pick::kNearest),
                                                         pick_name(Pick::kBest)};
-constexpr std::array<std::string_view, 6> kFormatNames = {"text",  "csv", "json",
-                                                          "spice", "svg", "touchstone"};
+// The names of the formats, from their table.
+constexpr std::array<std::string_view, kFormats> kFormatNames = [] {
+  std::array<std::string_view, kFormats> names{};
+  for (std::size_t f = 0; f < kFormats; ++f) names[f] = kFormatTable[f].name;
+  return names;
+}();
 constexpr std::array<std::string_view, 2> kValuesNames = {"standard", "exact"};
 
 // The member of the invocation, or of its request or its output choice, that Member names.
@@ -435,7 +439,7 @@ std::span<const OptionSpec> option_table() {
 }
 
 std::string_view format_name(Format format) {
-  return kFormatNames[static_cast<std::size_t>(format)];
+  return kFormatTable[static_cast<std::size_t>(format)].name;
 }
 
 std::size_t option_index(std::string_view name) {

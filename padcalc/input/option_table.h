@@ -1,6 +1,7 @@
 // The option table of the command line: its options, one row each, and what they store into.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -12,6 +13,24 @@
 namespace padcalc {
 
 enum class Format { kText, kCsv, kJson, kSpice, kSvg, kTouchstone };
+
+// What the command line knows of a format: its name, and whether it is a file of one design
+// (refused for a batch or a sweep, and where --values applies). Indexed by Format; what writes
+// each is the program's table of writers (padcalc/formats.h).
+struct FormatSpec {
+  std::string_view name;
+  bool one_design = false;
+};
+inline constexpr FormatSpec kFormatTable[] = {
+    {"text", false}, {"csv", false}, {"json", false},
+    {"spice", true}, {"svg", true},  {"touchstone", true},
+};
+inline constexpr std::size_t kFormats = std::size(kFormatTable);
+
+// Whether the format writes a file of one design: spice, svg, touchstone.
+constexpr bool one_design_file(Format format) {
+  return kFormatTable[static_cast<std::size_t>(format)].one_design;
+}
 
 // Which values the spice, svg and touchstone files give the pads.
 enum class Values {

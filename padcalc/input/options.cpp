@@ -179,8 +179,7 @@ std::string check_format_options(const Given& given, const Invocation& v) {
   const auto is_given = [&](std::string_view name) {
     return given[option_index(name)].has_value();
   };
-  const bool file =
-      r.format == Format::kSpice || r.format == Format::kSvg || r.format == Format::kTouchstone;
+  const bool file = one_design_file(r.format);
   if (r.spice_bench && r.format != Format::kSpice) return "--spice-bench needs --format spice";
   const bool parasitics = v.request.parasitics.has_value();
   if (!r.frequencies_text.empty() && r.format != Format::kTouchstone && !parasitics)
@@ -206,8 +205,7 @@ std::string check_format_options(const Given& given, const Invocation& v) {
 
 // A spice, svg or touchstone file holds one design: refused for a run of many (what: "--batch").
 std::string one_design_format(const OutputChoice& r, const char* what) {
-  if (r.format != Format::kSpice && r.format != Format::kSvg && r.format != Format::kTouchstone)
-    return {};
+  if (!one_design_file(r.format)) return {};
   return "--format " + std::string(format_name(r.format)) + " writes one design, not " + what;
 }
 

@@ -141,7 +141,7 @@ std::string check_forms(const GivenOptions& given, SteppedArgs& a, std::size_t c
   const Format format = a.output.format;
   if (format == Format::kTouchstone)
     return "--format touchstone writes one pad, not a stepped attenuator";
-  const bool file = format == Format::kSpice || format == Format::kSvg;
+  const bool file = one_design_file(format);  // spice or svg: touchstone is refused above
   if (given_at(given, "--values") && !file) return "--values needs --format spice or svg";
   if (a.output.spice_bench && format != Format::kSpice) return "--spice-bench needs --format spice";
   if (!a.output.csv_header && format != Format::kCsv)
