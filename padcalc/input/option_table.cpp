@@ -206,13 +206,15 @@ std::string store_stock(Invocation& v, std::string_view text) {
 // "1.2,0.05": each resistor's inductance in nanohenries and capacitance in picofarads.
 std::string store_parasitics(Invocation& v, std::string_view text) {
   const std::size_t comma = text.find(',');
-  double nh = 0.0, pf = 0.0;
-  if (comma == text.npos || parse_number(text.substr(0, comma), nh) != NumberText::kNumber ||
-      parse_number(text.substr(comma + 1), pf) != NumberText::kNumber)
+  double inductance_nh = 0.0, capacitance_pf = 0.0;
+  if (comma == text.npos ||
+      parse_number(text.substr(0, comma), inductance_nh) != NumberText::kNumber ||
+      parse_number(text.substr(comma + 1), capacitance_pf) != NumberText::kNumber)
     return "needs L_NH,C_PF: nanohenries and picofarads, not \"" + escaped(text) + "\"";
-  if (!(nh >= 0.0 && nh <= kMaxParasitic && pf >= 0.0 && pf <= kMaxParasitic))
+  if (!(inductance_nh >= 0.0 && inductance_nh <= kMaxParasitic && capacitance_pf >= 0.0 &&
+        capacitance_pf <= kMaxParasitic))
     return "takes nanohenries and picofarads from 0 to " + plain_number(kMaxParasitic) + " each";
-  v.request.parasitics = Parasitics{nh * 1e-9, pf * 1e-12};
+  v.request.parasitics = Parasitics{inductance_nh * 1e-9, capacitance_pf * 1e-12};
   return {};
 }
 
@@ -294,21 +296,21 @@ const OptionSpec kOptions[] = {
                 "(default 0.05,0.0625,0.1,0.125,0.25,0.5,1,2)"),
     number_option(
         "--margin", "N", false, 1.0, 100.0, "times",
-        [](Invocation& v, double margin) { v.request.rating.margin = margin; },
+        [](Invocation& v, double times) { v.request.rating.margin = times; },
         "a part runs at most at 1/N of its derated rating,\n"
         "1 to 100 (default 2)"),
     number_option(
         "--ambient", "C", false, -55.0, 250.0, "C",
-        [](Invocation& v, double c) { v.request.rating.ambient_c = c; },
+        [](Invocation& v, double celsius) { v.request.rating.ambient_c = celsius; },
         "the temperature around the parts, -55 to 250 C\n"
         "(default 25)"),
     number_option(
         "--derate-from", "C", false, -55.0, 250.0, "C",
-        [](Invocation& v, double c) { v.request.rating.derate_from_c = c; },
+        [](Invocation& v, double celsius) { v.request.rating.derate_from_c = celsius; },
         "full rating up to this temperature (default 70 C)"),
     number_option(
         "--derate-to", "C", false, -55.0, 300.0, "C",
-        [](Invocation& v, double c) { v.request.rating.derate_to_c = c; },
+        [](Invocation& v, double celsius) { v.request.rating.derate_to_c = celsius; },
         "falling linearly to none at this one (default 155 C)"),
     goes_with(kForAll,
               choice_option("--format", "NAME", kFormatNames, store_choice<&OutputChoice::format>,

@@ -108,8 +108,8 @@ std::string read_switched(const GivenOptions& given, const Request& pads, Steppe
   const OptionSpec& loss = option_table()[option_index("--loss")];
   if (std::string error = read_list(given, "--sections", r.section_loss_db); !error.empty())
     return error;
-  for (double v : r.section_loss_db)
-    if (v < loss.min_value || v > loss.max_value)
+  for (double section_db : r.section_loss_db)
+    if (section_db < loss.min_value || section_db > loss.max_value)
       return "--sections must be from " + plain_number(loss.min_value) + " to " +
              plain_number(loss.max_value) + " dB each";
   if (r.section_loss_db.size() > kMaxSections)
@@ -183,8 +183,8 @@ std::string stepped_args(const GivenOptions& given, SteppedArgs& a) {
   r.kind = static_cast<SteppedKind>(kind - std::begin(kKindNames));
   const bool switched = r.kind == SteppedKind::kSwitched;
   if (const auto& step = given_at(given, "--step")) {
-    double v = 0.0;
-    if (parse_number(*step, v) == NumberText::kNumber && !(v >= kMinStepDb))
+    double step_db = 0.0;
+    if (parse_number(*step, step_db) == NumberText::kNumber && !(step_db >= kMinStepDb))
       return "--step must be at least " + plain_number(kMinStepDb) + " dB, not " +
              std::string(*step);
   }
