@@ -58,6 +58,11 @@ FILES = {
     "decades.csv": "ohms,count,rating_w,tolerance_pct\n" + "".join(
         f"{v * m},{2 if v * m >= 3300 else 4},{0.25 if v * m <= 680 else 0.6},1\n"
         for m in [10, 100, 1000] for v in [1, 1.5, 2.2, 3.3, 4.7, 6.8]),
+    "unknown.csv": "zin,zout,loss,foo\n600,150,20,1\n",
+    "noloss.csv": "zin,zout,series\n600,150,E12\n600,600,E96\n",
+    "stock.csv": "ohms,count,rating_w,tolerance_pct\n" + "".join(
+        f"{v * d:g},{c},0.25,1\n" for d in [1, 10, 100, 1000, 10000]
+        for v, c in [(1.0, 4), (1.5, 2), (2.2, 6), (3.3, 3), (4.7, 8), (6.8, 2)]),
 }
 
 DESIGNS = [
@@ -172,6 +177,9 @@ def cases():
     add("batch-bad", ["--batch", "bad.csv"])
     add("batch-bad-max", ["--batch", "bad.csv", "--max-errors", "2"])
     add("batch-missing", ["--batch", "nowhere.csv"])
+    add("batch-unknown-column", ["--batch", "unknown.csv"])
+    add("batch-no-loss", ["--batch", "noloss.csv"])
+    add("batch-loss-option", ["--batch", "noloss.csv", "--loss", "20", "--format", "csv"])
     # Stepped attenuators.
     for kind in ["series", "ladder", "shunt"]:
         base = ["--stepped", kind, "--total", "10000", "--positions", "8", "--step", "4"]
@@ -246,6 +254,30 @@ def cases():
     add("parasitics-ts", ["--zin", "75", "--zout", "50", "--loss", "10", "--parasitics",
                           "2,0.2", "--freq", "1e6:1e9:4", "--format", "touchstone", "--pad",
                           "PI"])
+    # The parts on hand, parasitics, the one-resistor pads and the stepped options' facets.
+    for d, design in enumerate(DESIGNS[:3]):
+        add(f"d{d}-stock", design + ["--stock", "stock.csv"])
+        add(f"d{d}-stock-csv", design + ["--stock", "stock.csv", "--format", "csv",
+                                         "--level", "10"])
+        add(f"d{d}-parasitics", design + ["--parasitics", "1.2,0.05", "--freq",
+                                          "1e6:1e9:dec2"])
+        add(f"d{d}-parasitics-json", design + ["--parasitics", "5,1", "--format", "json",
+                                               "--min-return-loss", "15", "--flatness", "1"])
+        add(f"d{d}-one-resistor", design + ["--pad", "RSERIES,RSHUNT,T", "--format", "csv"])
+    add("batch-stock", ["--batch", "plain.csv", "--stock", "stock.csv", "--format", "csv"])
+    add("batch-one-resistor", ["--batch", "plain.csv", "--pad", "RSERIES,RSHUNT",
+                               "--format", "json"])
+    for kind in ["series", "ladder", "shunt"]:
+        base = ["--stepped", kind, "--total", "10000", "--positions", "8", "--step", "4"]
+        add(f"stepped-{kind}-min-part", base + ["--min-part", "50"])
+        add(f"stepped-{kind}-channels", base + ["--channels", "2", "--format", "csv"])
+        add(f"stepped-{kind}-volts", base + ["--source-volts", "2", "--format", "json"])
+        add(f"stepped-{kind}-combine", base + ["--combine", "--series", "E12"])
+        add(f"stepped-{kind}-match", base + ["--match", "0.1", "--channels", "2"])
+        add(f"stepped-{kind}-stock", base + ["--stock", "stock.csv"])
+    add("switched-T-combine", ["--stepped", "switched", "--zin", "600", "--sections",
+                               "1,2,4", "--pad", "T", "--combine", "--match", "0.2"])
+    add("stepped-stray", ["--zin", "600", "--zout", "150", "--loss", "20", "--total", "10"])
     # Errors and plain requests.
     add("none", [])
     add("help", ["--help"])

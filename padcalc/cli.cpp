@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "padcalc/core/report.h"
+#include "padcalc/formats.h"
 #include "padcalc/input/options.h"
 #include "padcalc/input/stepped_options.h"
 #include "padcalc/io/block_writer.h"
@@ -18,29 +19,6 @@
 namespace padcalc {
 
 namespace {
-
-// The report in the form the command line asks for.
-std::string written(const Report& report, const OutputChoice& output) {
-  const bool exact_values = output.values == Values::kExact;
-  switch (output.format) {
-    case Format::kCsv: {
-      std::string text = write_csv(report);
-      if (!output.csv_header) text.erase(0, text.find('\n') + 1);
-      return text;
-    }
-    case Format::kJson:
-      return write_json(report);
-    case Format::kSpice:
-      return write_spice(report, exact_values, output.spice_bench);
-    case Format::kSvg:
-      return write_svg(report, exact_values);
-    case Format::kTouchstone:
-      return write_touchstone(report, exact_values, frequencies_hz(output));
-    case Format::kText:
-      break;
-  }
-  return write_text(report);
-}
 
 // Each reason, on err; kExitNoPad.
 int report_none_built(const std::vector<std::string>& reasons, std::FILE* err) {
@@ -71,18 +49,11 @@ int run_parsed(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
     return kExitNoPad;
   }
   const Report report = make_report(parsed.request);
-  // A file of the one pad: nothing to write of a pad that is not built.
   const std::vector<std::string> none_built = none_built_reasons(report);
-  if (parsed.output.format == Format::kTouchstone) {
-    if (!none_built.empty()) return report_none_built(none_built, err);
-    // Written as it goes: a file of millions of frequencies in flat memory.
-    const FrequencyList frequencies = frequency_list(parsed.output);
-    stream_touchstone(
-        report, parsed.output.values == Values::kExact, frequencies.size(),
-        [&](std::size_t i) { return frequencies[i]; }, out);
-    return kExitOk;
-  }
-  out.write(written(report, parsed.output));
+  // A file of the one pad: nothing to write of a pad that is not built.
+  if (parsed.output.format == Format::kTouchstone && !none_built.empty())
+    return report_none_built(none_built, err);
+  writers_of(parsed.output.format).design(report, parsed.output, out);
   // A design none of whose pads is built designs nothing: it fails, and says why.
   if (!none_built.empty()) return report_none_built(none_built, err);
   return kExitOk;

@@ -26,10 +26,12 @@
 #include "padcalc/core/stepped_stock.h"
 #include "padcalc/core/stock.h"
 #include "padcalc/exit_status.h"
+#include "padcalc/formats.h"
 #include "padcalc/input/batch_reader.h"
 #include "padcalc/input/options.h"
 #include "padcalc/input/stepped_options.h"
 #include "padcalc/input/sweep.h"
+#include "padcalc/output/csv_echo.h"
 #include "padcalc/output/stepped_writers.h"
 #include "padcalc/output/wording.h"
 #include "padcalc/output/writers.h"
@@ -47,7 +49,7 @@ class DesignWriter {
   // counter_name: "line" for a batch, "design" for a sweep; title the same for the text.
   DesignWriter(const Invocation& defaults, const char* counter_name, const char* title,
                bool level_column)
-      : format_(defaults.output.format),
+      : rows_(writers_of(defaults.output.format).run_rows),
         counter_name_(counter_name),
         title_(title),
         level_column_(level_column) {
@@ -62,39 +64,20 @@ class DesignWriter {
 
   // The output's header: the csv header row, or nothing.
   std::string header() const {
-    if (format_ != Format::kCsv || !header_) return {};
-    return std::string(counter_name_) + ",zin,zout,loss,type,series" +
-           (level_column_ ? ",level," : ",") + csv_header(layout_) + "\n";
+    if (rows_ != RunRows::kCsv || !header_) return {};
+    return csv_echo_header(counter_name_, level_column_) + csv_header(layout_) + "\n";
   }
 
   void write(const Report& rep, std::size_t counter, std::string& out) {
-    const Request& q = rep.request;
-    switch (format_) {
-      case Format::kCsv: {
-        prefix_ = std::to_string(counter);
-        for (double v : {q.zin_ohms, q.zout_ohms, q.loss_db}) {
-          prefix_ += ',';
-          append_number(prefix_, v);
-        }
-        prefix_ += ',';
-        prefix_ += type_name(q.type);
-        prefix_ += ',';
-        prefix_ += standard_values_name(q);
-        if (level_column_) {
-          prefix_ += ',';
-          if (q.level_dbm) append_number(prefix_, *q.level_dbm);
-        }
-        prefix_ += ',';
+    switch (rows_) {
+      case RunRows::kCsv:
+        csv_echo_cells(rep.request, counter, level_column_, prefix_);
         append_csv_rows(rep, layout_, prefix_, out);
         break;
-      }
-      case Format::kJson:
+      case RunRows::kJson:
         append_json_line(rep, counter_name_, counter, out);
         break;
-      case Format::kSpice:  // one design a file: refused for a run
-      case Format::kSvg:
-      case Format::kTouchstone:
-      case Format::kText:
+      case RunRows::kText:
         if (written_ > 0) out += "\n";
         out += format("%s %zu\n", title_, counter);
         out += write_text(rep);
@@ -104,7 +87,7 @@ class DesignWriter {
   }
 
  private:
-  Format format_;
+  RunRows rows_;
   const char* counter_name_;
   const char* title_;
   bool level_column_;
@@ -124,11 +107,6 @@ std::string min_loss_text(double min_loss_db, double loss_db) {
     if (side(std::strtod(text.c_str(), nullptr)) == side(min_loss_db)) return text;
   }
   return plain_number(min_loss_db);
-}
-
-// "1 row", "2 rows": a count and its noun (singular).
-std::string counted(std::uint64_t count, std::string_view noun) {
-  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }
 
 // The one note of a run some of whose designs lost the bridged pads of --pad (noun: "row").
@@ -156,10 +134,10 @@ int run_batch(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
       return kExitBadCommandLine;
     }
   }
-  constexpr std::array<std::string_view, kBatchColumns> kColumnOptions = {
-      "--zin", "--zout", "--loss", "--type", "--series", "--level"};
+  // Each column is set by the option of its name.
   std::array<std::size_t, kBatchColumns> slot{};
-  for (std::size_t c = 0; c < kBatchColumns; ++c) slot[c] = option_index(kColumnOptions[c]);
+  for (std::size_t c = 0; c < kBatchColumns; ++c)
+    slot[c] = option_index("--" + std::string(kBatchColumnTable[c].name));
   // The columns in the order of the options, the order in which their errors are found.
   std::array<std::size_t, kBatchColumns> by_option{};
   for (std::size_t c = 0; c < kBatchColumns; ++c) by_option[c] = c;
@@ -404,129 +382,7 @@ int run_sweep(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
   return status;
 }
 
-// Whether the reader of fd holds another row (a line that is neither blank nor a comment); it
-// reads on until it finds one or the input ends. A line it cannot read counts as a row left,
-// and so does an input other than a file with nothing to read yet (a pipe or a terminal kept
-// open): the run stops at once instead of waiting on it.
-bool rows_left(int fd, LineReader& reader) {
-  struct stat st {};
-  pollfd ready{fd, POLLIN, 0};
-  if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode) && !reader.buffered() &&
-      ::poll(&ready, 1, 0) == 0)
-    return true;
-  for (;;) {
-    std::string_view line;
-    const LineReader::Result r = reader.next(line);
-    if (r == LineReader::Result::kEnd) return false;
-    if (r != LineReader::Result::kLine || !carries_no_row(line)) return true;
-  }
-}
-
 }  // namespace
-
-int design_batch_rows(int in_fd, std::string_view in_name, const BatchHeaderWriter& output_header,
-                      BlockWriter& out, std::FILE* err, const BatchDesigner& design,
-                      const BatchDefaults& defaults, std::uint64_t max_bad_rows) {
-  LineReader reader(in_fd);
-  std::optional<BatchHeader> header;
-  std::vector<std::string> fields;
-  std::string error;
-  std::uint64_t failed_rows = 0;
-  std::uint64_t designed_rows = 0;
-  const std::string name = printable(escaped(in_name));
-  const auto bad_row = [&](std::size_t line, const std::string& reason) {
-    std::fprintf(err, "padcalc: %s: line %zu: %s\n", name.c_str(), line, reason.c_str());
-    ++failed_rows;
-  };
-  while (failed_rows < max_bad_rows) {
-    std::string_view line;
-    const LineReader::Result r = reader.next(line);
-    if (r == LineReader::Result::kEnd) break;
-    if (r == LineReader::Result::kError) {
-      out.flush();
-      std::fprintf(err, "padcalc: cannot read %s: %s\n", name.c_str(),
-                   std::strerror(reader.error()));
-      return kExitOutputFailed;
-    }
-    if (r == LineReader::Result::kShrank) {
-      out.flush();
-      std::fprintf(err, "padcalc: cannot read %s: it shrank from %llu to %llu bytes while read\n",
-                   name.c_str(), static_cast<unsigned long long>(reader.start_bytes()),
-                   static_cast<unsigned long long>(reader.end_bytes()));
-      return kExitOutputFailed;
-    }
-    const std::size_t number = reader.line_number();
-    if (r == LineReader::Result::kTooLong) {
-      if (!header) {
-        std::fprintf(err, "padcalc: %s: line %zu: the header is longer than %zu bytes\n",
-                     name.c_str(), number, LineReader::kMaxLineBytes);
-        return kExitBadCommandLine;
-      }
-      bad_row(number, "longer than " + std::to_string(LineReader::kMaxLineBytes) + " bytes");
-      continue;
-    }
-    if (number == 1 && line.starts_with("\xef\xbb\xbf")) line.remove_prefix(3);  // a UTF-8 BOM
-    if (carries_no_row(line)) continue;
-    if (!split_csv_line(line, fields, error)) {
-      if (!header) {
-        std::fprintf(err, "padcalc: %s: line %zu: %s\n", name.c_str(), number, error.c_str());
-        return kExitBadCommandLine;
-      }
-      bad_row(number, error);
-      continue;
-    }
-    if (!header) {
-      header = parse_batch_header(fields, error, defaults);
-      if (!header) {
-        std::fprintf(err, "padcalc: %s: line %zu: %s\n", name.c_str(), number, error.c_str());
-        return kExitBadCommandLine;
-      }
-      out.write(output_header(*header));
-      continue;
-    }
-    if (fields.size() != header->fields) {
-      bad_row(number, "has " + std::to_string(fields.size()) +
-                          (fields.size() == 1 ? " field" : " fields") + " where the header has " +
-                          std::to_string(header->fields));
-      continue;
-    }
-    BatchValues values;
-    for (std::size_t c = 0; c < kBatchColumns; ++c) {
-      const int f = header->field[c];
-      if (f >= 0 && !fields[static_cast<std::size_t>(f)].empty())
-        values[c] = fields[static_cast<std::size_t>(f)];
-    }
-    const std::size_t mark = out.buffer().size();
-    if (!design(values, number, out.buffer(), error)) {
-      out.buffer().resize(mark);
-      bad_row(number, printable(error));
-      continue;
-    }
-    ++designed_rows;
-    out.done();
-    if (out.failed()) break;
-  }
-  if (!header && !out.failed()) {
-    std::fprintf(err, "padcalc: %s has no header row\n", name.c_str());
-    return kExitBadCommandLine;
-  }
-  if (!out.flush()) {
-    std::fprintf(err, "padcalc: cannot write the output: %s\n", out.reason().c_str());
-    return kExitOutputFailed;
-  }
-  if (failed_rows == max_bad_rows) {
-    const std::size_t last_line = reader.line_number();
-    if (rows_left(in_fd, reader))
-      std::fprintf(err, "padcalc: stopped at line %zu after %s (--max-errors %llu)\n", last_line,
-                   counted(failed_rows, "bad row").c_str(),
-                   static_cast<unsigned long long>(max_bad_rows));
-  }
-  if (failed_rows == 0 && designed_rows == 0) {
-    std::fprintf(err, "padcalc: %s has no rows after its header\n", name.c_str());
-    return kExitNoPad;
-  }
-  return failed_rows > 0 ? kExitNoPad : kExitOk;
-}
 
 std::vector<std::string> none_built_reasons(const Report& report) {
   std::vector<std::string> reasons;
@@ -552,29 +408,6 @@ int run_many(const ParsedArgs& parsed, BlockWriter& out, std::FILE* err) {
   return run_sweep(parsed, out, err);
 }
 
-namespace {
-
-// The stepped design in the form asked for.
-std::string stepped_written(const SteppedDesign& d, const SteppedArgs& args) {
-  const bool exact_values = args.output.values == Values::kExact;
-  switch (args.output.format) {
-    case Format::kCsv:
-      return write_stepped_csv(d, args.output.csv_header);
-    case Format::kJson:
-      return write_stepped_json(d);
-    case Format::kSpice:
-      return write_stepped_spice(d, args.position, exact_values, args.output.spice_bench);
-    case Format::kSvg:
-      return write_stepped_svg(d, exact_values);
-    case Format::kText:
-    case Format::kTouchstone:  // refused with --stepped
-      break;
-  }
-  return write_stepped_text(d);
-}
-
-}  // namespace
-
 int run_stepped(const SteppedArgs& args, BlockWriter& out, std::FILE* err) {
   const SteppedDesign d = design_stepped(args.request);
   if (d.refusal != SteppedRefusal::kNone) {
@@ -591,7 +424,7 @@ int run_stepped(const SteppedArgs& args, BlockWriter& out, std::FILE* err) {
                    ohms_text(shortage->ohms).c_str(), shortage->on_hand);
       return kExitBadCommandLine;
     }
-  out.write(stepped_written(d, args));
+  out.write(writers_of(args.output.format).stepped(d, args));
   return kExitOk;
 }
 

@@ -93,4 +93,10 @@ inline bool one_resistor_pads_only(const Request& r) {
   return r.pad_mask != 0 && (r.pad_mask & ~one) == 0;
 }
 
+// The name of the values a request's pads are built from: "stock" with a stock, else the
+// series' ("E24").
+inline std::string_view standard_values_name(const Request& r) {
+  return r.stock ? std::string_view("stock") : std::string_view(series_table(r.series).name);
+}
+
 }  // namespace padcalc

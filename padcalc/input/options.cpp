@@ -1,9 +1,9 @@
+// The parsing of the command line: the options collected, stored and checked, in the modes of one
+// design, a batch, a sweep and a stepped attenuator.
 #include "padcalc/input/options.h"
 
 #include <array>
 #include <bit>
-#include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +13,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -21,395 +20,15 @@
 #include "padcalc/core/request.h"
 #include "padcalc/core/series.h"
 #include "padcalc/core/stepped.h"
-#include "padcalc/core/stock.h"
 #include "padcalc/input/frequencies.h"
 #include "padcalc/input/number_arg.h"
 #include "padcalc/input/stepped_options.h"
-#include "padcalc/input/stock_reader.h"
 #include "padcalc/text/numbers.h"
 #include "padcalc/text/text.h"
 
-#ifndef PADCALC_VERSION
-#define PADCALC_VERSION "unknown"
-#endif
-
 namespace padcalc {
 
-const char kVersion[] = "padcalc " PADCALC_VERSION " (veldran)";
-
 namespace {
-
-// The largest inductance (nH) or capacitance (pF) of --parasitics.
-constexpr double kMaxParasitic = 1.0e6;
-
-constexpr std::array<std::string_view, 4> kTypeNames = {
-    type_name(PadType::kPower), type_name(PadType::kVoltage), type_name(PadType::kCurrent),
-    type_name(PadType::kVoltCurrent)};
-constexpr std::array<std::string_view, 6> kSeriesNames = {
-    series_name(Series::kE6),  series_name(Series::kE12), series_name(Series::kE24),
-    series_name(Series::kE48), series_name(Series::kE96), series_name(Series::kE192)};
-constexpr std::array<std::string_view, 2> kRoundingNames = {rounding_name(Rounding::kNearest),
-                                                            rounding_name(Rounding::kVeldran)};
-constexpr std::array<std::string_view, 2> kPickNames = {pick_name(Pick::kNearest),
-                                                        pick_name(Pick::kBest)};
-constexpr std::array<std::string_view, 6> kFormatNames = {"text",  "csv", "json",
-                                                          "spice", "svg", "touchstone"};
-constexpr std::array<std::string_view, 2> kValuesNames = {"standard", "exact"};
-
-// The member of the invocation, or of its request or its output choice, that Member names.
-template <auto Member>
-auto& member_of(Invocation& v) {
-  if constexpr (requires { v.request.*Member; }) {
-    return v.request.*Member;
-  } else if constexpr (requires { v.output.*Member; }) {
-    return v.output.*Member;
-  } else {
-    return v.*Member;
-  }
-}
-
-// Stores a choice into an enum member whose enumerators follow the order of the names.
-template <auto Member>
-void store_choice(Invocation& v, std::size_t index) {
-  auto& member = member_of<Member>(v);
-  member = static_cast<std::remove_reference_t<decltype(member)>>(index);
-}
-
-template <auto Member>
-void store_number(Invocation& v, double value) {
-  member_of<Member>(v) = value;
-}
-
-// An option with its name, the value's name in the help text (empty for a flag) and its help.
-constexpr OptionSpec option(std::string_view name, std::string_view value_name,
-                            std::string_view help) {
-  OptionSpec o;
-  o.name = name;
-  o.value_name = value_name;
-  o.help = help;
-  return o;
-}
-
-// A flag, with its one-letter form.
-constexpr OptionSpec flag_option(std::string_view name, std::string_view short_name,
-                                 std::string_view help) {
-  OptionSpec o = option(name, "", help);
-  o.short_name = short_name;
-  return o;
-}
-
-// A number option, with its closed range and the unit the range is given in.
-constexpr OptionSpec number_option(std::string_view name, std::string_view value_name,
-                                   bool required, double min_value, double max_value,
-                                   std::string_view unit, void (*set)(Invocation&, double),
-                                   std::string_view help) {
-  OptionSpec o = option(name, value_name, help);
-  o.required = required;
-  o.min_value = min_value;
-  o.max_value = max_value;
-  o.unit = unit;
-  o.set_number = set;
-  return o;
-}
-
-constexpr OptionSpec choice_option(std::string_view name, std::string_view value_name,
-                                   std::span<const std::string_view> choices,
-                                   void (*set)(Invocation&, std::size_t), std::string_view help) {
-  OptionSpec o = option(name, value_name, help);
-  o.choices = choices;
-  o.set_choice = set;
-  return o;
-}
-
-constexpr OptionSpec text_option(std::string_view name, std::string_view value_name,
-                                 std::string (*set)(Invocation&, std::string_view),
-                                 std::string_view help) {
-  OptionSpec o = option(name, value_name, help);
-  o.set_text = set;
-  return o;
-}
-
-constexpr OptionSpec flag_option(std::string_view name, void (*set)(Invocation&),
-                                 std::string_view help) {
-  OptionSpec o = option(name, "", help);
-  o.set_flag = set;
-  return o;
-}
-
-// A number option that also takes a list or a range, for a sweep.
-constexpr OptionSpec list_option(OptionSpec o) {
-  o.takes_list = true;
-  return o;
-}
-
-// "T,PI,BT": the pads by name, in any case.
-std::string store_pads(Invocation& v, std::string_view text) {
-  unsigned mask = 0;
-  for (;;) {
-    const std::size_t comma = text.find(',');
-    const std::string_view name = text.substr(0, comma);
-    bool known = false;
-    for (Pad pad : kAllPads)
-      if (same_text_ignoring_case(name, pad_name(pad))) {
-        mask |= 1u << static_cast<unsigned>(pad);
-        known = true;
-      }
-    if (!known)
-      return "takes pads among T, PI, L, H, O, U, BT, BH, RSERIES and RSHUNT, not \"" +
-             escaped(name) + "\"";
-    if (comma == text.npos) break;
-    text.remove_prefix(comma + 1);
-  }
-  v.request.pad_mask = mask;
-  return {};
-}
-
-// "1000", "1e6,2e6", "1e6:1e7:1e6", "1e7:1e10:dec20": ascending frequencies from 0 Hz up.
-std::string store_frequencies(Invocation& v, std::string_view text) {
-  std::string error;
-  if (!parse_frequency_list(text, error)) return error;
-  v.output.frequencies_text = text;
-  return {};
-}
-
-// "0.125,0.25,1": power ratings in watts, each above 0, ascending.
-std::string store_ratings(Invocation& v, std::string_view text) {
-  RatingRule& rule = v.request.rating;
-  std::size_t count = 0;
-  for (;;) {
-    const std::size_t comma = text.find(',');
-    const std::string_view item = text.substr(0, comma);
-    double watts = 0.0;
-    if (parse_number(item, watts) != NumberText::kNumber || !(watts > 0.0) || watts > 1e6)
-      return "takes ratings in watts above 0, commas between, not \"" + escaped(item) + "\"";
-    if (count > 0 && !(watts > rule.ratings_w[count - 1]))
-      return "takes ratings in ascending order";
-    if (count == RatingRule::kMostRatings)
-      return "takes at most " + std::to_string(RatingRule::kMostRatings) + " ratings";
-    rule.ratings_w[count++] = watts;
-    if (comma == text.npos) break;
-    text.remove_prefix(comma + 1);
-  }
-  rule.rating_count = count;
-  return {};
-}
-
-// The stock file read and checked.
-std::string store_stock(Invocation& v, std::string_view text) {
-  if (text.empty()) return "needs a file name";
-  std::string error;
-  std::optional<Stock> stock = read_stock_file(text, error);
-  if (!stock) return error;
-  v.request.stock = std::make_shared<const Stock>(std::move(*stock));
-  return {};
-}
-
-// "1.2,0.05": each resistor's inductance in nanohenries and capacitance in picofarads.
-std::string store_parasitics(Invocation& v, std::string_view text) {
-  const std::size_t comma = text.find(',');
-  double nh = 0.0, pf = 0.0;
-  if (comma == text.npos || parse_number(text.substr(0, comma), nh) != NumberText::kNumber ||
-      parse_number(text.substr(comma + 1), pf) != NumberText::kNumber)
-    return "needs L_NH,C_PF: nanohenries and picofarads, not \"" + escaped(text) + "\"";
-  if (!(nh >= 0.0 && nh <= kMaxParasitic && pf >= 0.0 && pf <= kMaxParasitic))
-    return "takes nanohenries and picofarads from 0 to " + plain_number(kMaxParasitic) + " each";
-  v.request.parasitics = Parasitics{nh, pf};
-  return {};
-}
-
-std::string store_batch_file(Invocation& v, std::string_view text) {
-  if (text.empty()) return "needs a file name, or - for standard input";
-  v.batch_file = text;
-  return {};
-}
-
-// A count of --max-designs or --max-errors: a whole number from 1 to kMaxSweepPoints.
-std::string store_count(std::uint64_t& count, std::string_view text) {
-  double value = 0.0;
-  if (parse_number(text, value) != NumberText::kNumber || !(value >= 1.0) ||
-      value > static_cast<double>(kMaxSweepPoints) || value != std::floor(value))
-    return "must be a whole number from 1 to " + std::to_string(kMaxSweepPoints);
-  count = static_cast<std::uint64_t>(value);
-  return {};
-}
-
-// The options of the stepped attenuators are read by their own parser (stepped_options.h);
-// the table only names them, for the help, the collection and the checks.
-std::string ignore_text(Invocation&, std::string_view) {
-  return {};
-}
-void ignore_number(Invocation&, double) {}
-void ignore_flag(Invocation&) {}
-
-// --help and --version are flags that parse_args answers before anything else.
-const OptionSpec kOptions[] = {
-    list_option(number_option("--zin", "OHMS", true, 1.0, 10000.0, "ohms",
-                              store_number<&Request::zin_ohms>,
-                              "the source's impedance Z(in), 1 to 10000 ohms, not\n"
-                              "below --zout")),
-    list_option(number_option("--zout", "OHMS", true, 1.0, 10000.0, "ohms",
-                              store_number<&Request::zout_ohms>,
-                              "the load's impedance Z(out), 1 to 10000 ohms")),
-    list_option(number_option("--loss", "DB", true, 0.5, 60.0, "dB",
-                              store_number<&Request::loss_db>,
-                              "loss, 0.5 to 60 dB in the terms of --type, above the\n"
-                              "minimum pad loss")),
-    choice_option("--type", "TYPE", kTypeNames, store_choice<&Request::type>,
-                  "what the loss measures: power (default), voltage,\n"
-                  "current, or volt-current (the interactive program's\n"
-                  "Volt/Current rule: 20 log10 of the power ratio)"),
-    choice_option("--series", "NAME", kSeriesNames, store_choice<&Request::series>,
-                  "series of the built pad's values: E6, E12, E24\n"
-                  "(default), E48, E96 or E192"),
-    choice_option("--rounding", "RULE", kRoundingNames, store_choice<&Request::rounding>,
-                  "nearest (default): the nearest series value in every\n"
-                  "decade from 0.01 ohm up; veldran: the interactive\n"
-                  "program's E24 rule (E24 only)"),
-    choice_option("--pick", "RULE", kPickNames, store_choice<&Request::pick>,
-                  "best (default): of each value's two series neighbours\n"
-                  "the combination whose pad misses least; nearest: the\n"
-                  "rounded values (the default with --rounding veldran)"),
-    text_option("--stock", "FILE", store_stock,
-                "the parts on hand: a CSV file with the column ohms\n"
-                "and, if wanted, count, rating_w and tolerance_pct;\n"
-                "every standard value then comes from it"),
-    number_option("--loss-tolerance", "DB", false, 0.001, 60.0, "dB",
-                  store_number<&Request::loss_tolerance_db>,
-                  "a pad is ok within this loss error, 0.001 to 60 dB\n"
-                  "(default 0.5)"),
-    number_option("--z-tolerance", "PCT", false, 0.001, 100.0, "%",
-                  store_number<&Request::z_tolerance_pct>,
-                  "and within this error of each matched impedance,\n"
-                  "0.001 to 100 % (default 5)"),
-    list_option(number_option(
-        "--level", "DBM", false, -120.0, 60.0, "dBm",
-        [](Invocation& v, double dbm) { v.request.level_dbm = dbm; },
-        "input level, -120 to 60 dBm: adds the power in each\n"
-        "resistor, in mW, and the rating each one needs")),
-    text_option("--ratings", "LIST", store_ratings,
-                "the power ratings to choose from, watts, ascending\n"
-                "(default 0.05,0.0625,0.1,0.125,0.25,0.5,1,2)"),
-    number_option(
-        "--margin", "N", false, 1.0, 100.0, "times",
-        [](Invocation& v, double margin) { v.request.rating.margin = margin; },
-        "a part runs at most at 1/N of its derated rating,\n"
-        "1 to 100 (default 2)"),
-    number_option(
-        "--ambient", "C", false, -55.0, 250.0, "C",
-        [](Invocation& v, double c) { v.request.rating.ambient_c = c; },
-        "the temperature around the parts, -55 to 250 C\n"
-        "(default 25)"),
-    number_option(
-        "--derate-from", "C", false, -55.0, 250.0, "C",
-        [](Invocation& v, double c) { v.request.rating.derate_from_c = c; },
-        "full rating up to this temperature (default 70 C)"),
-    number_option(
-        "--derate-to", "C", false, -55.0, 300.0, "C",
-        [](Invocation& v, double c) { v.request.rating.derate_to_c = c; },
-        "falling linearly to none at this one (default 155 C)"),
-    choice_option("--format", "NAME", kFormatNames, store_choice<&OutputChoice::format>,
-                  "text (default), csv (one row per pad), json, spice\n"
-                  "(a SPICE netlist of the pads), svg (their schematics)\n"
-                  "or touchstone (one pad's S-parameters, with --pad)"),
-    text_option("--pad", "LIST", store_pads,
-                "only these pads, commas between: T, PI, L, H, O, U,\n"
-                "BT, BH (bridged-T, bridged-H: equal impedances only),\n"
-                "RSERIES, RSHUNT (one resistor along or across the\n"
-                "line: only where named)"),
-    flag_option(
-        "--combine", [](Invocation& v) { v.request.combine = true; },
-        "also each resistor as the pair of series values, in\n"
-        "series or parallel, nearest its exact value, and the\n"
-        "pad built from those pairs"),
-    text_option("--batch", "FILE", store_batch_file,
-                "designs from a CSV file ('-': standard input) whose\n"
-                "header names its columns: zin, zout, loss, and type,\n"
-                "series, level if wanted; options give the defaults"),
-    text_option(
-        "--max-errors", "N",
-        [](Invocation& v, std::string_view text) {
-          return store_count(v.limits.max_bad_rows, text);
-        },
-        "a batch stops at its Nth bad row (default 100)"),
-    text_option(
-        "--max-designs", "N",
-        [](Invocation& v, std::string_view text) {
-          return store_count(v.limits.max_designs, text);
-        },
-        "a sweep of more designs is refused (default\n"
-        "1000000000)"),
-    flag_option(
-        "--no-header", [](Invocation& v) { v.output.csv_header = false; },
-        "csv without its header row"),
-    number_option(
-        "--tolerance", "PCT", false, 0.0, 50.0, "%",
-        [](Invocation& v, double pct) { v.request.tolerance_pct = pct; },
-        "adds the spread of each built pad's loss and impedances\n"
-        "with every resistor anywhere within +-PCT, 0 to 50 %"),
-    choice_option("--values", "WHICH", kValuesNames, store_choice<&OutputChoice::values>,
-                  "the values of the spice, svg and touchstone files:\n"
-                  "standard (the built pad's, default) or exact"),
-    text_option("--freq", "LIST", store_frequencies,
-                "with --format touchstone or --parasitics: the\n"
-                "frequencies, in hertz, a list or a range START:STOP:STEP\n"
-                "(default 1000)"),
-    text_option("--parasitics", "L_NH,C_PF", store_parasitics,
-                "every resistor R in series with L_NH nanohenries, with\n"
-                "C_PF picofarads across both (0 ohms: a wire): the\n"
-                "figures at each --freq, which also takes START:STOP:decN\n"
-                "(N points a decade)"),
-    number_option("--min-return-loss", "DB", false, 0.0, 200.0, "dB",
-                  store_number<&Request::min_return_loss_db>,
-                  "with --parasitics: usable while each matched port's\n"
-                  "return loss is at least this (default 20)"),
-    number_option("--flatness", "DB", false, 0.0, 60.0, "dB", store_number<&Request::flatness_db>,
-                  "and the insertion loss within this of its value at the\n"
-                  "lowest frequency (default 0.5)"),
-    flag_option(
-        "--spice-bench", [](Invocation& v) { v.output.spice_bench = true; },
-        "with --format spice: a test bench around each pad, ready\n"
-        "to run in ngspice -b"),
-    text_option("--stepped", "KIND", ignore_text,
-                "a stepped attenuator instead of pads: series, ladder or\n"
-                "shunt (a volume control), or switched (see below)"),
-    number_option("--total", "OHMS", false, kMinControlOhms, kMaxControlOhms, "ohms", ignore_number,
-                  "a control's string, its ladder's input or its series\n"
-                  "resistor, 1 to 10000000 ohms"),
-    number_option("--positions", "N", false, 2.0, static_cast<double>(kMaxPositions), "positions",
-                  ignore_number, "a control's positions, 2 to 100, with --step"),
-    number_option("--step", "DB", false, 0.0, kMaxControlDepthDb, "dB", ignore_number,
-                  "the dB between a control's positions"),
-    text_option("--steps", "LIST", ignore_text,
-                "or each position's dB below the first, from the second\n"
-                "on (2,4,6,10,20 or 2:40:2)"),
-    flag_option("--mute", ignore_flag, "a control's last position to ground"),
-    number_option("--channels", "N", false, 1.0, static_cast<double>(kMaxChannels), "channels",
-                  ignore_number,
-                  "a stepped attenuator's parts list counts for N\n"
-                  "channels, 1 to 16 (default 1; 2 for stereo)"),
-    number_option("--source-volts", "V", false, 1e-6, 1000.0, "volts", ignore_number,
-                  "a control's source EMF, RMS: adds each part's most\n"
-                  "power, 0.000001 to 1000 V"),
-    number_option("--match", "DB", false, 0.001, 60.0, "dB", ignore_number,
-                  "the loosest parts' tolerance at which two channels of a\n"
-                  "stepped attenuator track within DB, 0.001 to 60 dB"),
-    number_option("--min-part", "OHMS", false, kMinMinPartOhms, kMaxMinPartOhms, "ohms",
-                  ignore_number,
-                  "a control's smallest part, 0.01 to 1000 ohms (default\n"
-                  "1): a design that needs a smaller one is refused"),
-    number_option("--load", "OHMS", false, kMinControlOhms, kMaxControlOhms, "ohms", ignore_number,
-                  "the load across a control's wiper (none by default)"),
-    number_option("--source", "OHMS", false, 0.0, kMaxControlOhms, "ohms", ignore_number,
-                  "the source's resistance behind a control (default 0)"),
-    text_option("--sections", "LIST", ignore_text,
-                "a switched attenuator's sections, dB each, 0.5 to 60"),
-    number_option("--position", "N", false, 1.0,
-                  static_cast<double>(std::size_t{1} << kMaxSections), "positions", ignore_number,
-                  "the position or setting the spice file switches to\n"
-                  "(default 1)"),
-    flag_option("--help", "-h", "show this text and exit"),
-    flag_option("--version", "-V", "show the version and exit"),
-};
 
 using Action = ParsedArgs::Action;
 
@@ -418,13 +37,6 @@ ParsedArgs fail(const std::string& message) {
   p.action = Action::kError;
   p.error = "padcalc: " + message;
   return p;
-}
-
-// The option of a long or one-letter name.
-const OptionSpec* find_option(std::string_view name) {
-  for (const OptionSpec& o : kOptions)
-    if (o.name == name || (!o.short_name.empty() && o.short_name == name)) return &o;
-  return nullptr;
 }
 
 bool is_flag(const OptionSpec& o) {
@@ -461,7 +73,7 @@ std::string collect(const std::vector<std::string_view>& args, Given& given) {
     }
     const OptionSpec* spec = find_option(arg);
     if (spec == nullptr) return "unknown option " + escaped(arg);
-    const std::size_t slot = static_cast<std::size_t>(spec - kOptions);
+    const std::size_t slot = static_cast<std::size_t>(spec - option_table().data());
     if (is_flag(*spec)) {
       if (value) return std::string(arg) + " takes no value";
       value = std::string_view();
@@ -528,7 +140,7 @@ void keep_other_pads(Request& r) {
 // The checks of the stock and the ratings against the other options; empty when they fit.
 std::string check_stock_and_ratings(const Given& given, const Request& r) {
   const auto is_given = [&](std::string_view name) {
-    return given[static_cast<std::size_t>(find_option(name) - kOptions)].has_value();
+    return given[option_index(name)].has_value();
   };
   if (r.stock) {
     if (is_given("--series"))
@@ -553,7 +165,7 @@ std::string check_together(const Given& given, Request& r) {
   if (std::string error = check_stock_and_ratings(given, r); !error.empty()) return error;
   if (r.rounding == Rounding::kVeldran) {
     if (r.series != Series::kE24) return "--rounding veldran is an E24 rule: use --series E24";
-    const std::size_t pick = static_cast<std::size_t>(find_option("--pick") - kOptions);
+    const std::size_t pick = option_index("--pick");
     if (given[pick] && r.pick == Pick::kBest)
       return "--rounding veldran gives the interactive program's own values: use --pick nearest";
     r.pick = Pick::kNearest;
@@ -565,10 +177,9 @@ std::string check_together(const Given& given, Request& r) {
 std::string check_format_options(const Given& given, const Invocation& v) {
   const OutputChoice& r = v.output;
   const auto is_given = [&](std::string_view name) {
-    return given[static_cast<std::size_t>(find_option(name) - kOptions)].has_value();
+    return given[option_index(name)].has_value();
   };
-  const bool file =
-      r.format == Format::kSpice || r.format == Format::kSvg || r.format == Format::kTouchstone;
+  const bool file = one_design_file(r.format);
   if (r.spice_bench && r.format != Format::kSpice) return "--spice-bench needs --format spice";
   const bool parasitics = v.request.parasitics.has_value();
   if (!r.frequencies_text.empty() && r.format != Format::kTouchstone && !parasitics)
@@ -595,8 +206,7 @@ std::string check_format_options(const Given& given, const Invocation& v) {
 
 // A spice, svg or touchstone file holds one design: refused for a run of many (what: "--batch").
 std::string one_design_format(const OutputChoice& r, const char* what) {
-  if (r.format != Format::kSpice && r.format != Format::kSvg && r.format != Format::kTouchstone)
-    return {};
+  if (!one_design_file(r.format)) return {};
   return "--format " + std::string(format_name(r.format)) + " writes one design, not " + what;
 }
 
@@ -613,15 +223,16 @@ bool asks_for(const std::vector<std::string_view>& args, std::string_view name) 
 // A command line without arguments: what it needs, and where to read about it.
 std::string first_steps() {
   std::vector<std::string_view> required;
-  for (const OptionSpec& o : kOptions)
+  for (const OptionSpec& o : option_table())
     if (o.required) required.push_back(o.name);
   return choice_list(required, " and ") + " are required; try padcalc --help";
 }
 
 // The first required option missing from given; empty if none is.
 std::string missing_option(const Given& given) {
-  for (std::size_t i = 0; i < std::size(kOptions); ++i)
-    if (kOptions[i].required && !given[i]) return std::string(kOptions[i].name) + " is required";
+  for (std::size_t i = 0; i < std::size(option_table()); ++i)
+    if (option_table()[i].required && !given[i])
+      return std::string(option_table()[i].name) + " is required";
   return {};
 }
 
@@ -630,9 +241,10 @@ std::string missing_option(const Given& given) {
 ParsedArgs build_request(const Given& given, bool consistent) {
   if (std::string error = missing_option(given); !error.empty()) return fail(error);
   ParsedArgs p;
-  for (std::size_t i = 0; i < std::size(kOptions); ++i) {
+  for (std::size_t i = 0; i < std::size(option_table()); ++i) {
     if (!given[i]) continue;
-    if (std::string error = store(kOptions[i], *given[i], p); !error.empty()) return fail(error);
+    if (std::string error = store(option_table()[i], *given[i], p); !error.empty())
+      return fail(error);
   }
   if (consistent) {
     if (std::string error = check_together(given, p.request); !error.empty()) return fail(error);
@@ -646,11 +258,12 @@ ParsedArgs build_request(const Given& given, bool consistent) {
 // A batch: every option given is a default for the rows, checked on its own.
 ParsedArgs batch_args(const Given& given) {
   ParsedArgs p;
-  for (std::size_t i = 0; i < std::size(kOptions); ++i) {
+  for (std::size_t i = 0; i < std::size(option_table()); ++i) {
     if (!given[i]) continue;
-    if (kOptions[i].takes_list && is_value_list(*given[i]))
-      return fail(std::string(kOptions[i].name) + " takes no list with --batch");
-    if (std::string error = store(kOptions[i], *given[i], p); !error.empty()) return fail(error);
+    if (option_table()[i].takes_list && is_value_list(*given[i]))
+      return fail(std::string(option_table()[i].name) + " takes no list with --batch");
+    if (std::string error = store(option_table()[i], *given[i], p); !error.empty())
+      return fail(error);
   }
   if (std::string error = one_design_format(p.output, "--batch"); !error.empty())
     return fail(error);
@@ -671,7 +284,7 @@ ParsedArgs sweep_args(const Given& given) {
   for (std::size_t a = 0; a < kSweepAxes; ++a) {
     const std::size_t i = option_index(kSweepOptions[a]);
     if (!given[i] || !is_value_list(*given[i])) continue;
-    const OptionSpec& o = kOptions[i];
+    const OptionSpec& o = option_table()[i];
     std::string error;
     std::optional<ValueList> list = parse_value_list(*given[i], error);
     if (!list) return fail(std::string(o.name) + " " + error);
@@ -697,14 +310,6 @@ ParsedArgs sweep_args(const Given& given) {
 }
 
 }  // namespace
-
-std::span<const OptionSpec> option_table() {
-  return kOptions;
-}
-
-std::string_view format_name(Format format) {
-  return kFormatNames[static_cast<std::size_t>(format)];
-}
 
 FrequencyList frequency_list(const OutputChoice& output) {
   if (output.frequencies_text.empty()) return FrequencyList(ValueList(1000.0));
@@ -747,7 +352,7 @@ ParsedArgs parse_args(const std::vector<std::string_view>& args) {
     return p;
   }
   if (args.empty()) return fail(first_steps());
-  Given given(std::size(kOptions));
+  Given given(std::size(option_table()));
   if (std::string error = collect(args, given); !error.empty()) return fail(error);
   if (given[option_index("--stepped")]) {
     auto stepped = std::make_shared<SteppedArgs>();
@@ -765,74 +370,25 @@ ParsedArgs parse_args(const std::vector<std::string_view>& args) {
   return build_request(given, true);
 }
 
-std::size_t option_index(std::string_view name) {
-  return static_cast<std::size_t>(find_option(name) - kOptions);
-}
-
 std::string row_request(const GivenOptions& given, std::span<const std::size_t> row_slots,
                         Invocation& r) {
   // The steps of build_request, in its order; the common options were stored and checked once.
   if (std::string error = missing_option(given); !error.empty()) return error;
   for (std::size_t slot : row_slots)
-    if (std::string error = store(kOptions[slot], *given[slot], r); !error.empty()) return error;
+    if (std::string error = store(option_table()[slot], *given[slot], r); !error.empty())
+      return error;
   keep_other_pads(r.request);
   if (std::string error = check_together(given, r.request); !error.empty()) return error;
   return check_format_options(given, r);
 }
 
 std::string store_option(std::size_t slot, std::string_view text, Invocation& r) {
-  return store(kOptions[slot], text, r);
+  return store(option_table()[slot], text, r);
 }
 
 std::string check_point(const GivenOptions& given, Request& r) {
   keep_other_pads(r);
   return check_together(given, r);
-}
-
-std::string usage_text() {
-  std::string text =
-      "Usage: padcalc --zin OHMS --zout OHMS --loss DB [OPTION...]\n"
-      "Designs the resistive T, PI, L, H, O and U pads between two impedances: the\n"
-      "minimum pad loss, the exact R1 to R3 of each pad, their values in a standard\n"
-      "series, and how the pad built from those values behaves between Z(in) and\n"
-      "Z(out), in power, voltage and current terms.\n"
-      "\n";
-  constexpr std::size_t kHelpColumn = 24;
-  for (const OptionSpec& o : kOptions) {
-    std::string head = "  ";
-    if (!o.short_name.empty()) head += std::string(o.short_name) + ", ";
-    head += o.name;
-    if (!o.value_name.empty()) head += " " + std::string(o.value_name);
-    head.resize(std::max(head.size() + 1, kHelpColumn), ' ');
-    std::string_view help = o.help;
-    for (bool first = true; !help.empty() || first; first = false) {
-      const std::size_t end = help.find('\n');
-      text +=
-          (first ? head : std::string(kHelpColumn, ' ')) + std::string(help.substr(0, end)) + "\n";
-      help = end == help.npos ? std::string_view() : help.substr(end + 1);
-    }
-  }
-  text +=
-      "\n"
-      "Options take their value as the next argument or after '=' (--zin=600); choices\n"
-      "in any case. \"--\" ends the options.\n"
-      "--zin, --zout, --loss and --level also take a list (3,6,10,20) or a range\n"
-      "START:STOP:STEP (1:40:1, STOP included) for a sweep over every combination,\n"
-      "Z(in) varying slowest and the level fastest; in text a sweep of the loss alone\n"
-      "is a handbook table. A batch or a sweep writes csv rows after the design's\n"
-      "inputs and json as one line per design; a row or point that cannot be designed\n"
-      "is reported on standard error with its reason, and the run goes on.\n"
-      "--stepped designs a stepped attenuator. series, ladder and shunt are volume\n"
-      "controls of --total ohms with --positions and --step, or --steps, and --mute,\n"
-      "--load, --source if wanted (1 ohm to 10 megohms; the source from 0); switched\n"
-      "is a cascade of --pad T, PI or BT sections of the losses of --sections between\n"
-      "--zin and an equal --zout. --series, --pick, --tolerance and --format as for\n"
-      "pads; --position sets the switch of the spice file.\n"
-      "Exit status: 0 on success, 2 for a bad command line or a value out of its range\n"
-      "(or a ladder that cannot reach a position into its load),\n"
-      "3 when no pad can be designed (the loss not above the minimum pad loss; in a\n"
-      "batch or a sweep: when some designs failed), 1 if the output cannot be written.\n";
-  return text;
 }
 
 }  // namespace padcalc

@@ -23,28 +23,9 @@ namespace padcalc {
 namespace {
 
 constexpr std::string_view kKindNames[] = {"series", "ladder", "shunt", "switched"};
-
-// The options only a stepped attenuator takes; of those and of the pads' options, the ones
-// only the volume controls take and the ones only a switched attenuator takes.
-constexpr std::string_view kSteppedOnly[] = {
-    "--stepped", "--total",    "--positions", "--step",     "--steps",    "--mute",        "--load",
-    "--source",  "--min-part", "--sections",  "--position", "--channels", "--source-volts"};
-constexpr std::string_view kControlOnly[] = {
-    "--total", "--positions", "--step",     "--steps",        "--mute",
-    "--load",  "--source",    "--min-part", "--source-volts", "--combine"};
-constexpr std::string_view kSwitchedOnly[] = {"--sections", "--zin", "--zout", "--pad", "--level"};
-// The pads' options that mean the same for both.
-constexpr std::string_view kShared[] = {
-    "--series",  "--pick",        "--tolerance", "--channels",    "--match",    "--format",
-    "--values",  "--spice-bench", "--no-header", "--position",    "--stepped",  "--stock",
-    "--ratings", "--margin",      "--ambient",   "--derate-from", "--derate-to"};
 // The options that choose the parts' ratings: they go with the powers.
 constexpr std::string_view kRatingOptions[] = {"--ratings", "--margin", "--ambient",
                                                "--derate-from", "--derate-to"};
-
-bool among(std::span<const std::string_view> names, std::string_view name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
-}
 
 const std::optional<std::string_view>& given_at(const GivenOptions& given, std::string_view name) {
   return given[option_index(name)];
@@ -58,13 +39,12 @@ double number_at(const GivenOptions& given, std::string_view name) {
 }
 
 // Why an option given does not go with the kind; empty when it does.
-std::string misplaced(std::string_view name, bool switched) {
-  const bool control_only = among(kControlOnly, name);
-  const bool switched_only = among(kSwitchedOnly, name);
-  if (among(kShared, name) || (switched ? switched_only : control_only)) return {};
-  if (control_only) return std::string(name) + " goes with --stepped series, ladder or shunt";
-  if (switched_only) return std::string(name) + " goes with --stepped switched";
-  return std::string(name) + " goes with pads, not --stepped";
+std::string misplaced(const OptionSpec& o, bool switched) {
+  if ((o.forms & (switched ? kForSwitched : kForControl)) != 0) return {};
+  if ((o.forms & kForControl) != 0)
+    return std::string(o.name) + " goes with --stepped series, ladder or shunt";
+  if ((o.forms & kForSwitched) != 0) return std::string(o.name) + " goes with --stepped switched";
+  return std::string(o.name) + " goes with pads, not --stepped";
 }
 
 // A list or range of dB figures.
@@ -139,8 +119,8 @@ std::string read_switched(const GivenOptions& given, const Request& pads, Steppe
   const OptionSpec& loss = option_table()[option_index("--loss")];
   if (std::string error = read_list(given, "--sections", r.section_loss_db); !error.empty())
     return error;
-  for (double v : r.section_loss_db)
-    if (v < loss.min_value || v > loss.max_value)
+  for (double section_db : r.section_loss_db)
+    if (section_db < loss.min_value || section_db > loss.max_value)
       return "--sections must be from " + plain_number(loss.min_value) + " to " +
              plain_number(loss.max_value) + " dB each";
   if (r.section_loss_db.size() > kMaxSections)
@@ -172,7 +152,7 @@ std::string check_forms(const GivenOptions& given, SteppedArgs& a, std::size_t c
   const Format format = a.output.format;
   if (format == Format::kTouchstone)
     return "--format touchstone writes one pad, not a stepped attenuator";
-  const bool file = format == Format::kSpice || format == Format::kSvg;
+  const bool file = one_design_file(format);  // spice or svg: touchstone is refused above
   if (given_at(given, "--values") && !file) return "--values needs --format spice or svg";
   if (a.output.spice_bench && format != Format::kSpice) return "--spice-bench needs --format spice";
   if (!a.output.csv_header && format != Format::kCsv)
@@ -195,8 +175,10 @@ std::string check_forms(const GivenOptions& given, SteppedArgs& a, std::size_t c
 }  // namespace
 
 std::string stray_stepped_option(const GivenOptions& given) {
-  for (std::string_view name : kSteppedOnly)
-    if (given_at(given, name)) return std::string(name) + " goes with --stepped";
+  const std::span<const OptionSpec> table = option_table();
+  for (std::size_t slot = 0; slot < table.size(); ++slot)
+    if ((table[slot].forms & kForPads) == 0 && given[slot])
+      return std::string(table[slot].name) + " goes with --stepped";
   return {};
 }
 
@@ -212,8 +194,8 @@ std::string stepped_args(const GivenOptions& given, SteppedArgs& a) {
   r.kind = static_cast<SteppedKind>(kind - std::begin(kKindNames));
   const bool switched = r.kind == SteppedKind::kSwitched;
   if (const auto& step = given_at(given, "--step")) {
-    double v = 0.0;
-    if (parse_number(*step, v) == NumberText::kNumber && !(v >= kMinStepDb))
+    double step_db = 0.0;
+    if (parse_number(*step, step_db) == NumberText::kNumber && !(step_db >= kMinStepDb))
       return "--step must be at least " + plain_number(kMinStepDb) + " dB, not " +
              std::string(*step);
   }
@@ -222,7 +204,7 @@ std::string stepped_args(const GivenOptions& given, SteppedArgs& a) {
   const std::span<const OptionSpec> table = option_table();
   for (std::size_t slot = 0; slot < table.size(); ++slot) {
     if (!given[slot]) continue;
-    if (std::string error = misplaced(table[slot].name, switched); !error.empty()) return error;
+    if (std::string error = misplaced(table[slot], switched); !error.empty()) return error;
     // The position's range is that of this control's positions or settings, checked below.
     double position = 0.0;
     if (table[slot].name == "--position" &&

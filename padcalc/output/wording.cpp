@@ -118,10 +118,6 @@ std::string note_text(const Request& r, const Note& n) {
   return {};
 }
 
-std::string_view standard_values_name(const Request& r) {
-  return r.stock ? std::string_view("stock") : std::string_view(series_table(r.series).name);
-}
-
 const char* stepped_values_name(const SteppedRequest& r) {
   return r.stock ? "stock" : series_table(r.series).name;
 }

@@ -29,10 +29,6 @@ std::vector<std::string> stepped_rating_notes(const SteppedDesign& design);
 // fed"); empty for a note whose words carry its part, values or the request's.
 std::string_view fixed_note_text(NoteKind kind);
 
-// The name of the values a request's pads are built from: "stock" with a stock, else the
-// series' ("E24").
-std::string_view standard_values_name(const Request& request);
-
 // The same for a stepped attenuator's values.
 const char* stepped_values_name(const SteppedRequest& request);
 

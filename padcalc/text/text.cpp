@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -120,6 +121,11 @@ std::string printable(std::string_view text) {
     }
   }
   return out;
+}
+
+// "1 row", "2 rows": a count and its noun (singular).
+std::string counted(std::uint64_t count, std::string_view noun) {
+  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }
 
 }  // namespace padcalc

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,8 @@ std::string escaped(std::string_view text);
 
 // A text for a message where only printable ASCII may stand: every other byte as \xNN.
 std::string printable(std::string_view text);
+
+// "1 row", "2 rows": a count and its noun (singular).
+std::string counted(std::uint64_t count, std::string_view noun);
 
 }  // namespace padcalc
