@@ -492,8 +492,10 @@ void design_sections(SteppedDesign& d) {
     c.start_ohms = {p.standard_ohms[0], p.standard_ohms[1], p.standard_ohms[2], p.r4_standard_ohms};
     cascade.push_back(c);
   }
-  const std::vector<std::array<double, 4>> standard = pick_cascade(
-      cascade, setting_targets(r), r.z_ohms, r.series, r.stock.get(), r.pick == Pick::kNearest);
+  const CascadePick pick = pick_cascade(cascade, setting_targets(r), r.z_ohms, r.series,
+                                        r.stock.get(), r.pick == Pick::kNearest);
+  const std::vector<std::array<double, 4>>& standard = pick.ohms;
+  d.proven_best = pick.proven_best;
   for (std::size_t i = 0; i < cascade.size(); ++i) {
     SteppedSection s;
     s.loss_db = cascade[i].loss_db;

@@ -441,20 +441,26 @@ TEST(SteppedBuilt, ControlPicksAgainstEveryCombinationOnRandomDesigns) {
   }
 }
 
-// Random cascades of two sections: the picks miss no more than nearest rounding, and no
-// less than the best of all combinations of neighbours.
+// Cascades of two and three sections, random ones and one that a pick changing one section at
+// a time leaves at nearest rounding's 0.147 dB (0.065 dB exists): the picks miss no more than
+// nearest rounding, and as little as the best of all combinations of neighbours.
 TEST(SteppedBuilt, CascadePicksAgainstEveryCombinationOnRandomDesigns) {
   std::mt19937 rng(27);
   const char* const kSeries[] = {"E6", "E12", "E24", "E96"};
   const char* const kPads[] = {"T", "PI", "BT"};
   std::uniform_real_distribution<double> unit(0.0, 1.0);
-  for (int trial = 0; trial < 9; ++trial) {
-    const std::vector<std::string> args = {
-        "--stepped",  "switched",
-        "--zin",      number(std::pow(10.0, 1.5 + 2.0 * unit(rng)), 0),
-        "--sections", number(0.5 + 10.0 * unit(rng), 1) + "," + number(2.0 + 30.0 * unit(rng), 1),
-        "--pad",      kPads[trial % 3],
-        "--series",   kSeries[rng() % 4]};
+  std::vector<std::vector<std::string>> designs = {{"--stepped", "switched", "--zin", "600",
+                                                    "--sections", "1,2,4", "--pad", "PI",
+                                                    "--series", "E12"}};
+  for (int trial = 0; trial < 12; ++trial) {
+    std::string sections =
+        number(0.5 + 10.0 * unit(rng), 1) + "," + number(2.0 + 30.0 * unit(rng), 1);
+    if (trial % 2 == 1) sections += "," + number(1.0 + 20.0 * unit(rng), 1);
+    designs.push_back({"--stepped", "switched", "--zin",
+                       number(std::pow(10.0, 1.5 + 2.0 * unit(rng)), 0), "--sections", sections,
+                       "--pad", kPads[trial % 3], "--series", kSeries[rng() % 4]});
+  }
+  for (const std::vector<std::string>& args : designs) {
     SCOPED_TRACE(args[3] + " " + args[5] + " " + args[7] + " " + args[9]);
     const Cascade c = cascade_of(args);
     const padcalc::Series series = series_of(args);
@@ -473,7 +479,7 @@ TEST(SteppedBuilt, CascadePicksAgainstEveryCombinationOnRandomDesigns) {
     };
     const double picked = cascade_worst(c, c.standard);
     EXPECT_LE(picked, cascade_worst(c, rounded) + 1e-12);
-    EXPECT_GE(picked, least_of_all(choices, worst) - 1e-12);
+    EXPECT_NEAR(picked, least_of_all(choices, worst), 1e-9);
   }
 }
 
