@@ -125,6 +125,11 @@ void refuse_part(SteppedDesign& d, std::size_t position, double exact_ohms) {
   d.smallest_part_ohms =
       smallest.lower == d.request.min_part_ohms ? smallest.lower : smallest.upper;
   d.deepest_kind_db = deepest_reach_db(d.request, d.smallest_part_ohms);
+  // A part too small in a control that goes no deeper than its kind reaches is small for the
+  // step, not for the depth.
+  d.small_part_cause = position > 1 && d.request.depth_db.back() <= d.deepest_kind_db
+                           ? SmallPartCause::kStep
+                           : SmallPartCause::kDepth;
 }
 
 // The positions that have a level: all but the mute.
@@ -298,7 +303,9 @@ void design_series(SteppedDesign& d) {
   for (std::size_t i = 0; i < exact.size(); ++i)
     d.resistors.push_back({exact[i], standard[i], std::nullopt});
   if (r.combine) combine_string(d);
-  for (const ResistorChoice& c : d.resistors) d.built_total_ohms += c.standard_ohms;
+  std::vector<double> built;
+  for (const ResistorChoice& c : d.resistors) built.push_back(c.standard_ohms);
+  d.built_total_ohms = decimal_sum(built);
 }
 
 // --- Ladder and shunt control: each position's values on their own ---

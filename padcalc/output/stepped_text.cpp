@@ -80,7 +80,7 @@ std::string control_heading(const SteppedDesign& d) {
   if (r.kind == SteppedKind::kShunt)
     out += "Series resistor R1: exact " + ohms_cell(d.resistors[0].exact_ohms, true) + ", " +
            stepped_values_name(r) + " " + ohms_cell(d.resistors[0].standard_ohms, false) +
-           " ohms\n";
+           (d.resistors[0].standard_ohms == 1.0 ? " ohm\n" : " ohms\n");
   out += "Worst error of the built control: " + db_cell(d.worst_error_db) + " dB\n\n";
   return out;
 }

@@ -503,6 +503,15 @@ TEST(SteppedBuilt, LabelsCarryTheDecimalMeant) {
       {{"--stepped", "switched", "--zin", "600", "--sections", "1.2,2.4", "--format", "spice",
         "--position", "4"},
        "sections in 1+2, 3.6 dB;"},
+      // A string's built total is the sum of its values as decimals; one ohm is one "ohm".
+      {{"--stepped", "series", "--total", "1", "--positions", "4", "--step", "1", "--min-part",
+        "0.01"},
+       "it measures 0.962 ohms\n"},
+      {{"--stepped", "series", "--total", "1", "--positions", "4", "--step", "1", "--min-part",
+        "0.01", "--format", "json"},
+       "\"built_total_ohms\": 0.962,"},
+      {{"--stepped", "shunt", "--total", "1", "--positions", "3", "--step", "1"},
+       "Series resistor R1: exact 1.0000, E24 1 ohm\n"},
   };
   for (const Case& c : kLabels) {
     const padcalc_test::ShellRun r = run(c.args);
