@@ -602,8 +602,11 @@ Netlist cascade_netlist(const SteppedDesign& d, std::size_t setting, bool exact)
   joint[0] = kIn;
   joint[n] = kOut;
   for (std::size_t j = 1; j < n; ++j) joint[j] = add_node(net, "j" + std::to_string(j));
+  // A BT cascade is solved as the chain of its sections' two-ports.
+  if (!net.ladder) net.chain_joints = joint;
   for (std::size_t i = 0; i < n; ++i) {
     const std::string number = std::to_string(i + 1);
+    if (!net.ladder) net.chain_starts.push_back(net.parts.size());
     if (((setting - 1) >> i & 1u) == 0) {
       add_part(net, "S" + number, joint[i], joint[i + 1], 0.0);
       continue;

@@ -268,7 +268,7 @@ double cascade_worst(const Cascade& c, const std::vector<std::vector<double>>& v
 }
 
 // Every setting rebuilt from the printed standard values, within tolerance_db of the printed
-// loss (a BT cascade is solved by nodal analysis, a T or PI one exactly).
+// loss (the tests' chain of each section's own two-port, in long double).
 void check_cascade(const std::vector<std::string>& args, double tolerance_db) {
   const Cascade c = cascade_of(args);
   std::vector<Chain> chains;
@@ -344,8 +344,12 @@ TEST(SteppedBuilt, EverySettingOfEveryCascadeRebuiltGivesItsFigures) {
       {{"--stepped", "switched", "--zin", "50", "--sections", "0.5,1.5,3,6,12,24,48,60,45", "--pad",
         "PI", "--series", "E96"},
        1e-6},
+      // A BT cascade as deep: solved as the chain of its sections, exact too.
       {{"--stepped", "switched", "--zin", "50", "--sections", "40,40,40,40,39.5", "--pad", "BT"},
-       1e-4},
+       1e-9},
+      {{"--stepped", "switched", "--zin", "10000", "--sections", "60,60,60,20", "--pad", "BT",
+        "--series", "E96"},
+       1e-9},
   };
   for (const Case& c : kCascades) {
     SCOPED_TRACE(c.args[4]);
