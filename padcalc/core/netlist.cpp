@@ -548,7 +548,85 @@ bool NodeGroups::join(int a, int b) {
   return true;
 }
 
+namespace {
+
+// Two-port k of a chain as a netlist of its own (its joints "in" and "out", the common "gnd").
+Netlist chain_link(const Netlist& chain, std::size_t k) {
+  Netlist link;
+  link.pad = chain.pad;
+  const std::size_t first = chain.chain_starts[k];
+  const std::size_t last =
+      k + 1 < chain.chain_starts.size() ? chain.chain_starts[k + 1] : chain.parts.size();
+  std::vector<int> node(chain.nodes.size(), -1);
+  link.nodes = {"in", "out", "gnd"};
+  node[static_cast<std::size_t>(chain.chain_joints[k])] = 0;
+  node[static_cast<std::size_t>(chain.chain_joints[k + 1])] = 1;
+  node[static_cast<std::size_t>(chain.in_lo)] = 2;
+  const auto local = [&](int n) {
+    int& l = node[static_cast<std::size_t>(n)];
+    if (l < 0) {
+      l = static_cast<int>(link.nodes.size());
+      link.nodes.push_back(chain.nodes[static_cast<std::size_t>(n)]);
+    }
+    return l;
+  };
+  for (std::size_t i = first; i < last; ++i) {
+    Part part = chain.parts[i];
+    part.a = local(part.a);
+    part.b = local(part.b);
+    link.parts.push_back(part);
+  }
+  link.in_hi = 0;
+  link.out_hi = 1;
+  link.in_lo = link.out_lo = 2;
+  // A bypass (wires along the line alone) is walked as a ladder.
+  link.ladder = std::all_of(link.parts.begin(), link.parts.end(),
+                            [](const Part& p) { return !p.shunt && p.ohms == 0.0; });
+  return link;
+}
+
+Solution solve_link(const Netlist& link, double source_ohms, double load_ohms) {
+  return link.ladder ? solve_ladder(link, source_ohms, load_ohms)
+                     : solve_nodes(link, source_ohms, load_ohms);
+}
+
+// A chain walked back from the load, each two-port solved into what lies beyond it (its ratios
+// multiplied, its parts' powers scaled to its input's), then forward from the source for Z(out).
+// A chain that passes nothing is solved by nodal analysis as a whole.
+Solution solve_chain(const Netlist& n, double source_ohms, double load_ohms) {
+  const std::size_t links = n.chain_starts.size();
+  std::vector<Netlist> link(links);
+  for (std::size_t k = 0; k < links; ++k) link[k] = chain_link(n, k);
+  Solution s;
+  s.share.assign(n.parts.size(), 0.0);
+  double v = 1.0, i = 1.0 / load_ohms;  // 1 V across the load
+  for (std::size_t k = links; k-- > 0;) {
+    const Solution part = solve_link(link[k], source_ohms, v / i);
+    if (part.shorted || !std::isfinite(part.voltage_ratio))
+      return solve_nodes(n, source_ohms, load_ohms);
+    v *= part.voltage_ratio;
+    i *= part.current_ratio;
+    for (std::size_t j = 0; j < part.share.size(); ++j)
+      s.share[n.chain_starts[k] + j] = part.share[j] * v * i;  // its power, for 1 V at the load
+  }
+  const double input_power = v * i, load_power = 1.0 / load_ohms;
+  for (double& share : s.share) share /= input_power;
+  s.load_share = load_power / input_power;
+  s.power_ratio = input_power / load_power;
+  s.voltage_ratio = v;
+  s.current_ratio = i * load_ohms;
+  s.presented_zin_ohms = v / i;
+  double back_ohms = source_ohms;
+  for (std::size_t k = 0; k < links; ++k)
+    back_ohms = solve_link(link[k], back_ohms, load_ohms).presented_zout_ohms;
+  s.presented_zout_ohms = back_ohms;
+  return s;
+}
+
+}  // namespace
+
 Solution solve(const Netlist& netlist, double source_ohms, double load_ohms) {
+  if (!netlist.chain_starts.empty()) return solve_chain(netlist, source_ohms, load_ohms);
   return netlist.ladder ? solve_ladder(netlist, source_ohms, load_ohms)
                         : solve_nodes(netlist, source_ohms, load_ohms);
 }

@@ -35,6 +35,11 @@ struct Netlist {
   // The parts come in the order a signal meets them, each along or across the line: the
   // solution walks them from the load back instead of solving the nodes.
   bool ladder = false;
+  // A chain of two-ports, when not empty: two-port k is parts chain_starts[k] up to the next
+  // start, between chain_joints[k] and chain_joints[k + 1] over the common line in_lo. Its
+  // solution multiplies each two-port's own ratios, exact however deep the chain.
+  std::vector<std::size_t> chain_starts;
+  std::vector<int> chain_joints;
   std::vector<std::string> nodes;
   std::vector<Part> parts;  // from the input side to the output side
   int in_hi = 0, in_lo = 0, out_hi = 0, out_lo = 0;
@@ -126,7 +131,8 @@ struct Solution {
 };
 
 // The solution of any netlist; a ladder's walked from the load back, the steps the fast path
-// of a pick takes (circuit.h), any other's by nodal analysis. Shares are NaN where the input is
+// of a pick takes (circuit.h), a chain's two-port by two-port from the load back, any other's
+// by nodal analysis. Shares are NaN where the input is
 // a short (no finite input power exists).
 Solution solve(const Netlist& netlist, double source_ohms, double load_ohms);
 

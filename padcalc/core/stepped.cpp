@@ -125,6 +125,11 @@ void refuse_part(SteppedDesign& d, std::size_t position, double exact_ohms) {
   d.smallest_part_ohms =
       smallest.lower == d.request.min_part_ohms ? smallest.lower : smallest.upper;
   d.deepest_kind_db = deepest_reach_db(d.request, d.smallest_part_ohms);
+  // A part too small in a control that goes no deeper than its kind reaches is small for the
+  // step, not for the depth.
+  d.small_part_cause = position > 1 && d.request.depth_db.back() <= d.deepest_kind_db
+                           ? SmallPartCause::kStep
+                           : SmallPartCause::kDepth;
 }
 
 // The positions that have a level: all but the mute.
@@ -299,7 +304,9 @@ void design_series(SteppedDesign& d) {
   for (std::size_t i = 0; i < exact.size(); ++i)
     d.resistors.push_back({exact[i], standard[i], std::nullopt});
   if (r.combine) combine_string(d);
-  for (const ResistorChoice& c : d.resistors) d.built_total_ohms += c.standard_ohms;
+  std::vector<double> built;
+  for (const ResistorChoice& c : d.resistors) built.push_back(c.standard_ohms);
+  d.built_total_ohms = decimal_sum(built);
 }
 
 // --- Ladder and shunt control: each position's values on their own ---
@@ -493,8 +500,10 @@ void design_sections(SteppedDesign& d) {
     c.start_ohms = p.standard_ohms;
     cascade.push_back(c);
   }
-  const std::vector<std::array<double, 4>> standard = pick_cascade(
-      cascade, setting_targets(r), r.z_ohms, r.series, r.stock.get(), r.pick == Pick::kNearest);
+  const CascadePick pick = pick_cascade(cascade, setting_targets(r), r.z_ohms, r.series,
+                                        r.stock.get(), r.pick == Pick::kNearest);
+  const std::vector<std::array<double, 4>>& standard = pick.ohms;
+  d.proven_best = pick.proven_best;
   for (std::size_t i = 0; i < cascade.size(); ++i) {
     SteppedSection s;
     s.loss_db = cascade[i].loss_db;
@@ -594,8 +603,11 @@ Netlist cascade_netlist(const SteppedDesign& d, std::size_t setting, bool exact)
   joint[0] = kIn;
   joint[n] = kOut;
   for (std::size_t j = 1; j < n; ++j) joint[j] = add_node(net, "j" + std::to_string(j));
+  // A BT cascade is solved as the chain of its sections' two-ports.
+  if (!net.ladder) net.chain_joints = joint;
   for (std::size_t i = 0; i < n; ++i) {
     const std::string number = std::to_string(i + 1);
+    if (!net.ladder) net.chain_starts.push_back(net.parts.size());
     if (((setting - 1) >> i & 1u) == 0) {
       add_part(net, "S" + number, joint[i], joint[i + 1], 0.0);
       continue;

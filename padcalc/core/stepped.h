@@ -86,6 +86,10 @@ inline constexpr double kMatchTolerancesPct[] = {0.05, 0.1, 0.25, 0.5, 1.0, 2.0,
 // The most channels a parts list counts for.
 inline constexpr std::size_t kMaxChannels = 16;
 
+// Why a part falls below the smallest allowed: the control goes deeper than its kind reaches
+// with that part, or (no deeper than that) its step between two positions is too fine for it.
+enum class SmallPartCause { kDepth, kStep };
+
 // Why a request cannot be designed.
 enum class SteppedRefusal {
   kNone,
@@ -205,6 +209,7 @@ struct SteppedDesign {
   // last part of the smallest series value allowed (smallest_part_ohms).
   double deepest_kind_db = 0.0;
   double smallest_part_ohms = 0.0;
+  SmallPartCause small_part_cause = SmallPartCause::kDepth;
   // kNotDeeper: the built attenuation of the refused position and of the one before it.
   double refused_built_db = 0.0;
   double previous_built_db = 0.0;

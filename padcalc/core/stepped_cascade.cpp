@@ -1,9 +1,11 @@
 #include "padcalc/core/stepped_cascade.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "padcalc/core/netlist.h"
@@ -99,18 +101,96 @@ std::vector<std::array<double, 4>> neighbour_choices(const CascadeSection& s, Se
   return out;
 }
 
+// The least-missing assignment of one choice a section, sections assigned in order: setting s
+// (its bits the sections in) is the product of its sections' chains in order, so a setting
+// whose sections are all assigned has its miss fixed, and the worst of those bounds every
+// completion from below. A branch that cannot miss less than the best so far is cut; the
+// search gives up (leaving the best so far) after a budget of products.
+class CascadeBound {
+ public:
+  CascadeBound(const std::vector<std::vector<Chain>>& chains, const std::vector<double>& targets_db,
+               double z_ohms, std::size_t budget)
+      : chains_(chains),
+        targets_(targets_db),
+        z_(z_ohms),
+        budget_(budget),
+        product_(std::size_t{1} << chains.size()),
+        pick_(chains.size()) {}
+
+  // Improves best (and its miss) where a combination misses less; false if the budget ran out
+  // before every combination was ruled out.
+  bool search(std::vector<std::size_t>& best, Miss& best_miss) {
+    best_ = &best;
+    best_miss_ = &best_miss;
+    product_[0] = Chain{};
+    Miss none;
+    none.add(0.0 - targets_[0]);
+    descend(0, none);
+    return !out_of_budget_;
+  }
+
+ private:
+  void descend(std::size_t i, const Miss& so_far) {
+    if (!(so_far < *best_miss_)) return;
+    if (i == chains_.size()) {
+      *best_ = pick_;
+      *best_miss_ = so_far;
+      return;
+    }
+    const std::size_t low = std::size_t{1} << i;
+    // Each choice's bound, the most promising tried first.
+    std::vector<std::pair<Miss, std::size_t>> order;
+    for (std::size_t c = 0; c < chains_[i].size(); ++c) {
+      if (spent_ + low > budget_) {
+        out_of_budget_ = true;
+        return;
+      }
+      spent_ += low;
+      Miss m = so_far;
+      for (std::size_t s = 0; s < low; ++s)
+        m.add(setting_error(s | low, times(product_[s], chains_[i][c])));
+      order.emplace_back(m, c);
+    }
+    std::sort(order.begin(), order.end(),
+              [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (const auto& [m, c] : order) {
+      if (!(m < *best_miss_)) break;
+      for (std::size_t s = 0; s < low; ++s) product_[s | low] = times(product_[s], chains_[i][c]);
+      pick_[i] = c;
+      descend(i + 1, m);
+      if (out_of_budget_) return;
+    }
+  }
+
+  // A setting that passes nothing (a part across the line at 0 ohms) misses without end.
+  double setting_error(std::size_t setting, const Chain& m) const {
+    const double loss = loss_db(m, z_);
+    return std::isfinite(loss) ? loss - targets_[setting] : std::numeric_limits<double>::infinity();
+  }
+
+  const std::vector<std::vector<Chain>>& chains_;
+  const std::vector<double>& targets_;
+  double z_;
+  std::size_t budget_;
+  std::size_t spent_ = 0;
+  bool out_of_budget_ = false;
+  std::vector<Chain> product_;
+  std::vector<std::size_t> pick_;
+  std::vector<std::size_t>* best_ = nullptr;
+  Miss* best_miss_ = nullptr;
+};
+
 }  // namespace
 
-std::vector<std::array<double, 4>> pick_cascade(const std::vector<CascadeSection>& sections,
-                                                const std::vector<double>& targets_db,
-                                                double z_ohms, Series series, const Stock* stock,
-                                                bool nearest_only) {
+CascadePick pick_cascade(const std::vector<CascadeSection>& sections,
+                         const std::vector<double>& targets_db, double z_ohms, Series series,
+                         const Stock* stock, bool nearest_only) {
   const std::size_t n = sections.size();
-  std::vector<std::array<double, 4>> starts;
+  CascadePick out;
   for (const CascadeSection& s : sections) {
-    starts.push_back(s.start_ohms);
+    out.ohms.push_back(s.start_ohms);
     for (std::size_t k = 0; k < (s.pad == Pad::kBridgedT ? 4u : 3u); ++k)
-      if (std::isnan(s.start_ohms[k])) return starts;
+      if (std::isnan(s.start_ohms[k])) return out;
   }
   std::vector<std::vector<std::array<double, 4>>> choices(n);
   std::vector<std::vector<Chain>> chains(n);
@@ -166,8 +246,11 @@ std::vector<std::array<double, 4>> pick_cascade(const std::vector<CascadeSection
       best_pick = pick;
     }
   }
-  std::vector<std::array<double, 4>> out(n);
-  for (std::size_t i = 0; i < n; ++i) out[i] = choices[i][best_pick[i]];
+  // Then every combination, bounded from the best of the starts.
+  if (!nearest_only)
+    out.proven_best =
+        CascadeBound(chains, targets_db, z_ohms, kCascadeSearchBudget).search(best_pick, best);
+  for (std::size_t i = 0; i < n; ++i) out.ohms[i] = choices[i][best_pick[i]];
   return out;
 }
 

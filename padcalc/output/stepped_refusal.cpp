@@ -53,6 +53,10 @@ std::string part_too_small(const SteppedDesign& d) {
                     small_ohms_text(d.refused_part_ohms) + ", below --min-part " +
                     ohms_text(r.min_part_ohms);
   if (d.deepest_position == 0) return out + ": a larger --total or a smaller --min-part";
+  if (d.small_part_cause == SmallPartCause::kStep)
+    return out + ", for a step this fine (" + kind_text(r) + " reaches " +
+           fixed_text(d.deepest_kind_db, 1) + " dB with a last part of " +
+           ohms_text(d.smallest_part_ohms) + "): a larger step or a smaller --min-part";
   return out + "; these steps reach " + plain_number(d.deepest_db) + " dB at most (position " +
          std::to_string(d.deepest_position) + "), " + kind_text(r) + " " +
          fixed_text(d.deepest_kind_db, 1) + " dB with a last part of " +

@@ -10,6 +10,7 @@
 
 #include "padcalc/core/series.h"
 #include "padcalc/core/stepped.h"
+#include "padcalc/core/stepped_cascade.h"
 #include "padcalc/output/stepped_writers.h"
 #include "padcalc/output/wording.h"
 #include "padcalc/text/numbers.h"
@@ -80,7 +81,7 @@ std::string control_heading(const SteppedDesign& d) {
   if (r.kind == SteppedKind::kShunt)
     out += "Series resistor R1: exact " + ohms_cell(d.resistors[0].exact_ohms, true) + ", " +
            stepped_values_name(r) + " " + ohms_cell(d.resistors[0].standard_ohms, false) +
-           " ohms\n";
+           (d.resistors[0].standard_ohms == 1.0 ? " ohm\n" : " ohms\n");
   out += "Worst error of the built control: " + db_cell(d.worst_error_db) + " dB\n\n";
   return out;
 }
@@ -332,10 +333,14 @@ std::string switched_text(const SteppedDesign& d) {
                     std::to_string(d.sections.size()) + " " + pad_name(r.pad) +
                     " sections, each in or bypassed\n";
   out += values_heading(r.series, r.stock.get()) + (r.stock ? ",\n  " : ", ") +
-         (r.pick == Pick::kNearest
-              ? std::string("each value rounded to the nearest")
+         (r.pick == Pick::kNearest ? std::string("each value rounded to the nearest")
+          : d.proven_best
+              ? std::string("the values picked for the whole cascade so that its worst setting\n"
+                            "  misses least, never more than with each rounded to the nearest")
               : std::string("the values picked for the whole cascade so that its worst setting\n"
-                            "  misses less, never more than with each rounded to the nearest")) +
+                            "  misses less, never more than with each rounded to the nearest (the\n"
+                            "  least of all combinations of neighbours up to " +
+                            std::to_string(kMaxProvenSections) + " T or PI sections)")) +
          "\n";
   out += "Worst error of the built settings: " + db_cell(d.worst_error_db) + " dB\n\n";
   const std::size_t values = bridged ? 4 : 3;

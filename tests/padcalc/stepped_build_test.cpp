@@ -268,7 +268,7 @@ double cascade_worst(const Cascade& c, const std::vector<std::vector<double>>& v
 }
 
 // Every setting rebuilt from the printed standard values, within tolerance_db of the printed
-// loss (a BT cascade is solved by nodal analysis, a T or PI one exactly).
+// loss (the tests' chain of each section's own two-port, in long double).
 void check_cascade(const std::vector<std::string>& args, double tolerance_db) {
   const Cascade c = cascade_of(args);
   std::vector<Chain> chains;
@@ -344,8 +344,12 @@ TEST(SteppedBuilt, EverySettingOfEveryCascadeRebuiltGivesItsFigures) {
       {{"--stepped", "switched", "--zin", "50", "--sections", "0.5,1.5,3,6,12,24,48,60,45", "--pad",
         "PI", "--series", "E96"},
        1e-6},
+      // A BT cascade as deep: solved as the chain of its sections, exact too.
       {{"--stepped", "switched", "--zin", "50", "--sections", "40,40,40,40,39.5", "--pad", "BT"},
-       1e-4},
+       1e-9},
+      {{"--stepped", "switched", "--zin", "10000", "--sections", "60,60,60,20", "--pad", "BT",
+        "--series", "E96"},
+       1e-9},
   };
   for (const Case& c : kCascades) {
     SCOPED_TRACE(c.args[4]);
@@ -441,20 +445,26 @@ TEST(SteppedBuilt, ControlPicksAgainstEveryCombinationOnRandomDesigns) {
   }
 }
 
-// Random cascades of two sections: the picks miss no more than nearest rounding, and no
-// less than the best of all combinations of neighbours.
+// Cascades of two and three sections, random ones and one that a pick changing one section at
+// a time leaves at nearest rounding's 0.147 dB (0.065 dB exists): the picks miss no more than
+// nearest rounding, and as little as the best of all combinations of neighbours.
 TEST(SteppedBuilt, CascadePicksAgainstEveryCombinationOnRandomDesigns) {
   std::mt19937 rng(27);
   const char* const kSeries[] = {"E6", "E12", "E24", "E96"};
   const char* const kPads[] = {"T", "PI", "BT"};
   std::uniform_real_distribution<double> unit(0.0, 1.0);
-  for (int trial = 0; trial < 9; ++trial) {
-    const std::vector<std::string> args = {
-        "--stepped",  "switched",
-        "--zin",      number(std::pow(10.0, 1.5 + 2.0 * unit(rng)), 0),
-        "--sections", number(0.5 + 10.0 * unit(rng), 1) + "," + number(2.0 + 30.0 * unit(rng), 1),
-        "--pad",      kPads[trial % 3],
-        "--series",   kSeries[rng() % 4]};
+  std::vector<std::vector<std::string>> designs = {{"--stepped", "switched", "--zin", "600",
+                                                    "--sections", "1,2,4", "--pad", "PI",
+                                                    "--series", "E12"}};
+  for (int trial = 0; trial < 12; ++trial) {
+    std::string sections =
+        number(0.5 + 10.0 * unit(rng), 1) + "," + number(2.0 + 30.0 * unit(rng), 1);
+    if (trial % 2 == 1) sections += "," + number(1.0 + 20.0 * unit(rng), 1);
+    designs.push_back({"--stepped", "switched", "--zin",
+                       number(std::pow(10.0, 1.5 + 2.0 * unit(rng)), 0), "--sections", sections,
+                       "--pad", kPads[trial % 3], "--series", kSeries[rng() % 4]});
+  }
+  for (const std::vector<std::string>& args : designs) {
     SCOPED_TRACE(args[3] + " " + args[5] + " " + args[7] + " " + args[9]);
     const Cascade c = cascade_of(args);
     const padcalc::Series series = series_of(args);
@@ -473,7 +483,7 @@ TEST(SteppedBuilt, CascadePicksAgainstEveryCombinationOnRandomDesigns) {
     };
     const double picked = cascade_worst(c, c.standard);
     EXPECT_LE(picked, cascade_worst(c, rounded) + 1e-12);
-    EXPECT_GE(picked, least_of_all(choices, worst) - 1e-12);
+    EXPECT_NEAR(picked, least_of_all(choices, worst), 1e-9);
   }
 }
 
@@ -497,6 +507,15 @@ TEST(SteppedBuilt, LabelsCarryTheDecimalMeant) {
       {{"--stepped", "switched", "--zin", "600", "--sections", "1.2,2.4", "--format", "spice",
         "--position", "4"},
        "sections in 1+2, 3.6 dB;"},
+      // A string's built total is the sum of its values as decimals; one ohm is one "ohm".
+      {{"--stepped", "series", "--total", "1", "--positions", "4", "--step", "1", "--min-part",
+        "0.01"},
+       "it measures 0.962 ohms\n"},
+      {{"--stepped", "series", "--total", "1", "--positions", "4", "--step", "1", "--min-part",
+        "0.01", "--format", "json"},
+       "\"built_total_ohms\": 0.962,"},
+      {{"--stepped", "shunt", "--total", "1", "--positions", "3", "--step", "1"},
+       "Series resistor R1: exact 1.0000, E24 1 ohm\n"},
   };
   for (const Case& c : kLabels) {
     const padcalc_test::ShellRun r = run(c.args);

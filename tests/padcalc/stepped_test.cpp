@@ -526,6 +526,16 @@ TEST(Stepped, BadInputGetsOneLineAndExit2) {
        "position 10 (27.108 dB) needs a part of 0.72 ohms, below --min-part 1 ohm; these steps "
        "reach 24.096 dB at most (position 9), a shunt control of 15.606 ohms 24.4 dB with a "
        "last part of 1 ohm: a larger --total or --mute goes deeper"},
+      // A part too small for a fine step, in a control no deeper than its kind reaches: the
+      // advice is a larger step, not a deeper kind.
+      {{"--stepped", "ladder", "--total", "100", "--positions", "4", "--step", "0.01"},
+       "position 2 (0.01 dB) needs a part of 0.115 ohms, below --min-part 1 ohm, for a step this "
+       "fine (a ladder of 100 ohms reaches 40.0 dB with a last part of 1 ohm): a larger step or a "
+       "smaller --min-part"},
+      {{"--stepped", "series", "--total", "100", "--positions", "4", "--step", "0.01"},
+       "position 2 (0.01 dB) needs a part of 0.115 ohms, below --min-part 1 ohm, for a step this "
+       "fine (a series string of 100 ohms reaches 40.0 dB with a last part of 1 ohm): a larger "
+       "step or a smaller --min-part"},
       {{"--stepped", "ladder", "--total", "100", "--positions", "3", "--step", "3", "--min-part",
         "1000"},
        "position 1 (0 dB) needs a part of 100 ohms, below --min-part 1000 ohms: a larger --total "
