@@ -131,7 +131,7 @@ class CascadeBound {
 
  private:
   void descend(std::size_t i, const Miss& so_far) {
-    if (!(so_far < *best_miss_)) return;
+    if (!ranks_before(so_far.score(), best_miss_->score())) return;
     if (i == chains_.size()) {
       *best_ = pick_;
       *best_miss_ = so_far;
@@ -151,10 +151,11 @@ class CascadeBound {
         m.add(setting_error(s | low, times(product_[s], chains_[i][c])));
       order.emplace_back(m, c);
     }
-    std::sort(order.begin(), order.end(),
-              [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::sort(order.begin(), order.end(), [](const auto& x, const auto& y) {
+      return ranks_before(x.first.score(), y.first.score());
+    });
     for (const auto& [m, c] : order) {
-      if (!(m < *best_miss_)) break;
+      if (!ranks_before(m.score(), best_miss_->score())) break;
       for (std::size_t s = 0; s < low; ++s) product_[s | low] = times(product_[s], chains_[i][c]);
       pick_[i] = c;
       descend(i + 1, m);
