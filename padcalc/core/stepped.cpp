@@ -698,8 +698,8 @@ void measure_positions(SteppedDesign& d) {
   for (SteppedPosition& pos : d.positions) {
     const PositionFigures f =
         measure_netlist(stepped_netlist(d, pos.position, false), r.source_ohms, r.load_ohms);
-    pos.zin_ohms = f.zin_ohms;
-    pos.zout_ohms = f.zout_ohms;
+    pos.presented_zin_ohms = f.presented_zin_ohms;
+    pos.presented_zout_ohms = f.presented_zout_ohms;
     if (pos.mute) continue;
     pos.built_db = pos.position == 1 ? 0.0 : db_of_ratio(first / f.level);
     pos.error_db = pos.built_db - pos.target_db;
@@ -756,8 +756,8 @@ void measure_settings(SteppedDesign& d) {
     const Solution f = solve(stepped_netlist(d, s + 1, false), z_ohms, z_ohms);
     setting.built_db = 10.0 * std::log10(f.power_ratio);
     setting.error_db = setting.built_db - setting.target_db;
-    setting.zin_ohms = f.presented_zin_ohms;
-    setting.zout_ohms = f.presented_zout_ohms;
+    setting.presented_zin_ohms = f.presented_zin_ohms;
+    setting.presented_zout_ohms = f.presented_zout_ohms;
     if (d.request.tolerance_pct) {
       setting.built_range_db =
           loss_range(d, s + 1, *d.request.tolerance_pct, d.request.stock.get());
@@ -836,15 +836,17 @@ PositionFigures measure_netlist(const Netlist& circuit, double source_ohms,
   const Solution b =
       solve_nodes(circuit, source_ohms, load_ohms.value_or(kOpen), NodalParts::kFigures);
   PositionFigures f;
-  f.zout_ohms = b.presented_zout_ohms;
+  f.presented_zout_ohms = b.presented_zout_ohms;
   if (!(b.presented_zin_ohms > 0.0)) {
     // Nothing behind the input draws a current (no shunt, no load): the output follows it.
-    f.zin_ohms = kOpen;
+    f.presented_zin_ohms = kOpen;
     f.level = 1.0;
     return f;
   }
-  f.zin_ohms = b.presented_zin_ohms;
-  f.level = b.shorted ? 0.0 : f.zin_ohms / (source_ohms + f.zin_ohms) / b.voltage_ratio;
+  f.presented_zin_ohms = b.presented_zin_ohms;
+  f.level = b.shorted
+                ? 0.0
+                : f.presented_zin_ohms / (source_ohms + f.presented_zin_ohms) / b.voltage_ratio;
   return f;
 }
 

@@ -110,9 +110,9 @@ struct ResistorChoice {
 
 // What the source's EMF gives across the load at one position, and the impedances there.
 struct PositionFigures {
-  double level = 0.0;      // load voltage over the source's EMF
-  double zin_ohms = 0.0;   // what the source sees, the load on the wiper
-  double zout_ohms = 0.0;  // what the load sees, the source behind the input
+  double level = 0.0;                // load voltage over the source's EMF
+  double presented_zin_ohms = 0.0;   // what the source sees, the load on the wiper
+  double presented_zout_ohms = 0.0;  // what the load sees, the source behind the input
 };
 
 struct SteppedPosition {
@@ -121,8 +121,8 @@ struct SteppedPosition {
   double target_db = 0.0;
   double built_db = 0.0;  // 20 log10 of the load voltage at position 1 over at this one
   double error_db = 0.0;  // built less target
-  double zin_ohms = 0.0;
-  double zout_ohms = 0.0;
+  double presented_zin_ohms = 0.0;
+  double presented_zout_ohms = 0.0;
   std::optional<Range> built_range_db;  // with a tolerance
   // With a tolerance: the most two channels of such parts differ, the width of the range.
   std::optional<double> tracking_db;
@@ -147,8 +147,8 @@ struct SteppedSetting {
   double target_db = 0.0;
   double built_db = 0.0;  // the power loss of the built cascade between Z(in) and Z(out)
   double error_db = 0.0;
-  double zin_ohms = 0.0;                // at the input, the output loaded by Z(out)
-  double zout_ohms = 0.0;               // at the output, the input fed from Z(in)
+  double presented_zin_ohms = 0.0;      // at the input, the output loaded by Z(out)
+  double presented_zout_ohms = 0.0;     // at the output, the input fed from Z(in)
   std::optional<Range> built_range_db;  // with a tolerance
   std::optional<double> tracking_db;    // its width
 };

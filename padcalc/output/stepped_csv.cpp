@@ -87,11 +87,11 @@ constexpr PositionColumn kPositionColumns[] = {
     {"error_db", always, figure_cell<&SteppedPosition::error_db>},
     {"zin_ohms", always,
      [](std::string& out, const SteppedDesign&, const SteppedPosition& p, std::size_t) {
-       append_cell(out, p.mute ? kNone : p.zin_ohms);
+       append_cell(out, p.mute ? kNone : p.presented_zin_ohms);
      }},
     {"zout_ohms", always,
      [](std::string& out, const SteppedDesign&, const SteppedPosition& p, std::size_t) {
-       append_cell(out, p.mute ? kNone : p.zout_ohms);
+       append_cell(out, p.mute ? kNone : p.presented_zout_ohms);
      }},
     {"built_db_min", with_spread, built_min_cell<SteppedPosition>},
     {"built_db_max", with_spread, built_max_cell<SteppedPosition>},
@@ -138,8 +138,8 @@ constexpr SettingColumn kSettingColumns[] = {
     {"target_db", always, figure_cell<&SteppedSetting::target_db>},
     {"built_db", always, figure_cell<&SteppedSetting::built_db>},
     {"error_db", always, figure_cell<&SteppedSetting::error_db>},
-    {"zin_ohms", always, figure_cell<&SteppedSetting::zin_ohms>},
-    {"zout_ohms", always, figure_cell<&SteppedSetting::zout_ohms>},
+    {"zin_ohms", always, figure_cell<&SteppedSetting::presented_zin_ohms>},
+    {"zout_ohms", always, figure_cell<&SteppedSetting::presented_zout_ohms>},
     {"built_db_min", with_spread, built_min_cell<SteppedSetting>},
     {"built_db_max", with_spread, built_max_cell<SteppedSetting>},
     {"tracking_db", with_spread, tracking_cell<SteppedSetting>},

@@ -34,7 +34,7 @@ void write_position(JsonWriter& j, const SteppedDesign& d, const SteppedPosition
   if (p.mute) {
     j.key("zin_ohms").null().key("zout_ohms").null();
   } else {
-    j.field("zin_ohms", p.zin_ohms).field("zout_ohms", p.zout_ohms);
+    j.field("zin_ohms", p.presented_zin_ohms).field("zout_ohms", p.presented_zout_ohms);
   }
   j.key("mute").boolean(p.mute);
   if (kind == SteppedKind::kLadder)
@@ -140,7 +140,7 @@ void write_switched(JsonWriter& j, const SteppedDesign& d) {
     for (std::size_t n : s.sections_in) j.number(static_cast<double>(n));
     j.end_array();
     j.field("target_db", s.target_db).field("built_db", s.built_db).field("error_db", s.error_db);
-    j.field("zin_ohms", s.zin_ohms).field("zout_ohms", s.zout_ohms);
+    j.field("zin_ohms", s.presented_zin_ohms).field("zout_ohms", s.presented_zout_ohms);
     if (s.built_range_db) {
       j.field("built_db_min", s.built_range_db->min).field("built_db_max", s.built_range_db->max);
       j.field("tracking_db", *s.tracking_db);

@@ -157,7 +157,8 @@ std::string control_table(const SteppedDesign& d) {
     if (p.mute) {
       line += format(" %7s %7s", "-", "-");
     } else {
-      line += format(" %7s %7s", z_cell(p.zin_ohms).c_str(), z_cell(p.zout_ohms).c_str());
+      line += format(" %7s %7s", z_cell(p.presented_zin_ohms).c_str(),
+                     z_cell(p.presented_zout_ohms).c_str());
     }
     if (p.built_range_db)
       line += "  " + range_cell(*p.built_range_db) + " " +
@@ -371,8 +372,8 @@ std::string switched_text(const SteppedDesign& d) {
     const SteppedSetting& s = d.settings[i];
     out += format("%7zu  %-20s %7s %7s %7s %9s %9s", i + 1, sections_text(s).c_str(),
                   db_cell(s.target_db).c_str(), db_cell(s.built_db).c_str(),
-                  db_cell(s.error_db, true).c_str(), z_cell(s.zin_ohms).c_str(),
-                  z_cell(s.zout_ohms).c_str());
+                  db_cell(s.error_db, true).c_str(), z_cell(s.presented_zin_ohms).c_str(),
+                  z_cell(s.presented_zout_ohms).c_str());
     if (s.built_range_db)
       out += "  " + range_cell(*s.built_range_db) + " " +
              format("%8s", db_cell(*s.tracking_db).c_str());
