@@ -319,7 +319,7 @@ Miss pick_positions(SteppedDesign& d, double series_ohms, double first_level) {
   for (std::size_t p = 1; p < level_count(r); ++p) {
     SteppedPosition& pos = d.positions[p];
     const std::vector<double> series_cands = d.request.kind == SteppedKind::kLadder
-                                                 ? candidates(pos.series.exact_ohms, r)
+                                                 ? candidates(pos.arm.exact_ohms, r)
                                                  : std::vector<double>{series_ohms};
     double best_error = kOpen;
     for (double series : series_cands)
@@ -328,7 +328,7 @@ Miss pick_positions(SteppedDesign& d, double series_ohms, double first_level) {
         const double error = db_of_ratio(first_level / level) - r.depth_db[p];
         if (std::fabs(error) < std::fabs(best_error)) {
           best_error = error;
-          pos.series.standard_ohms = series;
+          pos.arm.standard_ohms = series;
           pos.shunt.standard_ohms = shunt;
         }
       }
@@ -344,7 +344,7 @@ void pick_reference_and_positions(SteppedDesign& d) {
   SteppedPosition& first = d.positions[0];
   const bool ladder = r.kind == SteppedKind::kLadder;
   const std::vector<double> series_cands =
-      candidates(ladder ? first.series.exact_ohms : d.resistors[0].exact_ohms, r);
+      candidates(ladder ? first.arm.exact_ohms : d.resistors[0].exact_ohms, r);
   const std::vector<double> shunt_cands = candidates(first.shunt.exact_ohms, r);
   Miss best{kOpen, kOpen};
   std::pair<double, double> chosen{series_cands[0], shunt_cands[0]};
@@ -358,7 +358,7 @@ void pick_reference_and_positions(SteppedDesign& d) {
       }
     }
   if (ladder) {
-    first.series.standard_ohms = chosen.first;
+    first.arm.standard_ohms = chosen.first;
   } else {
     d.resistors[0].standard_ohms = chosen.first;
   }
@@ -374,14 +374,14 @@ void combine_positions(SteppedDesign& d) {
   const bool ladder = r.kind == SteppedKind::kLadder;
   const SteppedPosition& first = d.positions[0];
   const double first_level =
-      level_of(ladder ? first.series.standard_ohms : d.resistors[0].standard_ohms,
+      level_of(ladder ? first.arm.standard_ohms : d.resistors[0].standard_ohms,
                first.shunt.standard_ohms, r.source_ohms, r.load_ohms);
   const auto error_db = [&](std::size_t p, double series, double shunt) {
     return db_of_ratio(first_level / level_of(series, shunt, r.source_ohms, r.load_ohms)) -
            r.depth_db[p];
   };
   const auto series_of = [&](const SteppedPosition& pos) {
-    return ladder ? pos.series.standard_ohms : d.resistors[0].standard_ohms;
+    return ladder ? pos.arm.standard_ohms : d.resistors[0].standard_ohms;
   };
   for (;;) {
     std::size_t worst = 0;
@@ -400,7 +400,7 @@ void combine_positions(SteppedDesign& d) {
     if (worst == 0) return;
     SteppedPosition& pos = d.positions[worst];
     const std::optional<ResistorPair> series_pair =
-        ladder && !pos.series.pair ? pair_for(pos.series, r) : std::nullopt;
+        ladder && !pos.arm.pair ? pair_for(pos.arm, r) : std::nullopt;
     const std::optional<ResistorPair> shunt_pair =
         pos.shunt.pair ? std::nullopt : pair_for(pos.shunt, r);
     double best_db = worst_db;
@@ -416,7 +416,7 @@ void combine_positions(SteppedDesign& d) {
       }
     }
     if (best == 0 || !(std::max(best_db, second_db) < worst_db)) return;
-    if ((best & 1) != 0) use_pair(pos.series, *series_pair);
+    if ((best & 1) != 0) use_pair(pos.arm, *series_pair);
     if ((best & 2) != 0) use_pair(pos.shunt, *shunt_pair);
   }
 }
@@ -434,9 +434,9 @@ void design_ladder(SteppedDesign& d) {
       return;
     }
     SteppedPosition& pos = d.positions[p];
-    pos.series.exact_ohms = p == 0 ? 0.0 : r.total_ohms - parallel_ohms;
+    pos.arm.exact_ohms = p == 0 ? 0.0 : r.total_ohms - parallel_ohms;
     pos.shunt.exact_ohms = shunt_ohms;
-    for (double ohms : {pos.series.exact_ohms, shunt_ohms})
+    for (double ohms : {pos.arm.exact_ohms, shunt_ohms})
       if (too_small(ohms, r)) return refuse_part(d, p + 1, ohms);
   }
   pick_reference_and_positions(d);
@@ -582,7 +582,7 @@ Netlist position_netlist(const SteppedDesign& d, std::size_t position, bool exac
   const SteppedPosition& pos = d.positions[position - 1];
   const std::string number = std::to_string(position);
   if (d.request.kind == SteppedKind::kLadder) {
-    add_choice(net, "RS" + number, kIn, kOut, pos.series, exact);
+    add_choice(net, "RS" + number, kIn, kOut, pos.arm, exact);
   } else {
     add_choice(net, "R1", kIn, kOut, d.resistors[0], exact);
   }
@@ -819,8 +819,7 @@ void add_mute(SteppedDesign& d) {
   mute.target_db = mute.built_db = mute.error_db = nan;
   mute.shunt = {0.0, 0.0, std::nullopt};
   if (d.request.kind == SteppedKind::kLadder)
-    mute.series = {d.request.total_ohms, nearest_value(d.request.total_ohms, d.request),
-                   std::nullopt};
+    mute.arm = {d.request.total_ohms, nearest_value(d.request.total_ohms, d.request), std::nullopt};
   d.positions.push_back(mute);
 }
 

@@ -126,8 +126,8 @@ struct SteppedPosition {
   std::optional<Range> built_range_db;  // with a tolerance
   // With a tolerance: the most two channels of such parts differ, the width of the range.
   std::optional<double> tracking_db;
-  // A ladder's series and shunt, a shunt control's shunt.
-  ResistorChoice series;
+  // A ladder's arm (in series with the line) and shunt, a shunt control's shunt.
+  ResistorChoice arm;
   ResistorChoice shunt;
 };
 

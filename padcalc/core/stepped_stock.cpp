@@ -24,7 +24,7 @@ std::vector<double> stepped_parts_ohms(const SteppedDesign& d) {
   for (const ResistorChoice& c : d.resistors) add(c);
   if (r.kind == SteppedKind::kLadder || r.kind == SteppedKind::kShunt)
     for (const SteppedPosition& p : d.positions) {
-      if (r.kind == SteppedKind::kLadder) add(p.series);
+      if (r.kind == SteppedKind::kLadder) add(p.arm);
       add(p.shunt);
     }
   for (const SteppedSection& s : d.sections)

@@ -58,7 +58,7 @@ void wire_ladder(const SteppedDesign& d, SteppedWiring& w) {
   w.wires.push_back({common(2), "OUT"});
   for (const SteppedPosition& p : d.positions) {
     const std::string number = std::to_string(p.position);
-    solder(w, "RS" + number, p.series, "IN", lug(1, p.position));
+    solder(w, "RS" + number, p.arm, "IN", lug(1, p.position));
     solder(w, "RP" + number, p.shunt, lug(2, p.position), "GND");
   }
 }

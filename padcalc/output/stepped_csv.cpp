@@ -51,7 +51,7 @@ const ResistorChoice* series_resistor(const SteppedDesign& d, const SteppedPosit
 }
 // A shunt control's one series resistor in every row, a ladder's own at each position.
 const ResistorChoice& series_arm(const SteppedDesign& d, const SteppedPosition& p) {
-  return d.request.kind == SteppedKind::kLadder ? p.series : d.resistors[0];
+  return d.request.kind == SteppedKind::kLadder ? p.arm : d.resistors[0];
 }
 
 // A figure of a row, the same member in a position and a setting.

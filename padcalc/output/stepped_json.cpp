@@ -38,7 +38,7 @@ void write_position(JsonWriter& j, const SteppedDesign& d, const SteppedPosition
   }
   j.key("mute").boolean(p.mute);
   if (kind == SteppedKind::kLadder)
-    write_resistor_fields(j, "series_exact_ohms", "series_standard_ohms", p.series);
+    write_resistor_fields(j, "series_exact_ohms", "series_standard_ohms", p.arm);
   if (kind != SteppedKind::kSeries)
     write_resistor_fields(j, "shunt_exact_ohms", "shunt_standard_ohms", p.shunt);
   if (d.request.tolerance_pct) {

@@ -177,7 +177,7 @@ void draw_rows(Drawing& g, const SteppedDesign& d) {
     if (ladder) {
       g.dot(kInputX, y);
       g.line(kInputX, y, kSeriesX - 5.0, y);
-      g.resistor(kSeriesX, y, false, 10.0, "RS" + number, p.series);
+      g.resistor(kSeriesX, y, false, 10.0, "RS" + number, p.arm);
       g.line(kSeriesX + 5.0, y, kContactX, y);
     }
     g.dot(kContactX, y, "contact");

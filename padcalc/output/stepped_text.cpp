@@ -95,7 +95,7 @@ std::vector<const ResistorChoice*> position_parts(const SteppedDesign& d,
       if (p.position > d.resistors.size()) return {nullptr};
       return {&d.resistors[p.position - 1]};
     case SteppedKind::kLadder:
-      return {&p.series, &p.shunt};
+      return {&p.arm, &p.shunt};
     case SteppedKind::kShunt:
       return {&p.shunt};
     case SteppedKind::kSwitched:
