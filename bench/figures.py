@@ -492,6 +492,15 @@ class Session:
         self.flush()
         self.finish()
 
+    def kill(self):
+        """Ends a run that a failure left going."""
+        if self.status is None:
+            try:
+                os.kill(self.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            self.finish()
+
     def finish(self):
         for _ in range(int(DEADLINE_S / 0.02)):
             pid, status = os.waitpid(self.pid, os.WNOHANG)
@@ -611,12 +620,7 @@ def startup_once(binary, term, quiet):
             raise RuntimeError("no first screen; row 25: %r" % s.emu.row(ROWS - 1))
         s.quit(quiet)
     except BaseException:
-        if s.status is None:
-            try:
-                os.kill(s.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-            s.finish()
+        s.kill()
         raise
     return (last - s.spawned_at) * 1000.0
 
@@ -728,12 +732,7 @@ def one_run(binary, term, fig, quiet, idle_s, repeats):
         for k, v in s.emu.unknown.items():
             fig.unknown[k] = fig.unknown.get(k, 0) + v
     except BaseException:
-        if s.status is None:
-            try:
-                os.kill(s.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-            s.finish()
+        s.kill()
         raise
 
 

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "csv_rows.h"
 #include "engine/pad_design.h"
 #include "engine/pads.h"
 #include "padcalc/core/bridged.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-using CsvRow = std::map<std::string, std::string>;
+using padcalc_test::CsvRow;
 
 padcalc_test::ShellRun run(const std::string& args) {
   std::vector<std::string> words;
@@ -35,28 +36,8 @@ padcalc_test::ShellRun run(const std::string& args) {
   return padcalc_test::run_in_process(std::vector<std::string_view>(words.begin(), words.end()));
 }
 
-std::vector<CsvRow> csv_rows(const std::string& csv) {
-  std::istringstream lines(csv);
-  std::string line;
-  std::getline(lines, line);
-  std::vector<std::string> names;
-  for (std::stringstream head(line); std::getline(head, line, ',');) names.push_back(line);
-  std::vector<CsvRow> rows;
-  while (std::getline(lines, line)) {
-    if (line.find('"') != std::string::npos) line = line.substr(0, line.find('"'));  // the note
-    std::stringstream cells(line);
-    CsvRow row;
-    std::string value;
-    for (std::size_t k = 0; k < names.size() && std::getline(cells, value, ','); ++k)
-      row[names[k]] = value;
-    rows.push_back(row);
-  }
-  return rows;
-}
-
-double number(const CsvRow& row, const std::string& column) {
-  return std::strtod(row.at(column).c_str(), nullptr);
-}
+using padcalc_test::csv_rows;
+using padcalc_test::number;
 
 // ---- matched ports and symmetric pads
 

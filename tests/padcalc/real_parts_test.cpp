@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "csv_rows.h"
 #include "padcalc/input/frequencies.h"
 #include "shell.h"
 #include "sim_support.h"
@@ -113,29 +114,10 @@ const PadShape& shape_of(const std::string& pad) {
 
 // ---- padcalc's csv, by column name, a row per pad and frequency
 
-using CsvRow = std::map<std::string, std::string>;
+using padcalc_test::CsvRow;
 
-std::vector<CsvRow> csv_rows(const std::string& csv) {
-  std::istringstream lines(csv);
-  std::string line;
-  std::getline(lines, line);
-  std::vector<std::string> names;
-  for (std::stringstream head(line); std::getline(head, line, ',');) names.push_back(line);
-  std::vector<CsvRow> rows;
-  while (std::getline(lines, line)) {
-    std::stringstream cells(line);
-    CsvRow row;
-    std::string value;
-    for (std::size_t k = 0; k < names.size() && std::getline(cells, value, ','); ++k)
-      row[names[k]] = value;
-    rows.push_back(row);
-  }
-  return rows;
-}
-
-double number(const CsvRow& row, const std::string& column) {
-  return std::strtod(row.at(column).c_str(), nullptr);
-}
+using padcalc_test::csv_rows;
+using padcalc_test::number;
 
 Complex wave(const CsvRow& row, const std::string& name) {
   return {number(row, name + "_re"), number(row, name + "_im")};
