@@ -80,9 +80,6 @@ struct Span {
 Span operator+(Span x, Span y) {
   return {x.lo + y.lo, x.hi + y.hi};
 }
-Span operator-(Span x, Span y) {
-  return {x.lo - y.hi, x.hi - y.lo};
-}
 Span operator*(Span x, Span y) {
   const double p[] = {x.lo * y.lo, x.lo * y.hi, x.hi * y.lo, x.hi * y.hi};
   return {std::min({p[0], p[1], p[2], p[3]}), std::max({p[0], p[1], p[2], p[3]})};
@@ -95,9 +92,14 @@ Span operator/(Span x, Span y) {
   return {x.lo / y.hi, x.hi / y.lo};
 }
 
+// The most parts a bridged pad has (the bridged-H's seven).
+constexpr std::size_t kMaxParts = 7;
+using Slopes = std::array<Span, kMaxParts>;
+
 // A box of part values (the netlist's order) and the bound of the loss over it.
 struct Box {
-  std::vector<double> low, high;
+  std::size_t size = 0;  // the parts; the rest of each array unused
+  std::array<double, kMaxParts> low{}, high{};
   double bound = 0.0;    // the loss's greatest value there (least, negated) is no further
   double reached = 0.0;  // the loss at the box's centre, a value the parts give (negated likewise)
   std::size_t cut = 0;   // the side to cut it across
@@ -115,17 +117,19 @@ class StarSearch {
   // and falls with B), and the loss at the centre plus each side's half-width times the
   // steepest slope along it.
   void measure(Box& box) const {
-    std::vector<Span> slope = slopes(box);
-    for (std::size_t k = 0; k < box.low.size(); ++k) {
+    Slopes slope = slopes(box);
+    bool shrunk = false;
+    for (std::size_t k = 0; k < box.size; ++k) {
       const double toward = upper_ ? slope[k].lo : -slope[k].hi;  // the least rise toward high
       const double away = upper_ ? slope[k].hi : -slope[k].lo;
-      if (toward > 0.0) box.low[k] = box.high[k];
-      if (away < 0.0) box.high[k] = box.low[k];
+      if (box.low[k] == box.high[k]) continue;
+      if (toward > 0.0) box.low[k] = box.high[k], shrunk = true;
+      if (away < 0.0) box.high[k] = box.low[k], shrunk = true;
     }
-    slope = slopes(box);
+    if (shrunk) slope = slopes(box);
     box.reached = signed_loss(centre_arms(box));
     double rise = 0.0, widest = -1.0;
-    for (std::size_t k = 0; k < box.low.size(); ++k) {
+    for (std::size_t k = 0; k < box.size; ++k) {
       const double half = (box.high[k] - box.low[k]) / 2.0;
       const double steepest = std::max(std::fabs(slope[k].lo), std::fabs(slope[k].hi));
       rise += half * steepest;
@@ -195,7 +199,7 @@ class StarSearch {
 
   // The range over the box of the loss's slope along each part, dB an ohm (the chain through
   // the ladder's arms and the stars', each factor's range bounded on its own).
-  std::vector<Span> slopes(const Box& box) const {
+  Slopes slopes(const Box& box) const {
     Span a, b, c;
     arm_ranges(box, a, b, c);
     const Span load{z_load_ohms_, z_load_ohms_};
@@ -206,12 +210,13 @@ class StarSearch {
       return av * (bv + cv + z_load_ohms_) + bv * (cv + z_load_ohms_);
     };
     const Span n{n_of(a.lo, b.lo, c.lo), n_of(a.hi, b.hi, c.hi)};
-    const Span one{1.0, 1.0}, two{2.0, 2.0};
+    const Span one{1.0, 1.0}, minus_two{-2.0, -2.0};
     const Span by_a = through / n;
-    const Span by_b = (a + c + load) / n + one / through - two / b;
+    // Along B: N_B / N + 1 / T - 2 / B, N_B = A + C + R.
+    const Span by_b = (a + c + load) / n + one / through + minus_two * (one / b);
     const Span by_c = (a + b) / n + one / through;
     const double db = 10.0 / std::log(10.0);
-    std::vector<Span> out(box.low.size(), Span{0.0, 0.0});
+    Slopes out{};
     for (const Triangle& t : parts_.lines) {
       const Span r1{box.low[t.r1], box.high[t.r1]}, r2{box.low[t.r2], box.high[t.r2]},
           r4{box.low[t.r4], box.high[t.r4]};
@@ -261,14 +266,16 @@ std::optional<StarBounds> star_power_loss_bounds(const Netlist& pad, std::span<c
                                                  std::span<const double> high, double z_load_ohms,
                                                  double gap_db, std::size_t max_cuts) {
   const std::optional<BridgedParts> parts = bridged_parts(pad);
-  if (!parts || low.size() != pad.parts.size() || high.size() != pad.parts.size())
+  if (!parts || low.size() != pad.parts.size() || high.size() != pad.parts.size() ||
+      low.size() > kMaxParts)
     return std::nullopt;
   for (const Triangle& t : parts->lines)
     for (const std::size_t k : {t.r1, t.r2, t.r4})
       if (!(low[k] > 0.0)) return std::nullopt;
   Box whole;
-  whole.low.assign(low.begin(), low.end());
-  whole.high.assign(high.begin(), high.end());
+  whole.size = low.size();
+  std::copy(low.begin(), low.end(), whole.low.begin());
+  std::copy(high.begin(), high.end(), whole.high.begin());
   StarBounds out;
   out.max_db = search_end(StarSearch(*parts, z_load_ohms, true), whole, gap_db, max_cuts, out.cuts);
   out.min_db =

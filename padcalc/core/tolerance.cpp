@@ -43,7 +43,7 @@ void widen(Range& r, double v, bool first) {
 // How near the bridged pads' power-loss bounds come to the true range at each end, dB, and the
 // cuts of the box their search may spend at each end to get there.
 constexpr double kBridgedGapDb = 1e-7;
-constexpr std::size_t kBridgedMaxCuts = 20000;
+constexpr std::size_t kBridgedMaxCuts = 2000;
 
 // The bridged pads' power-loss bounds from their star equivalent (core/star_bounds.h), the box
 // of the varied parts spread over all the netlist's parts; nothing for another pad.
