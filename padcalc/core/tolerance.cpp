@@ -93,8 +93,9 @@ void widen_power_loss(PadSpread& s, const Netlist& pad, double z_source_ohms, do
 }  // namespace
 
 Figures nodal_figures(const Netlist& pad, double z_source_ohms, double z_load_ohms) {
-  return plain_figures(pad.ladder ? solve(pad, z_source_ohms, z_load_ohms)
-                                  : solve_nodes(pad, z_source_ohms, z_load_ohms));
+  return plain_figures(pad.ladder
+                           ? solve(pad, z_source_ohms, z_load_ohms)
+                           : solve_nodes(pad, z_source_ohms, z_load_ohms, NodalParts::kFigures));
 }
 
 PadSpread tolerance_spread(const Netlist& pad, double z_source_ohms, double z_load_ohms,
