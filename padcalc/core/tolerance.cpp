@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "padcalc/core/mean_bounds.h"
 #include "padcalc/core/netlist.h"
 #include "padcalc/core/request.h"
+#include "padcalc/core/star_bounds.h"
 
 namespace padcalc {
 
@@ -38,6 +40,26 @@ void widen(Range& r, double v, bool first) {
   }
 }
 
+// How near the bridged pads' power-loss bounds come to the true range at each end, dB, and the
+// cuts of the box their search may spend at each end to get there.
+constexpr double kBridgedGapDb = 1e-7;
+constexpr std::size_t kBridgedMaxCuts = 2000;
+
+// The bridged pads' power-loss bounds from their star equivalent (core/star_bounds.h), the box
+// of the varied parts spread over all the netlist's parts; nothing for another pad.
+std::optional<StarBounds> bridged_power_loss(const Netlist& pad, double z_load_ohms,
+                                             const std::vector<std::size_t>& varied,
+                                             const std::vector<double>& lows,
+                                             const std::vector<double>& highs) {
+  std::vector<double> low(pad.parts.size()), high(pad.parts.size());
+  for (std::size_t k = 0; k < pad.parts.size(); ++k) low[k] = high[k] = pad.parts[k].ohms;
+  for (std::size_t j = 0; j < varied.size(); ++j) {
+    low[varied[j]] = lows[j];
+    high[varied[j]] = highs[j];
+  }
+  return star_power_loss_bounds(pad, low, high, z_load_ohms, kBridgedGapDb, kBridgedMaxCuts);
+}
+
 // The power loss, the mean of the voltage and the current loss in dB (P = V I), can peak
 // inside the box where the two losses' extremes lie at different corners: its range reaches
 // as far as the bounds of a search inside the box say, when that is further than the corners,
@@ -49,6 +71,12 @@ void widen_power_loss(PadSpread& s, const Netlist& pad, double z_source_ohms, do
                       const std::vector<double>& highs, std::span<const FigurePair> corners) {
   if (varied.empty() || !std::isfinite(s.power_loss_db.min) || !std::isfinite(s.power_loss_db.max))
     return;
+  if (const std::optional<StarBounds> star =
+          bridged_power_loss(pad, z_load_ohms, varied, lows, highs)) {
+    s.power_loss_db.max = std::max(s.power_loss_db.max, star->max_db);
+    s.power_loss_db.min = std::min(s.power_loss_db.min, star->min_db);
+    return;
+  }
   Netlist point = pad;
   const MeanBounds b = mean_bounds(
       lows, highs,
@@ -65,8 +93,9 @@ void widen_power_loss(PadSpread& s, const Netlist& pad, double z_source_ohms, do
 }  // namespace
 
 Figures nodal_figures(const Netlist& pad, double z_source_ohms, double z_load_ohms) {
-  return plain_figures(pad.ladder ? solve(pad, z_source_ohms, z_load_ohms)
-                                  : solve_nodes(pad, z_source_ohms, z_load_ohms));
+  return plain_figures(pad.ladder
+                           ? solve(pad, z_source_ohms, z_load_ohms)
+                           : solve_nodes(pad, z_source_ohms, z_load_ohms, NodalParts::kFigures));
 }
 
 PadSpread tolerance_spread(const Netlist& pad, double z_source_ohms, double z_load_ohms,

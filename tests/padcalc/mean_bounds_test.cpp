@@ -14,7 +14,9 @@
 
 #include "nodal.h"
 #include "pad_circuits.h"
+#include "padcalc/core/netlist.h"
 #include "padcalc/core/report.h"
+#include "padcalc/core/tolerance.h"
 
 namespace {
 
@@ -210,3 +212,48 @@ TEST(ToleranceSpread, PowerLossRangeHoldsWhatPartsWithinTheToleranceGive) {
 }
 
 }  // namespace
+
+// The spread's power-loss range against the tests' own drawing of each pad, solved by their own
+// solver: it holds every value a search inside the box finds (the corners, random points, a
+// pattern search from the best) and lies within 1e-6 dB of them at each end. The bridged pads
+// (bounded from their star equivalent) and the ladders, their values off the exact ones.
+TEST(ToleranceSpread, PowerLossRangeHoldsAndIsTightAgainstTheDrawnPad) {
+  struct Case {
+    padcalc::Pad pad;
+    std::array<double, 4> ohms;  // R1 to R4 (R4 the bridge)
+    double z_source_ohms, z_load_ohms, tolerance_pct;
+  };
+  using padcalc::Pad;
+  constexpr Case kCases[] = {
+      {Pad::kBridgedH, {300, 300, 68, 2700}, 600, 600, 1.0},
+      {Pad::kBridgedT, {600, 600, 68, 5600}, 600, 600, 1.0},
+      {Pad::kBridgedH, {27, 24, 1.2, 1200}, 50, 50, 1.0},
+      {Pad::kBridgedT, {47, 51, 2.2, 1100}, 50, 50, 5.0},
+      {Pad::kBridgedH, {4700, 5100, 1000, 22000}, 10000, 10000, 5.0},
+      {Pad::kBridgedT, {150, 150, 1.5, 10000}, 131.1, 131.1, 20.0},
+      {Pad::kBridgedH, {68, 82, 15, 330}, 150, 150, 20.0},
+      {Pad::kT, {510, 120, 68, 0}, 600, 150, 1.0},
+      {Pad::kPi, {680, 180, 2700, 0}, 600, 150, 5.0},
+      {Pad::kH, {240, 51, 33, 0}, 600, 150, 1.0},
+  };
+  std::mt19937 rng(2511);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message()
+                 << padcalc::pad_name(c.pad) << " " << c.ohms[0] << " " << c.tolerance_pct << " %");
+    const padcalc::Netlist pad = padcalc::pad_netlist(padcalc::PadValues{c.pad, c.ohms, false});
+    const padcalc::PadSpread s =
+        padcalc::tolerance_spread(pad, c.z_source_ohms, c.z_load_ohms, c.tolerance_pct);
+    const Bench bench{padcalc_test::drawn_pad(c.pad, c.ohms), c.z_source_ohms, c.z_load_ohms};
+    std::vector<double> low, high;
+    for (const nodal::Branch& branch : bench.circuit.branches) {
+      low.push_back(branch.ohms * (1.0 - c.tolerance_pct / 100.0));
+      high.push_back(branch.ohms * (1.0 + c.tolerance_pct / 100.0));
+    }
+    const Extremes found = searched(bench, low, high, rng, 2000);
+    const double slack = 1e-9 * std::max(1.0, std::fabs(found.max));
+    EXPECT_LE(s.power_loss_db.min, found.min + slack);
+    EXPECT_GE(s.power_loss_db.max, found.max - slack);
+    EXPECT_LE(found.min - s.power_loss_db.min, 1e-6) << "min " << s.power_loss_db.min;
+    EXPECT_LE(s.power_loss_db.max - found.max, 1e-6) << "max " << s.power_loss_db.max;
+  }
+}
