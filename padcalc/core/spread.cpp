@@ -48,14 +48,14 @@ std::optional<PadSpread> spread_of(const Request& r, const PadReport& p) {
   cover(s.power_loss_db, p.built.power_loss_db);
   cover(s.voltage_loss_db, p.built.voltage_loss_db);
   cover(s.current_loss_db, p.built.current_loss_db);
-  cover(s.zin_ohms, p.built.presented_zin_ohms);
-  cover(s.zout_ohms, p.built.presented_zout_ohms);
+  cover(s.presented_zin_ohms, p.built.presented_zin_ohms);
+  cover(s.presented_zout_ohms, p.built.presented_zout_ohms);
   // Every bound moved outward past the rounding of the solutions, so that no value the parts
   // give lies outside the range.
   for (Range* loss : {&s.power_loss_db, &s.voltage_loss_db, &s.current_loss_db})
     round_outward(*loss, 1.0);
-  round_outward(s.zin_ohms, 0.0);
-  round_outward(s.zout_ohms, 0.0);
+  round_outward(s.presented_zin_ohms, 0.0);
+  round_outward(s.presented_zout_ohms, 0.0);
   return s;
 }
 

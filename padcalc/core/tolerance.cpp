@@ -136,8 +136,8 @@ PadSpread tolerance_spread(const Netlist& pad, double z_source_ohms, double z_lo
     widen(s.power_loss_db, f.power_loss_db, first);
     widen(s.voltage_loss_db, f.voltage_loss_db, first);
     widen(s.current_loss_db, f.current_loss_db, first);
-    widen(s.zin_ohms, f.presented_zin_ohms, first);
-    widen(s.zout_ohms, f.presented_zout_ohms, first);
+    widen(s.presented_zin_ohms, f.presented_zin_ohms, first);
+    widen(s.presented_zout_ohms, f.presented_zout_ohms, first);
   }
   s.corners = static_cast<int>(corners);
   // Where both losses are greatest at one corner, so is their mean, and likewise least: the

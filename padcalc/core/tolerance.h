@@ -21,7 +21,7 @@ struct Range {
 };
 
 struct PadSpread {
-  Range power_loss_db, voltage_loss_db, current_loss_db, zin_ohms, zout_ohms;
+  Range power_loss_db, voltage_loss_db, current_loss_db, presented_zin_ohms, presented_zout_ohms;
   int corners = 0;  // the number of value combinations evaluated
 };
 

@@ -108,10 +108,10 @@ inline constexpr PadField kSpreadFields[] = {
     {"voltage_loss_db_max", spread_max<&PadSpread::voltage_loss_db>},
     {"current_loss_db_min", spread_min<&PadSpread::current_loss_db>},
     {"current_loss_db_max", spread_max<&PadSpread::current_loss_db>},
-    {"presented_zin_ohms_min", spread_min<&PadSpread::zin_ohms>},
-    {"presented_zin_ohms_max", spread_max<&PadSpread::zin_ohms>},
-    {"presented_zout_ohms_min", spread_min<&PadSpread::zout_ohms>},
-    {"presented_zout_ohms_max", spread_max<&PadSpread::zout_ohms>},
+    {"presented_zin_ohms_min", spread_min<&PadSpread::presented_zin_ohms>},
+    {"presented_zin_ohms_max", spread_max<&PadSpread::presented_zin_ohms>},
+    {"presented_zout_ohms_min", spread_min<&PadSpread::presented_zout_ohms>},
+    {"presented_zout_ohms_max", spread_max<&PadSpread::presented_zout_ohms>},
 };
 
 // The names of the pads as the core gives them (pad_name), with their lengths taken once:

@@ -447,14 +447,15 @@ std::string spread(const Report& rep) {
     const PadSpread& s = *p.spread;
     const Range loss = typed_loss_range(q, s);
     const Figures& b = p.built;
-    t.add(
-        {pad_name(p.pad),
-         range_cell(spread_number(b.loss_db, 2) + " dB", bound_number(loss.min, 2, false),
-                    bound_number(loss.max, 2, true)),
-         range_cell(impedance_cell(b.presented_zin_ohms), impedance_bound(s.zin_ohms.min, false),
-                    impedance_bound(s.zin_ohms.max, true)),
-         range_cell(impedance_cell(b.presented_zout_ohms), impedance_bound(s.zout_ohms.min, false),
-                    impedance_bound(s.zout_ohms.max, true))});
+    t.add({pad_name(p.pad),
+           range_cell(spread_number(b.loss_db, 2) + " dB", bound_number(loss.min, 2, false),
+                      bound_number(loss.max, 2, true)),
+           range_cell(impedance_cell(b.presented_zin_ohms),
+                      impedance_bound(s.presented_zin_ohms.min, false),
+                      impedance_bound(s.presented_zin_ohms.max, true)),
+           range_cell(impedance_cell(b.presented_zout_ohms),
+                      impedance_bound(s.presented_zout_ohms.min, false),
+                      impedance_bound(s.presented_zout_ohms.max, true))});
   }
   return "\n" +
          wrapped("Spread of the built pads with every resistor anywhere within +-" +

@@ -351,8 +351,8 @@ TEST(StockTolerance, EachPartTakesItsOwn) {
   }
   EXPECT_NEAR(p.spread->voltage_loss_db.min, v_min, 1e-9);
   EXPECT_NEAR(p.spread->voltage_loss_db.max, v_max, 1e-9);
-  EXPECT_NEAR(p.spread->zin_ohms.min, z_min, 1e-9);
-  EXPECT_NEAR(p.spread->zin_ohms.max, z_max, 1e-9);
+  EXPECT_NEAR(p.spread->presented_zin_ohms.min, z_min, 1e-9);
+  EXPECT_NEAR(p.spread->presented_zin_ohms.max, z_max, 1e-9);
 }
 
 struct BadStock {

@@ -34,8 +34,8 @@ constexpr Figure kFigures[] = {
     {"power loss", &Figures::power_loss_db, &PadSpread::power_loss_db},
     {"voltage loss", &Figures::voltage_loss_db, &PadSpread::voltage_loss_db},
     {"current loss", &Figures::current_loss_db, &PadSpread::current_loss_db},
-    {"Z(in)", &Figures::presented_zin_ohms, &PadSpread::zin_ohms},
-    {"Z(out)", &Figures::presented_zout_ohms, &PadSpread::zout_ohms},
+    {"Z(in)", &Figures::presented_zin_ohms, &PadSpread::presented_zin_ohms},
+    {"Z(out)", &Figures::presented_zout_ohms, &PadSpread::presented_zout_ohms},
 };
 
 // Room for the rounding of one solution against another.
@@ -186,10 +186,13 @@ TEST(ToleranceSpread, ExtremesAtTheCornersCircuitAnalysisGives) {
       EXPECT_NEAR(s.voltage_loss_db.max, 20.0 * std::log10(most.voltage_ratio), 1e-9);
       EXPECT_NEAR(s.current_loss_db.min, 20.0 * std::log10(least.current_ratio), 1e-9);
       const padcalc::Solution high = scaled(kHigh, kHigh), low = scaled(kLow, kLow);
-      EXPECT_NEAR(s.zin_ohms.max, high.presented_zin_ohms, 1e-9 * high.presented_zin_ohms);
-      EXPECT_NEAR(s.zin_ohms.min, low.presented_zin_ohms, 1e-9 * low.presented_zin_ohms);
-      EXPECT_NEAR(s.zout_ohms.max, high.presented_zout_ohms, 1e-9 * high.presented_zout_ohms);
-      EXPECT_NEAR(s.zout_ohms.min, low.presented_zout_ohms, 1e-9 * low.presented_zout_ohms);
+      EXPECT_NEAR(s.presented_zin_ohms.max, high.presented_zin_ohms,
+                  1e-9 * high.presented_zin_ohms);
+      EXPECT_NEAR(s.presented_zin_ohms.min, low.presented_zin_ohms, 1e-9 * low.presented_zin_ohms);
+      EXPECT_NEAR(s.presented_zout_ohms.max, high.presented_zout_ohms,
+                  1e-9 * high.presented_zout_ohms);
+      EXPECT_NEAR(s.presented_zout_ohms.min, low.presented_zout_ohms,
+                  1e-9 * low.presented_zout_ohms);
       // The nodal solution of the nominal pad gives the report's figures.
       const Figures f =
           padcalc::nodal_figures(padcalc::pad_netlist(set.pads[k]), q.zin_ohms, q.zout_ohms);
@@ -208,7 +211,7 @@ TEST(ToleranceSpread, WiresAndShorts) {
   const Netlist shorted = padcalc::pad_netlist({padcalc::Pad::kPi, {1000, 0, 56}});
   const PadSpread s = padcalc::tolerance_spread(shorted, 600, 150, 5);
   EXPECT_TRUE(std::isinf(s.power_loss_db.min) && std::isinf(s.power_loss_db.max));
-  EXPECT_EQ(s.zout_ohms.max, 0.0);
+  EXPECT_EQ(s.presented_zout_ohms.max, 0.0);
   // The H pad's 0-ohm shunt leaves its output loop hanging from one node: no current at all,
   // though a solution of the network leaves a rounding remainder of it.
   const Netlist h = padcalc::pad_netlist({padcalc::Pad::kH, {100, 47, 0}});
@@ -217,7 +220,7 @@ TEST(ToleranceSpread, WiresAndShorts) {
   const PadSpread none = padcalc::tolerance_spread(straight, 600, 600, 5);
   EXPECT_EQ(none.corners, 1);
   EXPECT_EQ(none.power_loss_db.max, 0.0);
-  EXPECT_EQ(none.zin_ohms.min, 600.0);
+  EXPECT_EQ(none.presented_zin_ohms.min, 600.0);
 }
 
 }  // namespace
