@@ -17,11 +17,25 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 }  // namespace
 
+double typed_loss_db(PadType type, const Solution& s) {
+  switch (type) {
+    case PadType::kPower:
+      return power_loss_db(s);
+    case PadType::kVoltage:
+      return voltage_loss_db(s);
+    case PadType::kCurrent:
+      return current_loss_db(s);
+    case PadType::kVoltCurrent:
+      return 2.0 * power_loss_db(s);
+  }
+  return kNaN;
+}
+
 Figures figures_of(const Request& r, const Solution& b, double target_loss_db) {
   Figures f;
-  f.power_loss_db = 10.0 * std::log10(b.power_ratio);
-  f.voltage_loss_db = 20.0 * std::log10(b.voltage_ratio);
-  f.current_loss_db = 20.0 * std::log10(b.current_ratio);
+  f.power_loss_db = power_loss_db(b);
+  f.voltage_loss_db = voltage_loss_db(b);
+  f.current_loss_db = current_loss_db(b);
   switch (r.type) {
     case PadType::kPower:
       f.loss_db = f.power_loss_db;
@@ -47,9 +61,9 @@ Figures figures_of(const Request& r, const Solution& b, double target_loss_db) {
 
 Figures plain_figures(const Solution& s) {
   Figures f;
-  f.power_loss_db = 10.0 * std::log10(s.power_ratio);
-  f.voltage_loss_db = 20.0 * std::log10(s.voltage_ratio);
-  f.current_loss_db = 20.0 * std::log10(s.current_ratio);
+  f.power_loss_db = power_loss_db(s);
+  f.voltage_loss_db = voltage_loss_db(s);
+  f.current_loss_db = current_loss_db(s);
   f.loss_db = f.loss_error_db = kNaN;
   f.presented_zin_ohms = s.presented_zin_ohms;
   f.presented_zout_ohms = s.presented_zout_ohms;

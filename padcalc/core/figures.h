@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <limits>
 
 #include "padcalc/core/netlist.h"
@@ -36,6 +37,21 @@ inline constexpr Figures kNotBuilt = [] {
 inline double percent_error(double actual, double target) {
   return (actual - target) / target * 100.0;
 }
+
+// A solution's losses in power, voltage and current terms, as Figures holds them.
+inline double power_loss_db(const Solution& s) {
+  return 10.0 * std::log10(s.power_ratio);
+}
+inline double voltage_loss_db(const Solution& s) {
+  return 20.0 * std::log10(s.voltage_ratio);
+}
+inline double current_loss_db(const Solution& s) {
+  return 20.0 * std::log10(s.current_ratio);
+}
+
+// A solution's loss in the terms of the type alone, the bits of figures_of's loss_db: what a
+// pick's score needs of the losses.
+double typed_loss_db(PadType type, const Solution& solution);
 
 // The figures of a solution measured against the request and its target loss (in the terms
 // of the type).

@@ -471,14 +471,15 @@ bool is_mirror_symmetric(const Netlist& n) {
     if (node == n.out_lo) return n.in_lo;
     return node;
   };
-  std::vector<bool> used(n.parts.size(), false);
+  SmallBuffer<unsigned char, 2 * kPadNodes> used(n.parts.size(), 0);  // by part
   for (const Part& part : n.parts) {
     const int a = mirror(part.a), b = mirror(part.b);
     bool found = false;
     for (std::size_t k = 0; k < n.parts.size() && !found; ++k) {
       const Part& twin = n.parts[k];
-      if (used[k] || twin.ohms != part.ohms) continue;
-      if ((twin.a == a && twin.b == b) || (twin.a == b && twin.b == a)) found = used[k] = true;
+      if (used[k] != 0 || twin.ohms != part.ohms) continue;
+      found = (twin.a == a && twin.b == b) || (twin.a == b && twin.b == a);
+      if (found) used[k] = 1;
     }
     if (!found) return false;
   }

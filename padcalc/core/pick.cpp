@@ -28,23 +28,37 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // Each figure's miss: |loss error| over the loss tolerance, |error| of Z(in) and of Z(out)
 // over the impedance tolerance (the L pad's Z(out), not matched, 0). A figure that is not a
 // number (a shorted pad's) misses without bound.
-std::array<double, 3> figure_misses(const Request& r, Pad pad, const Figures& b) {
+std::array<double, 3> figure_misses(const Request& r, Pad pad, double loss_error_db,
+                                    double zin_error_pct, double zout_error_pct) {
   const auto miss = [](double m) { return std::isnan(m) ? kInfinity : m; };
   const bool one = is_one_resistor(pad);  // matched at neither side
-  return {miss(std::fabs(b.loss_error_db) / r.loss_tolerance_db),
-          one ? 0.0 : miss(std::fabs(b.presented_zin_error_pct) / r.z_tolerance_pct),
-          pad == Pad::kL || one ? 0.0
-                                : miss(std::fabs(b.presented_zout_error_pct) / r.z_tolerance_pct)};
+  return {miss(std::fabs(loss_error_db) / r.loss_tolerance_db),
+          one ? 0.0 : miss(std::fabs(zin_error_pct) / r.z_tolerance_pct),
+          pad == Pad::kL || one ? 0.0 : miss(std::fabs(zout_error_pct) / r.z_tolerance_pct)};
 }
 
-// The score of a pad with the given figures (pick_score.h): their misses, largest first, the
-// first the figure that misses most (miss_ratio); the L pad's third 0.
-PickScore pick_score(const Request& r, Pad pad, const Figures& b) {
-  const auto [loss, zin, zout] = figure_misses(r, pad, b);
+// The score of the misses (pick_score.h): largest first, the first the figure that misses
+// most (miss_ratio); the L pad's third 0.
+PickScore score_of(const std::array<double, 3>& figure_misses) {
+  const auto [loss, zin, zout] = figure_misses;
   // Ordered by minima and maxima, without branches: the candidates' order is anyone's guess.
   return {{std::max(loss, std::max(zin, zout)),
            std::max(std::min(loss, zin), std::min(std::max(loss, zin), zout)),
            std::min(loss, std::min(zin, zout))}};
+}
+
+// The score of a pad with the given figures.
+PickScore pick_score(const Request& r, Pad pad, const Figures& b) {
+  return score_of(figure_misses(r, pad, b.loss_error_db, b.presented_zin_error_pct,
+                                b.presented_zout_error_pct));
+}
+
+// The score of a pad of the solution, the bits of pick_score of its figures_of (the figures
+// it weighs worked out as figures_of works them out, the loss in the type's terms alone).
+PickScore pick_score(const Request& r, Pad pad, const Solution& s, double target_loss_db) {
+  return score_of(figure_misses(r, pad, typed_loss_db(r.type, s) - target_loss_db,
+                                percent_error(s.presented_zin_ohms, r.zin_ohms),
+                                percent_error(s.presented_zout_ohms, r.zout_ohms)));
 }
 
 // How far the Z(in) of the pad built from the values misses, over the impedance tolerance.
@@ -70,7 +84,7 @@ PickScore pick_candidate(const Request& r, Pad pad, const std::array<double, 3>&
     if (worse.misses[0] > bound) return worse;
   }
   const Solution s = ladder_ratios(pad, ohms, equal_impedances, r.zin_ohms, r.zout_ohms);
-  return pick_score(r, pad, figures_of(r, s, target));
+  return pick_score(r, pad, s, target);
 }
 
 // Each value's two series neighbours; R2's are R1's where the two are one value, as in every
@@ -254,7 +268,7 @@ BridgedPick bridged_values(const Request& r, Pad pad, const std::array<double, 4
     estimate[i] =
         std::max(estimate[i], std::fabs(e.presented_zout_ohms() - r.zout_ohms) * z_miss_per_ohm);
     if (estimate[i] > bound) continue;
-    estimate[i] = miss_ratio(r, pad, figures_of(r, e.solution(), r.loss_db));
+    estimate[i] = pick_score(r, pad, e.solution(), r.loss_db).misses[0];
     bound = std::min(bound, estimate[i] * (1.0 + 1e-6) + 1e-6);
   }
 
@@ -268,7 +282,7 @@ BridgedPick bridged_values(const Request& r, Pad pad, const std::array<double, 4
     if (short_of[i] || estimate[i] > bound) continue;  // never with NaN
     set_pad_values(net, candidates[i]);
     const Solution s = solve_nodes(net, r.zin_ohms, r.zout_ohms, NodalParts::kFigures);
-    const PickScore score = pick_score(r, pad, figures_of(r, s, r.loss_db));
+    const PickScore score = pick_score(r, pad, s, r.loss_db);
     if (!found || ranks_before(score, best_score)) {
       found = true;
       best_score = score;

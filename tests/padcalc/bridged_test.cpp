@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "nodal.h"
+#include "padcalc/core/figures.h"
 #include "padcalc/core/pick.h"
 #include "padcalc/core/report.h"
 #include "padcalc/core/series.h"
@@ -243,6 +244,30 @@ TEST(BridgedFastPaths, SmallSolutionEqualsThePlainSteps) {
         expect_same_bits(fast.share[k], plain.share[k], what + " share");
     }
   }
+}
+
+// A pick's score takes the loss in the type's terms alone from a solution: the bits of the
+// loss of its figures, for every type, a shorted pad's and a wire's too.
+TEST(BridgedFastPaths, TypedLossEqualsTheFiguresLoss) {
+  constexpr padcalc::PadType kTypes[] = {padcalc::PadType::kPower, padcalc::PadType::kVoltage,
+                                         padcalc::PadType::kCurrent,
+                                         padcalc::PadType::kVoltCurrent};
+  constexpr std::array<double, 4> kValues[] = {{600.0, 600.0, 68.0, 5100.0},
+                                               {3.3, 2.7, 0.0, 1e6},
+                                               {0.0, 0.0, 120.0, 0.0},
+                                               {1e-2, 1e7, 5.6, 47.0}};
+  for (const std::array<double, 4>& r : kValues)
+    for (Pad pad : padcalc::kBridgedPads)
+      for (padcalc::PadType type : kTypes) {
+        padcalc::Request request;
+        request.type = type;
+        request.zin_ohms = request.zout_ohms = 75.0;
+        const padcalc::Solution s =
+            padcalc::solve_nodes(padcalc::pad_netlist({pad, r}), 75.0, 75.0);
+        expect_same_bits(padcalc::typed_loss_db(type, s),
+                         padcalc::figures_of(request, s, 0.0).loss_db,
+                         std::string(padcalc::pad_name(pad)) + " " + std::to_string(r[0]));
+      }
 }
 
 // The closed-form estimate of a pick lies within kBridgedEstimateError of the nodal solution
