@@ -96,14 +96,14 @@ TEST(SweepLimits, LeftOutCountedAndSizesLimited) {
       {{"--zin", "600", "--zout", "600", "--loss", "1:10:1", "--tolerance", "1", "--pad", "BH",
         "--max-designs", "1000"},
        2,
-       "padcalc: the sweep would make 10 designs, each as much work as 3001 designs without "
-       "--tolerance: 30010 in all, more than --max-designs 1000\n",
+       "padcalc: the sweep would make 10 designs, each as much work as 1001 designs without "
+       "--tolerance: 10010 in all, more than --max-designs 1000\n",
        0},
       {{"--zin", "600", "--zout", "600", "--loss", "1:10:1", "--tolerance", "1", "--combine",
         "--max-designs", "100"},
        2,
-       "padcalc: the sweep would make 10 designs, each as much work as 3069 designs without "
-       "--tolerance and --combine: 30690 in all, more than --max-designs 100\n",
+       "padcalc: the sweep would make 10 designs, each as much work as 1069 designs without "
+       "--tolerance and --combine: 10690 in all, more than --max-designs 100\n",
        0},
       {{"--zin", "600", "--zout", "600", "--loss", "1:10:1", "--combine", "--max-designs", "39",
         "--format", "csv"},
