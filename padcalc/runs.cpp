@@ -290,9 +290,10 @@ int run_handbook(const ParsedArgs& parsed, const Sweep& sweep, BlockWriter& out,
 // --combine (about 5.4 us each here): the pairs of values cost 3.4 of them, and each pad's
 // spread (its corners, and a bridged pad's search for the power loss's bounds) adds its own
 // share: T 8 us, H 27 us, BT up to 110 us, BH up to 4 ms (a tolerance of 50 % at a low loss;
-// 0.08 to 0.2 ms a design at 1 %), measured on sweeps of each pad alone and rounded up. The bridged pads weigh in also where a point's impedances leave them out. With
-// parasitics every pad is worked out again at each frequency, each frequency about two
-// designs' work (a sweep of all eight pads at ten frequencies, measured here).
+// 0.08 to 0.2 ms a design at 1 %), measured on sweeps of each pad alone and rounded up. The
+// bridged pads weigh in also where a point's impedances leave them out. With parasitics every
+// pad is worked out again at each frequency, each frequency about two designs' work (a sweep
+// of all eight pads at ten frequencies, measured here).
 std::uint64_t design_weight(const Request& r) {
   constexpr std::array<std::uint64_t, kAllPads.size()> kSpreadWeight = {2, 2, 2, 6, 2, 1, 50, 1000};
   std::uint64_t weight = r.combine ? 4 : 1;
