@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "csv_rows.h"
+#include "nodal.h"
+#include "pad_circuits.h"
+#include "padcalc/core/pad.h"
 #include "padcalc/input/frequencies.h"
 #include "shell.h"
 #include "sim_support.h"
@@ -25,91 +28,14 @@ namespace {
 using Complex = std::complex<double>;
 using sim_support::ScratchDir;
 
-// ---- the tests' own description of each pad, as SPICE draws it
+// ---- each pad as the tests draw it (pad_circuits.h), by its name in the csv
 
-// A resistor of the pad between two nodes, taking value R1 to R4 (index 0 to 3).
-struct Element {
-  const char* name;
-  const char* a;
-  const char* b;
-  int value;
-};
-
-// A pad's elements and ports. Unbalanced pads have the common line 0; balanced ones take
-// their input's lower line in_n as 0, the rest floating on the pad's own parts.
-struct PadShape {
-  const char* pad;
-  std::vector<Element> elements;
-  const char* in_hi;
-  const char* in_lo;
-  const char* out_hi;
-  const char* out_lo;
-};
-
-const PadShape kShapes[] = {
-    {"T",
-     {{"R1", "in", "m", 0}, {"R2", "m", "out", 1}, {"R3", "m", "0", 2}},
-     "in",
-     "0",
-     "out",
-     "0"},
-    {"PI",
-     {{"R1", "in", "0", 0}, {"R3", "in", "out", 2}, {"R2", "out", "0", 1}},
-     "in",
-     "0",
-     "out",
-     "0"},
-    {"L", {{"R1", "in", "out", 0}, {"R2", "out", "0", 1}}, "in", "0", "out", "0"},
-    {"H",
-     {{"R1", "in_p", "m_p", 0},
-      {"R1b", "0", "m_n", 0},
-      {"R3", "m_p", "m_n", 2},
-      {"R2", "m_p", "out_p", 1},
-      {"R2b", "m_n", "out_n", 1}},
-     "in_p",
-     "0",
-     "out_p",
-     "out_n"},
-    {"O",
-     {{"R1", "in_p", "0", 0},
-      {"R3", "in_p", "out_p", 2},
-      {"R3b", "0", "out_n", 2},
-      {"R2", "out_p", "out_n", 1}},
-     "in_p",
-     "0",
-     "out_p",
-     "out_n"},
-    {"U",
-     {{"R1", "in_p", "out_p", 0}, {"R3", "0", "out_n", 2}, {"R2", "out_p", "out_n", 1}},
-     "in_p",
-     "0",
-     "out_p",
-     "out_n"},
-    {"BT",
-     {{"R1", "in", "m", 0}, {"R2", "m", "out", 1}, {"R3", "m", "0", 2}, {"R4", "in", "out", 3}},
-     "in",
-     "0",
-     "out",
-     "0"},
-    {"BH",
-     {{"R1", "in_p", "m_p", 0},
-      {"R1b", "0", "m_n", 0},
-      {"R2", "m_p", "out_p", 1},
-      {"R2b", "m_n", "out_n", 1},
-      {"R3", "m_p", "m_n", 2},
-      {"R4", "in_p", "out_p", 3},
-      {"R4b", "0", "out_n", 3}},
-     "in_p",
-     "0",
-     "out_p",
-     "out_n"},
-};
-
-const PadShape& shape_of(const std::string& pad) {
-  for (const PadShape& s : kShapes)
-    if (pad == s.pad) return s;
-  ADD_FAILURE() << "no shape for " << pad;
-  return kShapes[0];
+nodal::Circuit drawn_by_name(const std::string& pad, const std::vector<double>& ohms) {
+  for (padcalc::Pad p : padcalc::kAllPads)
+    if (pad == padcalc::pad_name(p))
+      return padcalc_test::drawn_pad(p, {ohms[0], ohms[1], ohms[2], ohms[3]});
+  ADD_FAILURE() << "no drawing of " << pad;
+  return {};
 }
 
 // ---- padcalc's csv, by column name, a row per pad and frequency
@@ -137,26 +63,28 @@ struct SpiceWaves {
   Complex s11, s21, s12, s22;
 };
 
-// The pad's elements in a bench of its own (prefix on every name), each resistor R in series
-// with L, C across both; a 0-ohm part a wire (a 0 V source).
-std::string pad_elements(const PadShape& shape, const std::string& prefix,
-                         const std::vector<double>& ohms, double nh, double pf) {
-  const auto node = [&](const char* n) {
-    return std::string(n) == "0" ? std::string("0") : prefix + n;
-  };
+// A node of the drawing in a bench of its own (prefix on every name); node 0, the input's
+// lower line, is the bench's ground.
+std::string spice_node(const std::string& prefix, int node) {
+  return node == 0 ? std::string("0") : prefix + "n" + std::to_string(node);
+}
+
+// The pad's elements in a bench of its own, each resistor R in series with L, C across both; a
+// 0-ohm part a wire (a 0 V source).
+std::string pad_elements(const nodal::Circuit& pad, const std::string& prefix, double nh,
+                         double pf) {
   std::string out;
-  for (const Element& e : shape.elements) {
-    const double r = ohms[static_cast<std::size_t>(e.value)];
+  for (const nodal::Branch& e : pad.branches) {
     const std::string name = prefix + e.name;
-    if (r == 0.0) {
-      out += "V" + name + " " + node(e.a) + " " + node(e.b) + " DC 0\n";
+    const std::string a = spice_node(prefix, e.a), b = spice_node(prefix, e.b);
+    if (e.ohms == 0.0) {
+      out += "V" + name + " " + a + " " + b + " DC 0\n";
       continue;
     }
     char line[256];
     std::snprintf(line, sizeof line, "R%s %s %s_%s %.17g\nL%s %s_%s %s %.17gn\nC%s %s %s %.17gp\n",
-                  name.c_str(), node(e.a).c_str(), name.c_str(), "mid", r, name.c_str(),
-                  name.c_str(), "mid", node(e.b).c_str(), nh, name.c_str(), node(e.a).c_str(),
-                  node(e.b).c_str(), pf);
+                  name.c_str(), a.c_str(), name.c_str(), "mid", e.ohms, name.c_str(), name.c_str(),
+                  "mid", b.c_str(), nh, name.c_str(), a.c_str(), b.c_str(), pf);
     out += line;
   }
   return out;
@@ -165,27 +93,25 @@ std::string pad_elements(const PadShape& shape, const std::string& prefix,
 // Two benches, an AC 1 source behind Z(in) at the input and Z(out) across the output, then the
 // other way round; the port voltages at each frequency give S11 = 2 V1 - 1,
 // S21 = 2 V2 sqrt(Z1 / Z2), and the same from the output.
-std::vector<SpiceWaves> ngspice_waves(const ScratchDir& dir, const PadShape& shape,
-                                      const std::vector<double>& ohms, double zin, double zout,
-                                      double nh, double pf, const std::vector<double>& hz) {
-  const auto node = [](const std::string& prefix, const char* n) {
-    return std::string(n) == "0" ? std::string("0") : prefix + n;
-  };
+std::vector<SpiceWaves> ngspice_waves(const ScratchDir& dir, const nodal::Circuit& pad, double zin,
+                                      double zout, double nh, double pf,
+                                      const std::vector<double>& hz) {
+  const auto node = spice_node;
   char line[512];
   std::string deck = "* pad of real parts\n";
   // Forward: source at the input. The balanced pads' output lower line floats on the pad.
   std::snprintf(line, sizeof line, "VF f_src 0 DC 0 AC 1\nRFS f_src %s %.17g\nRFL %s %s %.17g\n",
-                node("f_", shape.in_hi).c_str(), zin, node("f_", shape.out_hi).c_str(),
-                node("f_", shape.out_lo).c_str(), zout);
-  deck += line + pad_elements(shape, "f_", ohms, nh, pf);
+                node("f_", pad.in_hi).c_str(), zin, node("f_", pad.out_hi).c_str(),
+                node("f_", pad.out_lo).c_str(), zout);
+  deck += line + pad_elements(pad, "f_", nh, pf);
   // Reverse: source at the output, across its two lines.
   std::snprintf(line, sizeof line, "VB b_src %s DC 0 AC 1\nRBS b_src %s %.17g\nRBL %s %s %.17g\n",
-                node("b_", shape.out_lo).c_str(), node("b_", shape.out_hi).c_str(), zout,
-                node("b_", shape.in_hi).c_str(), node("b_", shape.in_lo).c_str(), zin);
-  deck += line + pad_elements(shape, "b_", ohms, nh, pf);
-  const std::string f1 = node("f_", shape.in_hi), f2 = node("f_", shape.out_hi),
-                    f2n = node("f_", shape.out_lo), b2 = node("b_", shape.out_hi),
-                    b2n = node("b_", shape.out_lo), b1 = node("b_", shape.in_hi);
+                node("b_", pad.out_lo).c_str(), node("b_", pad.out_hi).c_str(), zout,
+                node("b_", pad.in_hi).c_str(), node("b_", pad.in_lo).c_str(), zin);
+  deck += line + pad_elements(pad, "b_", nh, pf);
+  const std::string f1 = node("f_", pad.in_hi), f2 = node("f_", pad.out_hi),
+                    f2n = node("f_", pad.out_lo), b2 = node("b_", pad.out_hi),
+                    b2n = node("b_", pad.out_lo), b1 = node("b_", pad.in_hi);
   const auto v = [](const std::string& n) { return n == "0" ? std::string("0") : "v(" + n + ")"; };
   deck += ".control\nset wr_singlescale\noption numdgt=17\n";
   for (std::size_t i = 0; i < hz.size(); ++i) {
@@ -267,7 +193,7 @@ TEST(RealParts, AgreeWithNgspiceAcAnalysis) {
       if (w == "--zout") words >> zout_text;
     }
     const std::vector<SpiceWaves> spice =
-        ngspice_waves(dir, shape_of(first.at("pad")), ohms, std::stod(zin_text),
+        ngspice_waves(dir, drawn_by_name(first.at("pad"), ohms), std::stod(zin_text),
                       std::stod(zout_text), c.nh, c.pf, hz);
     ASSERT_EQ(spice.size(), hz.size());
     for (std::size_t i = 0; i < hz.size(); ++i) {
