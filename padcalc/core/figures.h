@@ -63,7 +63,7 @@ Figures plain_figures(const Solution& solution);
 
 // The figures of a pad from the nodal solution of its netlist (solve_nodes, whatever its shape),
 // measured against the request: its loss against the request's, its impedances against the
-// request's. (nodal_figures in tolerance.h gives a netlist's figures between two impedances,
+// request's. (netlist_figures in tolerance.h gives a netlist's figures between two impedances,
 // with no request and no errors.)
 Figures figures_against_request(const Request& r, const Netlist& net);
 

@@ -40,7 +40,7 @@ using stepped_model::with_load;
 constexpr double kOpen = std::numeric_limits<double>::infinity();
 
 // Node indexes every control and cascade shares; taps, joints and middles follow.
-constexpr int kIn = 0, kOut = 1, kGnd = 2, kFirstInner = 3;
+constexpr int kIn = 0, kOut = 1, kGnd = 2;
 
 double ratio_of_db(double db) {
   return std::pow(10.0, db / 20.0);

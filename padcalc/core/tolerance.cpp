@@ -92,7 +92,7 @@ void widen_power_loss(PadSpread& s, const Netlist& pad, double z_source_ohms, do
 
 }  // namespace
 
-Figures nodal_figures(const Netlist& pad, double z_source_ohms, double z_load_ohms) {
+Figures netlist_figures(const Netlist& pad, double z_source_ohms, double z_load_ohms) {
   return plain_figures(pad.ladder
                            ? solve(pad, z_source_ohms, z_load_ohms)
                            : solve_nodes(pad, z_source_ohms, z_load_ohms, NodalParts::kFigures));
@@ -126,7 +126,7 @@ PadSpread tolerance_spread(const Netlist& pad, double z_source_ohms, double z_lo
       const std::size_t k = varied[j];
       corner.parts[k].ohms = (mask >> j) & 1UL ? highs[j] : lows[j];
     }
-    const Figures f = nodal_figures(corner, z_source_ohms, z_load_ohms);
+    const Figures f = netlist_figures(corner, z_source_ohms, z_load_ohms);
     losses[mask] = {f.voltage_loss_db, f.current_loss_db};
     const bool first = mask == 0;
     if (first || f.voltage_loss_db > s.voltage_loss_db.max) voltage_max_at = mask;

@@ -10,10 +10,11 @@
 
 namespace padcalc {
 
-// The figures of a netlist between a source of z_source and a load of z_load, from its nodal
-// solution: the losses infinite when no current driven into the input can reach the load (a
-// short across the line; the solution says so).
-Figures nodal_figures(const Netlist& pad, double z_source_ohms, double z_load_ohms);
+// The figures of a netlist between a source of z_source and a load of z_load, from its solution
+// (a ladder walked from the load, which keeps the last digits, any other by nodal analysis):
+// the losses infinite when no current driven into the input can reach the load (a short across
+// the line; the solution says so).
+Figures netlist_figures(const Netlist& pad, double z_source_ohms, double z_load_ohms);
 
 struct Range {
   double min = 0.0;

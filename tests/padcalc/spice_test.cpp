@@ -142,7 +142,7 @@ TEST(SpiceBench, ZeroOhmPartsAreExactWires) {
     const padcalc::Netlist pad = padcalc::pad_netlist(v);
     const Simulated s = simulated(vectors, pad, "");
     ASSERT_TRUE(s.found);
-    const padcalc::Figures f = padcalc::nodal_figures(pad, set.z_in_ohms, set.z_out_ohms);
+    const padcalc::Figures f = padcalc::netlist_figures(pad, set.z_in_ohms, set.z_out_ohms);
     EXPECT_NEAR(s.v_in / s.i_in, f.presented_zin_ohms, 1e-9 * f.presented_zin_ohms);
     if (std::isinf(f.power_loss_db)) {
       EXPECT_LE(std::fabs(s.v_load), 1e-12);

@@ -67,7 +67,7 @@ TEST(ToleranceSpread, InteriorPointsStayWithinTheCornerRange) {
       const PadSpread s = padcalc::tolerance_spread(pad, q.zin_ohms, q.zout_ohms, pct);
       const std::string where = std::string(padcalc::pad_name(v.pad)) + " pad, design " +
                                 std::to_string(design) + ", " + std::to_string(pct) + " %";
-      expect_within(padcalc::nodal_figures(pad, q.zin_ohms, q.zout_ohms), s, "nominal, " + where);
+      expect_within(padcalc::netlist_figures(pad, q.zin_ohms, q.zout_ohms), s, "nominal, " + where);
       for (int point = 0; point < 40; ++point) {
         Netlist inside = pad;
         for (padcalc::Part& part : inside.parts) {
@@ -75,7 +75,7 @@ TEST(ToleranceSpread, InteriorPointsStayWithinTheCornerRange) {
           const double u = point % 5 == 0 ? std::round(unit(rng)) : unit(rng);
           part.ohms *= 1.0 + pct / 100.0 * (2.0 * u - 1.0);
         }
-        expect_within(padcalc::nodal_figures(inside, q.zin_ohms, q.zout_ohms), s, where);
+        expect_within(padcalc::netlist_figures(inside, q.zin_ohms, q.zout_ohms), s, where);
       }
     }
   }
@@ -106,7 +106,7 @@ TEST(ToleranceSpread, BridgedPadsAlongEveryResistorFromEveryCorner) {
           Netlist along = corner;
           for (int step = 1; step < 8; ++step) {
             along.parts[k].ohms = pad.parts[k].ohms * (1.0 + pct / 100.0 * (step / 4.0 - 1.0));
-            expect_within(padcalc::nodal_figures(along, q.zin_ohms, q.zout_ohms), s,
+            expect_within(padcalc::netlist_figures(along, q.zin_ohms, q.zout_ohms), s,
                           std::string(padcalc::pad_name(v.pad)) + " pad, design " +
                               std::to_string(design) + ", " + pad.parts[k].name);
           }
@@ -195,7 +195,7 @@ TEST(ToleranceSpread, ExtremesAtTheCornersCircuitAnalysisGives) {
                   1e-9 * low.presented_zout_ohms);
       // The nodal solution of the nominal pad gives the report's figures.
       const Figures f =
-          padcalc::nodal_figures(padcalc::pad_netlist(set.pads[k]), q.zin_ohms, q.zout_ohms);
+          padcalc::netlist_figures(padcalc::pad_netlist(set.pads[k]), q.zin_ohms, q.zout_ohms);
       EXPECT_NEAR(f.power_loss_db, p.built.power_loss_db, 1e-9);
       EXPECT_NEAR(f.presented_zin_ohms, p.built.presented_zin_ohms, 1e-9 * f.presented_zin_ohms);
       EXPECT_NEAR(f.presented_zout_ohms, p.built.presented_zout_ohms, 1e-9 * f.presented_zout_ohms);
