@@ -11,7 +11,8 @@ namespace padcalc_test {
 
 using CsvRow = std::map<std::string, std::string>;
 
-// The rows under the header; a row's quoted note, its last cell, is left out.
+// The rows under the header, a cell for every column of it (empty where the row has none); a
+// row's quoted note, its last cell, is left out.
 inline std::vector<CsvRow> csv_rows(const std::string& csv) {
   std::istringstream lines(csv);
   std::string line;
@@ -21,11 +22,13 @@ inline std::vector<CsvRow> csv_rows(const std::string& csv) {
   std::vector<CsvRow> rows;
   while (std::getline(lines, line)) {
     if (line.find('"') != std::string::npos) line = line.substr(0, line.find('"'));  // the note
-    std::stringstream cells(line);
     CsvRow row;
-    std::string value;
-    for (std::size_t k = 0; k < names.size() && std::getline(cells, value, ','); ++k)
-      row[names[k]] = value;
+    std::size_t at = 0;
+    for (const std::string& name : names) {
+      const std::size_t comma = line.find(',', at);
+      row[name] = line.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+      at = comma == std::string::npos ? line.size() : comma + 1;
+    }
     rows.push_back(row);
   }
   return rows;
