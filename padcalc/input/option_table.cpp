@@ -406,9 +406,9 @@ const OptionSpec kOptions[] = {
               number_option("--source-volts", "V", false, 1e-6, 1000.0, "volts", ignore_number,
                             "a control's source EMF, RMS: adds each part's most\n"
                             "power, 0.000001 to 1000 V")),
-    goes_with(kForAll, number_option("--match", "DB", false, 0.001, 60.0, "dB", ignore_number,
-                                     "the loosest parts' tolerance at which two channels of a\n"
-                                     "stepped attenuator track within DB, 0.001 to 60 dB")),
+    goes_with(kForStepped, number_option("--match", "DB", false, 0.001, 60.0, "dB", ignore_number,
+                                         "the loosest parts' tolerance at which two channels of a\n"
+                                         "stepped attenuator track within DB, 0.001 to 60 dB")),
     goes_with(kForControl, number_option("--min-part", "OHMS", false, kMinMinPartOhms,
                                          kMaxMinPartOhms, "ohms", ignore_number,
                                          "a control's smallest part, 0.01 to 1000 ohms (default\n"

@@ -498,6 +498,8 @@ TEST(Stepped, BadInputGetsOneLineAndExit2) {
         "spice", "--position", "5"},
        "--position must be from 1 to 4 here"},
       {{"--zin", "600", "--zout", "600", "--loss", "6", "--mute"}, "--mute goes with --stepped"},
+      {{"--zin", "600", "--zout", "600", "--loss", "6", "--match", "0.1"},
+       "--match goes with --stepped"},
       {{"--stepped", "switched", "--zin", "600", "--sections", "1,2", "--format", "touchstone"},
        "--format touchstone writes one pad, not a stepped attenuator"},
       {{"--stepped", "series", "--total", "10000", "--positions", "4", "--step", "3",
