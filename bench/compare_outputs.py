@@ -63,6 +63,14 @@ FILES = {
     "stock.csv": "ohms,count,rating_w,tolerance_pct\n" + "".join(
         f"{v * d:g},{c},0.25,1\n" for d in [1, 10, 100, 1000, 10000]
         for v, c in [(1.0, 4), (1.5, 2), (2.2, 6), (3.3, 3), (4.7, 8), (6.8, 2)]),
+    # As a spreadsheet saves them: a UTF-8 byte order mark before the header, lines ended CR LF.
+    "bom.csv": "\ufeffOhms,Count,Rating_W\r\n" + "".join(
+        f"{v * d:g},{c},0.25\r\n" for d in [1, 10, 100, 1000]
+        for v, c in [(1.0, 4), (2.2, 6), (4.7, 8)]),
+    "bom-comment.csv": "\ufeff# from the drawer\nohms\n100\n470\n47\n1000\n",
+    "bom-bad.csv": "\ufeffohms,count\r\n100,2\r\n47,x\r\n",
+    "bom-only.csv": "\ufeff",
+    "bom-batch.csv": "\ufeffzin,zout,loss\r\n600,150,20\r\n75,50,10\r\n",
 }
 
 DESIGNS = [
@@ -277,6 +285,43 @@ def cases():
         add(f"stepped-{kind}-stock", base + ["--stock", "stock.csv"])
     add("switched-T-combine", ["--stepped", "switched", "--zin", "600", "--sections",
                                "1,2,4", "--pad", "T", "--combine", "--match", "0.2"])
+    # Stocks saved with a byte order mark, and pairs of parts with parasitics.
+    for fmt in ["text", "csv", "json"]:
+        add(f"stock-bom-{fmt}", ["--zin", "600", "--zout", "150", "--loss", "20", "--stock",
+                                 "bom.csv", "--format", fmt, "--level", "0"])
+    add("stock-bom-comment", ["--zin", "600", "--zout", "600", "--loss", "10", "--stock",
+                              "bom-comment.csv", "--pad", "T,PI"])
+    add("stock-bom-bad", ["--zin", "600", "--zout", "150", "--loss", "20", "--stock",
+                          "bom-bad.csv"])
+    add("stock-bom-only", ["--zin", "600", "--zout", "150", "--loss", "20", "--stock",
+                           "bom-only.csv"])
+    add("batch-bom", ["--batch", "bom-batch.csv", "--format", "csv"])
+    for d, design in enumerate(DESIGNS[:3]):
+        for fmt in ["text", "csv", "json"]:
+            add(f"d{d}-combine-parasitics-{fmt}", design + ["--combine", "--parasitics",
+                                                            "0.5,0.05", "--freq",
+                                                            "1e6,1e8,1e10", "--format", fmt])
+    for fmt in ["text", "csv", "json"]:
+        add(f"combine-parasitics-pads-{fmt}", ["--zin", "600", "--zout", "600", "--loss", "10",
+                                               "--pad", "T,PI,L,H,O,U,BT,BH,RSERIES,RSHUNT",
+                                               "--combine", "--parasitics", "2,0.2", "--freq",
+                                               "1e6:1e9:dec2", "--format", fmt])
+        add(f"combine-parasitics-stock-{fmt}", ["--zin", "600", "--zout", "150", "--loss",
+                                                "20", "--stock", "few.csv", "--combine",
+                                                "--parasitics", "1,0.1", "--freq", "1e7,1e9",
+                                                "--format", fmt])
+    add("combine-parasitics-all", ["--zin", "75", "--zout", "50", "--loss", "12", "--combine",
+                                   "--parasitics", "1,0.1", "--freq", "1e6,1e8", "--level",
+                                   "10", "--tolerance", "1", "--format", "csv"])
+    add("combine-parasitics-limits", ["--zin", "50", "--zout", "50", "--loss", "20",
+                                      "--combine", "--parasitics", "5,0.5", "--freq",
+                                      "1e6:1e10:dec1", "--min-return-loss", "25",
+                                      "--flatness", "0.2", "--pad", "T,BT"])
+    add("batch-combine-parasitics", ["--batch", "plain.csv", "--format", "csv", "--combine",
+                                     "--parasitics", "0.5,0.05", "--freq", "1e6,1e9"])
+    add("batch-combine-parasitics-json", ["--batch", "plain.csv", "--format", "json",
+                                          "--combine", "--parasitics", "0.5,0.05", "--freq",
+                                          "1e8"])
     add("stepped-stray", ["--zin", "600", "--zout", "150", "--loss", "20", "--total", "10"])
     # Errors and plain requests.
     add("none", [])
@@ -323,7 +368,7 @@ def snapshot(folder):
 def run(padcalc, args, stdin):
     with tempfile.TemporaryDirectory(prefix="padcalc-compare-") as folder:
         for name, text in FILES.items():
-            with open(os.path.join(folder, name), "w") as f:
+            with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
                 f.write(text)
         before = snapshot(folder)
         done = subprocess.run(["padcalc"] + args, executable=padcalc, cwd=folder,
