@@ -2,6 +2,7 @@
 #include "padcalc/input/stock_reader.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "padcalc/core/tolerance.h"
 #include "padcalc/input/batch_reader.h"
 #include "padcalc/input/number_arg.h"
+#include "padcalc/io/block_writer.h"
 #include "padcalc/io/line_reader.h"
 #include "padcalc/text/numbers.h"
 #include "padcalc/text/text.h"
@@ -182,18 +184,54 @@ class StockBuilder {
   std::vector<std::string> cells_;
 };
 
+// The stock of the reader's lines; nullopt with the reason: "line N: ..." for a line, else one
+// about the text as a whole, or with unreadable set the reason reading failed.
+std::optional<Stock> stock_of_lines(LineReader& reader, std::string& error, bool& unreadable) {
+  unreadable = false;
+  StockBuilder builder;
+  std::string_view line;
+  for (;;) {
+    const LineReader::Result r = reader.next(line);
+    if (r == LineReader::Result::kEnd) return builder.finish(error);
+    if (r == LineReader::Result::kError || r == LineReader::Result::kShrank) {
+      error = r == LineReader::Result::kError ? std::strerror(reader.error())
+                                              : "it shrank while it was read";
+      unreadable = true;
+      return std::nullopt;
+    }
+    if (r == LineReader::Result::kTooLong) {
+      error = "line " + std::to_string(reader.line_number()) + ": longer than " +
+              std::to_string(LineReader::kMaxLineBytes) + " bytes";
+      return std::nullopt;
+    }
+    if (!builder.add(line, reader.line_number(), error)) return std::nullopt;
+  }
+}
+
 }  // namespace
 
 std::optional<Stock> parse_stock(std::string_view text, std::string& error) {
-  StockBuilder builder;
-  for (std::size_t number = 1; !text.empty(); ++number) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == text.npos ? std::string_view() : text.substr(end + 1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (!builder.add(line, number, error)) return std::nullopt;
+  // The text in a file of memory, read as a stock file is: the same lines.
+  const int fd = ::memfd_create("stock", MFD_CLOEXEC);
+  if (fd < 0) {
+    error = std::string("cannot hold the text: ") + std::strerror(errno);
+    return std::nullopt;
   }
-  return builder.finish(error);
+  std::optional<Stock> stock;
+  bool unreadable = true;
+  BlockWriter writer(fd);
+  writer.write(text);
+  if (!writer.flush()) {
+    error = writer.reason();
+  } else if (::lseek(fd, 0, SEEK_SET) != 0) {
+    error = std::strerror(errno);
+  } else {
+    LineReader reader(fd);
+    stock = stock_of_lines(reader, error, unreadable);
+  }
+  ::close(fd);
+  if (!stock && unreadable) error = "cannot read the text: " + error;
+  return stock;
 }
 
 std::optional<Stock> read_stock_file(std::string_view file, std::string& error) {
@@ -203,40 +241,16 @@ std::optional<Stock> read_stock_file(std::string_view file, std::string& error) 
     error = "cannot open " + escaped(name) + ": " + std::strerror(errno);
     return std::nullopt;
   }
-  StockBuilder builder;
   std::optional<Stock> stock;
+  bool unreadable = false;
   {
     LineReader reader(fd);
-    std::string_view line;
-    bool good = true;
-    for (;;) {
-      const LineReader::Result r = reader.next(line);
-      if (r == LineReader::Result::kEnd) break;
-      if (r == LineReader::Result::kError || r == LineReader::Result::kShrank) {
-        error = "cannot read " + escaped(name) + ": " +
-                (r == LineReader::Result::kError ? std::strerror(reader.error())
-                                                 : "it shrank while it was read");
-        good = false;
-        break;
-      }
-      if (r == LineReader::Result::kTooLong) {
-        error = escaped(name) + ", line " + std::to_string(reader.line_number()) +
-                ": longer than " + std::to_string(LineReader::kMaxLineBytes) + " bytes";
-        good = false;
-        break;
-      }
-      if (!builder.add(line, reader.line_number(), error)) {
-        error = escaped(name) + ", " + error;
-        good = false;
-        break;
-      }
-    }
-    if (good) {
-      stock = builder.finish(error);
-      if (!stock) error = escaped(name) + (error.starts_with("line ") ? ", " : ": ") + error;
-    }
+    stock = stock_of_lines(reader, error, unreadable);
   }
   ::close(fd);
+  if (!stock)
+    error = unreadable ? "cannot read " + escaped(name) + ": " + error
+                       : escaped(name) + (error.starts_with("line ") ? ", " : ": ") + error;
   if (stock) stock->file = name;
   return stock;
 }

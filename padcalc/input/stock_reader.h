@@ -14,7 +14,8 @@ namespace padcalc {
 // row per value. Blank lines and lines starting with '#' carry no row; a UTF-8 byte order mark
 // before the first line is no part of it. A value given twice is
 // one item: the counts added, the wider tolerance kept; twice with different ratings it is an
-// error. nullopt with the reason, "line N: ..." (its line from 1), for anything else.
+// error. nullopt with the reason, "line N: ..." (its line from 1), for anything else. The text
+// is read as a file is, line by line through the same reader.
 std::optional<Stock> parse_stock(std::string_view text, std::string& error);
 
 // The stock of the file: its text read, parsed and named after the file; nullopt with the

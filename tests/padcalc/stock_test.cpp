@@ -380,6 +380,9 @@ constexpr BadStock kBadStocks[] = {
     {"ohms,ohms\n100,100\n", "line 1: the column ohms is given twice"},
     {"ohms\n100,5\n", "line 2: more fields than the header has columns"},
     {"ohms\n\"100\n", "line 2: a quote is not closed"},
+    {"ohms\n\xef\xbb\xbf"
+     "100\n",
+     "line 2: ohms must be a number"},  // a mark only before line 1
 };
 
 TEST(StockFile, BadFilesAreOneMessageWithTheLine) {
@@ -414,6 +417,25 @@ TEST(StockFile, ASpreadsheetsMarksAreNoPartOfIt) {
     ASSERT_TRUE(s.has_value()) << text << "\n" << error;
     EXPECT_EQ(s->on_hand_ohms, (std::vector<double>{47.0, 100.0})) << text;
   }
+}
+
+// A row that the reader's blocks split (a long comment before it) is one row, as is a last one
+// without a line end.
+TEST(StockFile, RowsAcrossTheReadersBlocksAreWhole) {
+  constexpr std::size_t kSplitAt = 65536 - 3;  // the first block ends inside "4700"
+  std::string text = "ohms,count\n";
+  while (text.size() < kSplitAt)
+    text += "#" + std::string(std::min<std::size_t>(kSplitAt - text.size(), 100) - 2, '-') + "\n";
+  text += "4700,3\n47,2";
+  ASSERT_LT(text.find("4700"), 65536u);
+  ASSERT_GT(text.find("4700") + 6, 65536u);
+  std::string error;
+  const std::optional<padcalc::Stock> s = padcalc::parse_stock(text, error);
+  ASSERT_TRUE(s.has_value()) << error;
+  ASSERT_EQ(s->items.size(), 2u);
+  EXPECT_EQ(s->items[1].ohms, 4700.0);
+  EXPECT_EQ(s->items[1].count, 3u);
+  EXPECT_EQ(s->items[0].count, 2u);
 }
 
 // Rows of one value are one item: counts added, the wider tolerance kept; values sorted; the
