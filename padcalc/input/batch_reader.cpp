@@ -178,7 +178,6 @@ int design_batch_rows(int in_fd, std::string_view in_name, const BatchHeaderWrit
       bad_row(number, "longer than " + std::to_string(LineReader::kMaxLineBytes) + " bytes");
       continue;
     }
-    if (number == 1 && line.starts_with("\xef\xbb\xbf")) line.remove_prefix(3);  // a UTF-8 BOM
     if (carries_no_row(line)) continue;
     if (!split_csv_line(line, fields, error)) {
       if (!header) {

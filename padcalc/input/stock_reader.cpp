@@ -123,7 +123,6 @@ class StockBuilder {
  public:
   // Takes the line of that number (from 1); false with the reason, "line N: ...", for a bad one.
   bool add(std::string_view line, std::size_t number, std::string& error) {
-    if (number == 1 && line.starts_with("\xef\xbb\xbf")) line.remove_prefix(3);  // a UTF-8 BOM
     if (carries_no_row(line)) return true;
     std::string reason;
     if (!split_csv_line(line, cells_, reason)) return fail(number, reason, error);

@@ -104,6 +104,8 @@ LineReader::Result LineReader::next(std::string_view& line) {
   ++line_number_;
   if (!line_.empty() && line_.back() == '\r') line_.pop_back();
   line = line_;
+  // A UTF-8 byte order mark, as some editors and spreadsheets save before the text.
+  if (line_number_ == 1 && line.starts_with("\xef\xbb\xbf")) line.remove_prefix(3);
   return Result::kLine;
 }
 

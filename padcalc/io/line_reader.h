@@ -10,7 +10,8 @@
 namespace padcalc {
 
 // Reads lines from a file descriptor in large blocks, waiting while a non-blocking one is
-// empty. A line's end is LF, with a CR before it dropped; the last line needs none.
+// empty. A line's end is LF, with a CR before it dropped; the last line needs none. A UTF-8
+// byte order mark before the first line is no part of it.
 class LineReader {
  public:
   static constexpr std::size_t kMaxLineBytes = 1 << 16;
