@@ -293,14 +293,15 @@ int run_handbook(const ParsedArgs& parsed, const Sweep& sweep, BlockWriter& out,
 // 0.08 to 0.2 ms a design at 1 %), measured on sweeps of each pad alone and rounded up. The
 // bridged pads weigh in also where a point's impedances leave them out. With parasitics every
 // pad is worked out again at each frequency, each frequency about two designs' work (a sweep
-// of all eight pads at ten frequencies, measured here).
+// of all eight pads at ten frequencies, measured here), and with --combine the pads of pairs,
+// of twice the parts, four more (a sweep of the six pads at ten frequencies).
 std::uint64_t design_weight(const Request& r) {
   constexpr std::array<std::uint64_t, kAllPads.size()> kSpreadWeight = {2, 2, 2, 6, 2, 1, 50, 1000};
   std::uint64_t weight = r.combine ? 4 : 1;
   if (r.tolerance_pct)
     for (Pad pad : kAllPads)
       if (wants_pad(r, pad)) weight += kSpreadWeight[static_cast<std::size_t>(pad)];
-  if (r.parasitics && r.frequencies_hz) weight += 2 * r.frequencies_hz->size();
+  if (r.parasitics && r.frequencies_hz) weight += (r.combine ? 6 : 2) * r.frequencies_hz->size();
   return weight;
 }
 

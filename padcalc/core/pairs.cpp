@@ -6,11 +6,16 @@
 #include <cmath>
 #include <cstddef>
 #include <optional>
+#include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "padcalc/core/bridged.h"
 #include "padcalc/core/combine.h"
 #include "padcalc/core/judging.h"
+#include "padcalc/core/netlist.h"
+#include "padcalc/core/rf.h"
 #include "padcalc/core/stock.h"
 #include "padcalc/core/topology.h"
 
@@ -31,6 +36,71 @@ std::optional<Shortage> pairs_shortage(const Request& r, const PadReport& p) {
     parts.push_back(pair.second_ohms);
   }
   return stock_shortage(*r.stock, parts);
+}
+
+bool same_pair(const ResistorPair& a, const ResistorPair& b) {
+  return a.first_ohms == b.first_ohms && a.second_ohms == b.second_ohms && a.joint == b.joint;
+}
+
+// Whether the pad built from the pairs is its own mirror between equal impedances: the pad's
+// netlist with each part's value the pair it takes (known by the first position of that pair)
+// is, so that mirrored parts take the same pair.
+bool symmetric_pairs(const Request& r, const PadReport& p, Netlist of_pairs) {
+  if (r.zin_ohms != r.zout_ohms) return false;
+  const std::span<const PartSpec> specs = topology(p.pad).parts;
+  for (std::size_t k = 0; k < of_pairs.parts.size(); ++k) {
+    std::size_t first = 0;
+    while (!same_pair(p.pairs[first], p.pairs[specs[k].value])) ++first;
+    of_pairs.parts[k].ohms = static_cast<double>(first);
+  }
+  return is_mirror_symmetric(of_pairs);
+}
+
+// The pad built from its pairs: the pad's netlist of the pairs' values, each part then the two
+// parts of its pair, in series through a node of their own ("R1.j") or side by side, named
+// "R1.1" and "R1.2" (a value without a pair stays one part). A netlist of nodes, no more a
+// ladder.
+Netlist pairs_netlist(const PadReport& p, Netlist values_netlist) {
+  Netlist n = std::move(values_netlist);
+  const std::span<const PartSpec> specs = topology(p.pad).parts;
+  std::vector<Part> parts;
+  parts.reserve(2 * n.parts.size());
+  for (std::size_t k = 0; k < n.parts.size(); ++k) {
+    const Part& part = n.parts[k];
+    const ResistorPair& pair = p.pairs[specs[k].value];
+    if (pair.first_ohms == 0.0) {  // no pair: the part of the exact value itself
+      parts.push_back(part);
+      continue;
+    }
+    Part first = part, second = part;
+    first.name += ".1";
+    second.name += ".2";
+    first.ohms = pair.first_ohms;
+    second.ohms = pair.second_ohms;
+    if (pair.joint == Joint::kSeries) {
+      first.b = second.a = static_cast<int>(n.nodes.size());
+      n.nodes.push_back(part.name + ".j");
+    }
+    parts.push_back(std::move(first));
+    parts.push_back(std::move(second));
+  }
+  n.parts = std::move(parts);
+  n.ladder = false;
+  return n;
+}
+
+// With parasitics: the figures of the pad built from the pairs at each frequency, each part of
+// a pair a real part of its own, and how far up it is usable.
+void add_pairs_rf_points(const Request& r, const std::array<double, 4>& values, PadReport& p) {
+  if (!r.parasitics || !r.frequencies_hz) return;
+  Netlist values_netlist = pad_netlist({p.pad, values});
+  const bool symmetric = symmetric_pairs(r, p, values_netlist);
+  const Netlist built = pairs_netlist(p, std::move(values_netlist));
+  p.combined_rf_points.reserve(r.frequencies_hz->size());
+  for (double hz : *r.frequencies_hz)
+    p.combined_rf_points.push_back(rf_point_of(r, built, symmetric, hz));
+  p.combined_usable_to_hz = usable_to_hz(p.combined_rf_points, {r.min_return_loss_db, r.flatness_db,
+                                                                p.matches_input, p.matches_output});
 }
 
 }  // namespace
@@ -63,6 +133,7 @@ void add_pairs(const Request& r, PadReport& p) {
   }
   p.combined = is_bridged(p.pad) ? bridged_figures(r, p.pad, values)
                                  : ladder_figures(r, p.pad, values, p.target_loss_db);
+  add_pairs_rf_points(r, values, p);
 }
 
 }  // namespace padcalc

@@ -119,6 +119,11 @@ struct PadReport {
   std::vector<ResistorPair> pairs;
   Figures combined;
   double worst_pair_error_pct = std::numeric_limits<double>::quiet_NaN();
+  // With --combine and parasitics: the figures of the pad built from the pairs at each
+  // frequency, each part of a pair a real part of its own (none where that pad is not built),
+  // and how far up it stays usable.
+  std::vector<RfPoint> combined_rf_points;
+  std::optional<double> combined_usable_to_hz;
 };
 
 struct Report {

@@ -2,6 +2,7 @@
 // column one row of the table of columns (its header and how its cell is written).
 #include <algorithm>
 #include <array>
+#include <complex>
 #include <cstddef>
 #include <iterator>
 #include <limits>
@@ -107,8 +108,9 @@ struct RowSource {
   std::string_view min_loss;  // its comma and number, the same on every row
   bool level = false;         // the design has a level (a batch's layout may have one)
   const PadReport* pad = nullptr;
-  std::size_t frequency = 0;       // with parasitics, the index of the row's frequency
-  const RfPoint* point = nullptr;  // the pad's figures there, none for a pad not built
+  std::size_t frequency = 0;                // with parasitics, the index of the row's frequency
+  const RfPoint* point = nullptr;           // the pad's figures there, none for a pad not built
+  const RfPoint* combined_point = nullptr;  // with --combine, those of the pad of its pairs
   RowBuffer::Written r1_exact{};
   RowBuffer::Written r1_standard{};
   std::array<RowBuffer::Written, kPadFieldCount> fields{};
@@ -124,6 +126,7 @@ enum class Columns : unsigned char {
   kBridged,
   kBridgedLevel,
   kCombine,
+  kCombineRf,  // with --combine and parasitics
   kSpread,
 };
 
@@ -145,6 +148,8 @@ bool holds(const CsvLayout& layout, Columns columns) {
       return layout.bridged && layout.level;
     case Columns::kCombine:
       return layout.combine;
+    case Columns::kCombineRf:
+      return layout.combine && layout.rf;
     case Columns::kSpread:
       return layout.spread;
   }
@@ -401,6 +406,65 @@ constexpr CsvColumn kPairColumns[] = {
      [](RowBuffer& row, RowSource& s, std::size_t) { row.number(s.pad->worst_pair_error_pct); }},
 };
 
+// With --combine and parasitics, the figures of the pad built from the pairs at the row's
+// frequency, as those of the pad of single parts.
+template <double RfPoint::*Figure>
+void combined_rf_cell(RowBuffer& row, RowSource& s, std::size_t) {
+  row.number(s.combined_point != nullptr ? s.combined_point->*Figure : kNoFigure, false);
+}
+
+template <std::complex<double> ComplexSParameters::*Wave,
+          double (*Part)(const std::complex<double>&)>
+void combined_wave_cell(RowBuffer& row, RowSource& s, std::size_t) {
+  row.number(s.combined_point != nullptr ? Part(s.combined_point->s.*Wave) : kNoFigure, false);
+}
+
+double real_part(const std::complex<double>& z) {
+  return z.real();
+}
+double imaginary_part(const std::complex<double>& z) {
+  return z.imag();
+}
+
+constexpr CsvColumn kCombinedRfColumns[] = {
+    {"combined_return_loss_in_db",
+     {},
+     Columns::kCombineRf,
+     combined_rf_cell<&RfPoint::return_loss_in_db>},
+    {"combined_return_loss_out_db",
+     {},
+     Columns::kCombineRf,
+     combined_rf_cell<&RfPoint::return_loss_out_db>},
+    {"combined_vswr_in", {}, Columns::kCombineRf, combined_rf_cell<&RfPoint::vswr_in>},
+    {"combined_vswr_out", {}, Columns::kCombineRf, combined_rf_cell<&RfPoint::vswr_out>},
+    {"combined_s11", "_re", Columns::kCombineRf,
+     combined_wave_cell<&ComplexSParameters::s11, real_part>},
+    {"combined_s11", "_im", Columns::kCombineRf,
+     combined_wave_cell<&ComplexSParameters::s11, imaginary_part>},
+    {"combined_s21", "_re", Columns::kCombineRf,
+     combined_wave_cell<&ComplexSParameters::s21, real_part>},
+    {"combined_s21", "_im", Columns::kCombineRf,
+     combined_wave_cell<&ComplexSParameters::s21, imaginary_part>},
+    {"combined_s12", "_re", Columns::kCombineRf,
+     combined_wave_cell<&ComplexSParameters::s12, real_part>},
+    {"combined_s12", "_im", Columns::kCombineRf,
+     combined_wave_cell<&ComplexSParameters::s12, imaginary_part>},
+    {"combined_s22", "_re", Columns::kCombineRf,
+     combined_wave_cell<&ComplexSParameters::s22, real_part>},
+    {"combined_s22", "_im", Columns::kCombineRf,
+     combined_wave_cell<&ComplexSParameters::s22, imaginary_part>},
+    {"combined_insertion_loss_db",
+     {},
+     Columns::kCombineRf,
+     combined_rf_cell<&RfPoint::insertion_loss_db>},
+    {"combined_usable_to_hz",
+     {},
+     Columns::kCombineRf,
+     [](RowBuffer& row, RowSource& s, std::size_t) {
+       row.number(s.pad->combined_usable_to_hz ? *s.pad->combined_usable_to_hz : kNoFigure);
+     }},
+};
+
 constexpr CsvColumn kNoteColumn[] = {
     {"note",
      {},
@@ -433,6 +497,7 @@ constexpr auto kColumns =
            as_array(kPartColumns), as_array(kPairColumns),
            field_columns<kCombinedFields>(Columns::kCombine,
                                           std::make_index_sequence<std::size(kCombinedFields)>()),
+           as_array(kCombinedRfColumns),
            field_columns<kSpreadFields>(Columns::kSpread,
                                         std::make_index_sequence<std::size(kSpreadFields)>()),
            as_array(kNoteColumn));
@@ -510,6 +575,9 @@ void append_csv_rows(const Report& rep, const CsvLayout& layout, std::string_vie
     source.point = layout.rf && source.frequency < p.rf_points.size()
                        ? &p.rf_points[source.frequency]
                        : nullptr;
+    source.combined_point = layout.rf && source.frequency < p.combined_rf_points.size()
+                                ? &p.combined_rf_points[source.frequency]
+                                : nullptr;
     write_row(row, source, groups, std::make_index_sequence<kColumns.size()>());
     row.text('\n');
   }

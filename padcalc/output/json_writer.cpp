@@ -54,6 +54,7 @@ void write_pad(JsonWriter& json, const Request& q, const PadReport& p) {
   json.end_array();
   if (q.combine) write_pairs(json, p);
   if (q.parasitics) write_rf_json(json, p);
+  if (q.parasitics && q.combine) write_combined_rf_json(json, p);
   json.end_object();
 }
 

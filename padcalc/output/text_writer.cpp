@@ -261,6 +261,30 @@ std::string wave_cell(std::complex<double> s) {
   return signed_zero(format("%+.4f", s.real())) + signed_zero(format("%+.4f", s.imag())) + "j";
 }
 
+// A pad of real parts: how far up it is usable, then its figures and its waves at each
+// frequency, in two tables; "not built" for a pad without figures.
+std::string rf_points_text(Pad pad, const std::vector<RfPoint>& points,
+                           const std::optional<double>& usable_hz) {
+  if (points.empty()) return "\n" + std::string(pad_name(pad)) + ": not built\n";
+  std::string out = "\n" + std::string(pad_name(pad)) + ": " +
+                    (usable_hz ? "usable to " + hertz_text(*usable_hz, true)
+                               : "not usable at the lowest frequency, " +
+                                     hertz_text(points.front().frequency_hz)) +
+                    "\n";
+  TextTable figures, waves;
+  figures.add({"f", "RL in", "RL out", "VSWR in", "VSWR out", "IL"});
+  figures.add({"", "dB", "dB", "", "", "dB"});
+  waves.add({"f", "S11", "S21", "S22"});
+  for (const RfPoint& r : points) {
+    const std::string f = hertz_text(r.frequency_hz);
+    figures.add({f, cell(Style::kFixed, r.return_loss_in_db),
+                 cell(Style::kFixed, r.return_loss_out_db), cell(Style::kVswr, r.vswr_in),
+                 cell(Style::kVswr, r.vswr_out), cell(Style::kFixed, r.insertion_loss_db)});
+    waves.add({f, wave_cell(r.s.s11), wave_cell(r.s.s21), wave_cell(r.s.s22)});
+  }
+  return out + figures.text() + "\n" + waves.text();
+}
+
 // With parasitics: each built pad's figures at every frequency, in two tables, and how far up
 // it is usable.
 std::string real_parts(const Report& rep) {
@@ -275,30 +299,7 @@ std::string real_parts(const Report& rep) {
               "above " +
               plain_number(q.min_return_loss_db) + " dB and the insertion loss (IL) within " +
               plain_number(q.flatness_db) + " dB of its value at the lowest frequency. S12 = S21.");
-  for (const PadReport& p : rep.pads) {
-    out += "\n";
-    if (p.rf_points.empty()) {
-      out += std::string(pad_name(p.pad)) + ": not built\n";
-      continue;
-    }
-    out += std::string(pad_name(p.pad)) + ": " +
-           (p.usable_to_hz ? "usable to " + hertz_text(*p.usable_to_hz, true)
-                           : "not usable at the lowest frequency, " +
-                                 hertz_text(p.rf_points.front().frequency_hz)) +
-           "\n";
-    TextTable figures, waves;
-    figures.add({"f", "RL in", "RL out", "VSWR in", "VSWR out", "IL"});
-    figures.add({"", "dB", "dB", "", "", "dB"});
-    waves.add({"f", "S11", "S21", "S22"});
-    for (const RfPoint& r : p.rf_points) {
-      const std::string f = hertz_text(r.frequency_hz);
-      figures.add({f, cell(Style::kFixed, r.return_loss_in_db),
-                   cell(Style::kFixed, r.return_loss_out_db), cell(Style::kVswr, r.vswr_in),
-                   cell(Style::kVswr, r.vswr_out), cell(Style::kFixed, r.insertion_loss_db)});
-      waves.add({f, wave_cell(r.s.s11), wave_cell(r.s.s21), wave_cell(r.s.s22)});
-    }
-    out += figures.text() + "\n" + waves.text();
-  }
+  for (const PadReport& p : rep.pads) out += rf_points_text(p.pad, p.rf_points, p.usable_to_hz);
   return out;
 }
 
@@ -472,6 +473,18 @@ std::string pct_cell(double v) {
   return signed_zero(format("%+.4f", v));
 }
 
+// With parasitics: the pads built from the pairs of real parts, as the pads of single parts.
+std::string pairs_of_real_parts(const Report& rep) {
+  std::string out = "\n" + wrapped(
+                               "Pads built from the pairs, of real parts: each part of a pair "
+                               "a resistor of its own with the parasitics, the two in series or in "
+                               "parallel; usable as the pads of single parts are.");
+  for (const PadReport& p : rep.pads)
+    if (!p.pairs.empty() && !std::isnan(p.worst_pair_error_pct))
+      out += rf_points_text(p.pad, p.combined_rf_points, p.combined_usable_to_hz);
+  return out;
+}
+
 // Each resistor's pair and the pads built from the pairs.
 std::string pairs(const Report& rep) {
   const std::string series(standard_values_name(rep.request));
@@ -501,7 +514,8 @@ std::string pairs(const Report& rep) {
          wrapped("Pairs of " + series + " values nearest the exact values, in series (+) or " +
                  "in parallel (||)") +
          t.text() + "\n" + wrapped("Pads built from the pairs") + built.text() +
-         format("Worst pair error: %.4f %%\n", rep.worst_pair_error_pct);
+         format("Worst pair error: %.4f %%\n", rep.worst_pair_error_pct) +
+         (rep.request.parasitics ? pairs_of_real_parts(rep) : std::string());
 }
 
 }  // namespace

@@ -123,12 +123,18 @@ TEST(SweepLimits, LeftOutCountedAndSizesLimited) {
        "padcalc: the sweep would make 10 designs, each as much work as 2001 designs without "
        "--parasitics at 1000 frequencies: 20010 in all, more than --max-designs 1000\n",
        0},
+      // With --combine the pads of pairs too: six designs a frequency.
       {{"--zin", "50", "--zout", "50", "--loss", "1:10:1", "--parasitics", "1,0.1", "--combine",
-        "--max-designs", "59", "--format", "csv", "--pad", "T"},
+        "--max-designs", "99", "--format", "csv", "--pad", "T"},
        2,
-       "padcalc: the sweep would make 10 designs, each as much work as 6 designs without "
-       "--combine and --parasitics at 1 frequency: 60 in all, more than --max-designs 59\n",
+       "padcalc: the sweep would make 10 designs, each as much work as 10 designs without "
+       "--combine and --parasitics at 1 frequency: 100 in all, more than --max-designs 99\n",
        0},
+      {{"--zin", "50", "--zout", "50", "--loss", "1:10:1", "--parasitics", "1,0.1", "--combine",
+        "--max-designs", "100", "--format", "csv", "--pad", "T"},
+       0,
+       "",
+       11},
       {{"--zin", "50", "--zout", "50", "--loss", "1:10:1", "--parasitics", "1,0.1", "--max-designs",
         "30", "--format", "csv", "--pad", "T"},
        0,

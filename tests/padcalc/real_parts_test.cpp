@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "csv_rows.h"
@@ -165,18 +166,50 @@ const AcCase kAcCases[] = {
     {"--zin 50 --zout 50 --loss 40 --pad PI --series E192", 0.6, 0.08},
 };
 
+// padcalc's csv of the design, its parts with the case's parasitics, and more options.
+std::vector<CsvRow> real_parts_rows(const AcCase& c, const std::string& more) {
+  char parts[64];
+  std::snprintf(parts, sizeof parts, " --parasitics %.17g,%.17g", c.nh, c.pf);
+  const padcalc_test::ShellRun out = run(std::string(c.design) + parts + more + " --format csv");
+  EXPECT_EQ(out.status, 0) << out.err;
+  return csv_rows(out.out);
+}
+
+// Z(in) and Z(out) of the design's arguments.
+std::pair<double, double> design_impedances(const char* design) {
+  std::istringstream words(design);
+  std::string w, zin_text, zout_text;
+  while (words >> w) {
+    if (w == "--zin") words >> zin_text;
+    if (w == "--zout") words >> zout_text;
+  }
+  return {std::stod(zin_text), std::stod(zout_text)};
+}
+
+// A row's waves and figures (named after prefix: "s11" or "combined_s11" and so on) as
+// ngspice's waves give them.
+void expect_as_ngspice(const CsvRow& row, const SpiceWaves& s, const std::string& prefix) {
+  expect_wave(wave(row, prefix + "s11"), s.s11, "S11");
+  expect_wave(wave(row, prefix + "s21"), s.s21, "S21");
+  expect_wave(wave(row, prefix + "s12"), s.s12, "S12");
+  expect_wave(wave(row, prefix + "s22"), s.s22, "S22");
+  const auto db = [](Complex v) { return -20.0 * std::log10(std::abs(v)); };
+  EXPECT_NEAR(number(row, prefix + "insertion_loss_db"), db(s.s21), 1e-6 * db(s.s21));
+  if (std::abs(s.s11) > 1e-9) {
+    EXPECT_NEAR(number(row, prefix + "return_loss_in_db"), db(s.s11), 1e-6 * db(s.s11));
+  }
+  if (std::abs(s.s22) > 1e-9) {
+    EXPECT_NEAR(number(row, prefix + "return_loss_out_db"), db(s.s22), 1e-6 * db(s.s22));
+  }
+}
+
 TEST(RealParts, AgreeWithNgspiceAcAnalysis) {
   const ScratchDir dir;
   const std::vector<double> hz = {1e8, 1e9, 3.3e9, 1e10};
   bool wire = false;
   for (const AcCase& c : kAcCases) {
     SCOPED_TRACE(c.design);
-    char parts[64];
-    std::snprintf(parts, sizeof parts, " --parasitics %.17g,%.17g", c.nh, c.pf);
-    const padcalc_test::ShellRun out =
-        run(std::string(c.design) + parts + " --freq 1e8,1e9,3.3e9,1e10 --format csv");
-    ASSERT_EQ(out.status, 0) << out.err;
-    const std::vector<CsvRow> rows = csv_rows(out.out);
+    const std::vector<CsvRow> rows = real_parts_rows(c, " --freq 1e8,1e9,3.3e9,1e10");
     ASSERT_EQ(rows.size(), hz.size());
     const CsvRow& first = rows.front();
     const std::string values = "_std_ohms";
@@ -186,35 +219,115 @@ TEST(RealParts, AgreeWithNgspiceAcAnalysis) {
                          ? number(first, r + values)
                          : 0.0);
     wire = wire || (std::count(ohms.begin(), ohms.begin() + 3, 0.0) > 0 && first.at("pad") == "T");
-    std::istringstream words(c.design);
-    std::string w, zin_text, zout_text;
-    while (words >> w) {
-      if (w == "--zin") words >> zin_text;
-      if (w == "--zout") words >> zout_text;
-    }
+    const auto [zin, zout] = design_impedances(c.design);
     const std::vector<SpiceWaves> spice =
-        ngspice_waves(dir, drawn_by_name(first.at("pad"), ohms), std::stod(zin_text),
-                      std::stod(zout_text), c.nh, c.pf, hz);
+        ngspice_waves(dir, drawn_by_name(first.at("pad"), ohms), zin, zout, c.nh, c.pf, hz);
     ASSERT_EQ(spice.size(), hz.size());
     for (std::size_t i = 0; i < hz.size(); ++i) {
       SCOPED_TRACE(hz[i]);
       EXPECT_EQ(number(rows[i], "freq_hz"), hz[i]);
-      const SpiceWaves& s = spice[i];
-      expect_wave(wave(rows[i], "s11"), s.s11, "S11");
-      expect_wave(wave(rows[i], "s21"), s.s21, "S21");
-      expect_wave(wave(rows[i], "s12"), s.s12, "S12");
-      expect_wave(wave(rows[i], "s22"), s.s22, "S22");
-      const auto db = [](Complex v) { return -20.0 * std::log10(std::abs(v)); };
-      EXPECT_NEAR(number(rows[i], "insertion_loss_db"), db(s.s21), 1e-6 * db(s.s21));
-      if (std::abs(s.s11) > 1e-9) {
-        EXPECT_NEAR(number(rows[i], "return_loss_in_db"), db(s.s11), 1e-6 * db(s.s11));
-      }
-      if (std::abs(s.s22) > 1e-9) {
-        EXPECT_NEAR(number(rows[i], "return_loss_out_db"), db(s.s22), 1e-6 * db(s.s22));
-      }
+      expect_as_ngspice(rows[i], spice[i], "");
     }
   }
   EXPECT_TRUE(wire) << "the table reaches a pad with a 0-ohm part";
+}
+
+// The drawing with each resistor its pair of parts as --combine writes it (r1_pair to r4_pair):
+// "a+b" two parts in series through a node of their own, "a||b" two side by side.
+nodal::Circuit with_pairs(nodal::Circuit pad, const CsvRow& row) {
+  std::vector<nodal::Branch> branches;
+  for (const nodal::Branch& b : pad.branches) {
+    const std::string pair = row.at("r" + b.name.substr(1, 1) + "_pair");
+    const std::size_t plus = pair.find('+'), bars = pair.find("||");
+    if (plus == std::string::npos && bars == std::string::npos) {
+      ADD_FAILURE() << b.name << " has no pair: \"" << pair << "\"";
+      continue;
+    }
+    const bool series = plus != std::string::npos;
+    const double first = std::stod(pair.substr(0, series ? plus : bars));
+    const double second = std::stod(pair.substr(series ? plus + 1 : bars + 2));
+    const int joint = series ? pad.nodes++ : b.b;
+    branches.push_back({b.name + "x", b.a, joint, first});
+    branches.push_back({b.name + "y", series ? joint : b.a, b.b, second});
+  }
+  pad.branches = branches;
+  return pad;
+}
+
+// With --combine the pads built from the pairs are of real parts too, each part of a pair with
+// its own parasitics: their figures at each frequency are those of ngspice's AC analysis.
+TEST(RealParts, PadsOfPairsAgreeWithNgspiceAcAnalysis) {
+  const AcCase kCases[] = {
+      {"--zin 600 --zout 150 --loss 20 --pad T", 5.0, 0.5},
+      {"--zin 50 --zout 50 --loss 10 --pad PI --series E12", 0.5, 0.05},
+      {"--zin 75 --zout 50 --loss 6 --pad L", 1.0, 0.1},
+      {"--zin 600 --zout 150 --loss 20 --pad H", 2.0, 0.2},
+      {"--zin 600 --zout 600 --loss 3 --pad O --series E6", 0.3, 0.02},
+      {"--zin 600 --zout 150 --loss 20 --pad U", 5.0, 0.5},
+      {"--zin 50 --zout 50 --loss 20 --pad BT", 0.7, 0.07},
+      {"--zin 100 --zout 100 --loss 12 --pad BH --series E12", 0.4, 0.03},
+      {"--zin 600 --zout 150 --loss 6 --pad RSHUNT", 1.0, 0.1},
+  };
+  const ScratchDir dir;
+  const std::vector<double> hz = {1e6, 1e8, 1e9, 1e10};
+  bool series = false, parallel = false;
+  for (const AcCase& c : kCases) {
+    SCOPED_TRACE(c.design);
+    const std::vector<CsvRow> rows = real_parts_rows(c, " --combine --freq 1e6,1e8,1e9,1e10");
+    ASSERT_EQ(rows.size(), hz.size());
+    const CsvRow& first = rows.front();
+    for (const char* r : {"r1_pair", "r2_pair", "r3_pair", "r4_pair"}) {
+      series = series || first.at(r).find('+') != std::string::npos;
+      parallel = parallel || first.at(r).find("||") != std::string::npos;
+    }
+    const auto [zin, zout] = design_impedances(c.design);
+    const nodal::Circuit pad = with_pairs(drawn_by_name(first.at("pad"), {0, 0, 0, 0}), first);
+    const std::vector<SpiceWaves> spice = ngspice_waves(dir, pad, zin, zout, c.nh, c.pf, hz);
+    ASSERT_EQ(spice.size(), hz.size());
+    for (std::size_t i = 0; i < hz.size(); ++i) {
+      SCOPED_TRACE(hz[i]);
+      expect_as_ngspice(rows[i], spice[i], "combined_");
+      // The pad of single parts is another circuit: its waves are not the pairs'.
+      EXPECT_NE(wave(rows[i], "s21"), wave(rows[i], "combined_s21"));
+      // A pad of pairs that is its own mirror shows its input's figures at its output.
+      if (zin == zout && first.at("pad") != "L" && first.at("r1_pair") == first.at("r2_pair")) {
+        EXPECT_EQ(wave(rows[i], "combined_s22"), wave(rows[i], "combined_s11"));
+        EXPECT_EQ(rows[i].at("combined_vswr_out"), rows[i].at("combined_vswr_in"));
+      }
+    }
+  }
+  EXPECT_TRUE(series && parallel) << "pairs of both joints";
+}
+
+// The pads of pairs in text, csv and json alike: a block, rows and members for each pad that
+// has pairs, and "not built" (no figures, usable nowhere) where the stock ran out for its pairs.
+TEST(RealParts, PadsOfPairsInEveryFormat) {
+  const ScratchDir dir;
+  sim_support::write_file(dir.file("few.csv"), "ohms,count\n10,1\n47,1\n100,2\n470,1\n1000,1\n");
+  const std::string args = "--zin 600 --zout 150 --loss 20 --pad T,PI --combine --stock " +
+                           dir.file("few.csv") + " --parasitics 1,0.1 --freq 1e7,1e9";
+  const std::vector<CsvRow> rows = csv_rows(run(args + " --format csv").out);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].at("pad") + rows[2].at("pad"), "TPI");
+  EXPECT_NE(rows[0].at("combined_usable_to_hz"), "nan");
+  EXPECT_EQ(rows[2].at("combined_usable_to_hz"), "nan");
+  EXPECT_EQ(rows[3].at("combined_s21_re"), "nan");
+  const std::string text = run(args).out;
+  const std::size_t block = text.find("Pads built from the pairs, of real parts");
+  ASSERT_NE(block, std::string::npos) << text;
+  const std::string usable = rows[0].at("combined_usable_to_hz");
+  EXPECT_NE(text.find("\nT: usable to ", block), std::string::npos) << text;
+  EXPECT_NE(text.find("\nPI: not built\n", block), std::string::npos) << text;
+  sim_support::write_file(dir.file("pads.json"), run(args + " --format json").out);
+  sim_support::write_file(dir.file("read.py"), R"(import json, sys
+for p in json.load(open(sys.argv[1]))["pads"]:
+    print(p["pad"], p["combined_usable_to_hz"], len(p["combined_rf"]), *[r["freq_hz"] for r in p["combined_rf"]], p["combined_rf"][1]["s21"][0] if p["combined_rf"] else "")
+)");
+  const sim_support::ToolRun read = sim_support::run_tool(
+      dir, "python3 '" + dir.file("read.py") + "' '" + dir.file("pads.json") + "'");
+  ASSERT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(read.out, "T " + usable + " 2 10000000 1000000000 " + rows[1].at("combined_s21_re") +
+                          "\nPI None 0 \n");
 }
 
 // A port matched to some parts in a million: at 0 Hz its reflection is the difference of the
