@@ -21,6 +21,7 @@
 #include "padcalc/core/series.h"
 #include "padcalc/core/stepped_cascade.h"
 #include "padcalc/core/stepped_model.h"
+#include "padcalc/core/stepped_netlists.h"
 #include "padcalc/core/stepped_parts.h"
 #include "padcalc/core/stepped_relays.h"
 #include "padcalc/core/stepped_string.h"
@@ -34,6 +35,7 @@ namespace {
 
 using stepped_model::db_of_ratio;
 using stepped_model::level_of;
+using stepped_model::level_of_netlist;
 using stepped_model::Miss;
 using stepped_model::with_load;
 
@@ -89,25 +91,31 @@ bool too_small(double exact_ohms, const SteppedRequest& r) {
   return exact_ohms > 0.0 && exact_ohms < r.min_part_ohms;
 }
 
-// The refusal of a control whose position needs a part of exact_ohms: the positions above it
-// are the deepest it reaches.
 // The deepest a control of the request's kind, total, load and source reaches when its last
 // part below the wiper is `part_ohms`: a string's whole lower part, a ladder's or a shunt
-// control's shunt. A part no smaller than what it would take its share of reaches nothing.
+// control's shunt, measured on the netlists of its first and that position. A part no smaller
+// than what it would take its share of reaches nothing.
 double deepest_reach_db(const SteppedRequest& r, double part_ohms) {
+  const auto level = [&](double upper_ohms, double lower_ohms) {
+    return level_of_netlist(upper_ohms, lower_ohms, r.source_ohms, r.load_ohms);
+  };
   switch (r.kind) {
     case SteppedKind::kSeries:
       if (part_ohms >= r.total_ohms) return 0.0;
-      return db_of_ratio(level_of(0.0, r.total_ohms, r.source_ohms, r.load_ohms) /
-                         level_of(r.total_ohms - part_ohms, part_ohms, r.source_ohms, r.load_ohms));
-    case SteppedKind::kLadder:
-      return std::max(0.0, db_of_ratio(r.total_ohms / with_load(part_ohms, r.load_ohms)));
+      return db_of_ratio(level(0.0, r.total_ohms) / level(r.total_ohms - part_ohms, part_ohms));
+    case SteppedKind::kLadder: {
+      // The source sees the total at every position: the first one's shunt takes it with the
+      // load, the deepest one's arm what the part and the load leave of it.
+      const double parallel_ohms = with_load(part_ohms, r.load_ohms);
+      if (parallel_ohms >= r.total_ohms) return 0.0;
+      return std::max(0.0, db_of_ratio(level(0.0, shunt_for(r.total_ohms, r.load_ohms)) /
+                                       level(r.total_ohms - parallel_ohms, part_ohms)));
+    }
     case SteppedKind::kShunt:
     case SteppedKind::kSwitched:
       break;
   }
-  return db_of_ratio(level_of(r.total_ohms, kOpen, r.source_ohms, r.load_ohms) /
-                     level_of(r.total_ohms, part_ohms, r.source_ohms, r.load_ohms));
+  return db_of_ratio(level(r.total_ohms, kOpen) / level(r.total_ohms, part_ohms));
 }
 
 void refuse_part(SteppedDesign& d, std::size_t position, double exact_ohms) {
@@ -742,6 +750,7 @@ SteppedDesign design_stepped(const SteppedRequest& request) {
   }
   if (d.refusal != SteppedRefusal::kNone) return d;
   if (request.mute) add_mute(d);
+  d.circuit = control_circuit(d);
   measure_positions(d);
   check_deepening(d);
   d.wiring = control_wiring(d);

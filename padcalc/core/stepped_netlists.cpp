@@ -171,13 +171,14 @@ ControlCircuit control_circuit(const SteppedDesign& d) {
   return c;
 }
 
-std::vector<ResistorPiece> resistor_pieces(const ControlPart& part, bool exact) {
+ResistorPieces resistor_pieces(const ControlPart& part, bool exact) {
   using End = ResistorPiece::End;
   const ResistorChoice& c = part.choice;
-  if (exact || !c.pair) return {{part.name, value_of(c, exact), End::kA, End::kB}};
+  if (exact || !c.pair) return {{{{part.name, value_of(c, exact), End::kA, End::kB}, {}}}, 1};
   const bool parallel = c.pair->joint == Joint::kParallel;
-  return {{part.name + "a", c.pair->first_ohms, End::kA, parallel ? End::kB : End::kMiddle},
-          {part.name + "b", c.pair->second_ohms, parallel ? End::kA : End::kMiddle, End::kB}};
+  return {{{{part.name + "a", c.pair->first_ohms, End::kA, parallel ? End::kB : End::kMiddle},
+            {part.name + "b", c.pair->second_ohms, parallel ? End::kA : End::kMiddle, End::kB}}},
+          2};
 }
 
 Netlist control_netlist(const ControlCircuit& c, std::size_t position, bool exact) {
@@ -190,9 +191,10 @@ Netlist control_netlist(const ControlCircuit& c, std::size_t position, bool exac
       tap[k] = port_node(c, lug(1, k));
       if (tap[k] < 0) tap[k] = add_node(net, "t" + std::to_string(k));
     }
+  // A ladder's or a shunt control's lugs are wired to nothing: the one touched is the output,
+  // the others hang free.
   const auto node_of = [&](const SwitchPoint& p) {
-    const int port = port_node(c, p);
-    if (port >= 0 || p.kind != Kind::kLug) return port;
+    if (p.kind != Kind::kLug) return port_node(c, p);
     if (string) return tap[p.position];
     return p.position == position ? kOut : -1;
   };
@@ -200,7 +202,7 @@ Netlist control_netlist(const ControlCircuit& c, std::size_t position, bool exac
   for (const ControlPart& part : c.parts) {
     const int a = node_of(part.a), b = node_of(part.b);
     if (a < 0 || b < 0) continue;
-    const std::vector<ResistorPiece> pieces = resistor_pieces(part, exact);
+    const ResistorPieces pieces = resistor_pieces(part, exact);
     int middle = -1;
     for (const ResistorPiece& piece : pieces)
       if (middle < 0 && (piece.from == End::kMiddle || piece.to == End::kMiddle))
@@ -282,7 +284,7 @@ Netlist stepped_netlist(const SteppedDesign& d, std::size_t position, bool exact
     case SteppedKind::kSwitched:
       return cascade_netlist(d.request.pad, section_values(d, exact), position);
   }
-  return control_netlist(control_circuit(d), position, exact);
+  return control_netlist(d.circuit, position, exact);
 }
 
 }  // namespace padcalc

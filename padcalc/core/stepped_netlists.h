@@ -1,13 +1,12 @@
-// A volume control's circuit as one description, its switch and the resistors between the
-// switch's points, and the netlists of the stepped attenuators: each position of a volume
-// control connected from that description, each setting of a switched attenuator from its
-// sections' values. The wiring list solders the same description.
+// The netlists of the stepped attenuators: each position of a volume control connected from the
+// one description of its circuit (stepped.h: its switch and the resistors between the switch's
+// points, which the wiring list solders too), each setting of a switched attenuator from its
+// sections' values.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "padcalc/core/netlist.h"
@@ -16,39 +15,7 @@
 
 namespace padcalc {
 
-// A point of a volume control: the input, the output, ground, a deck's common or one of a
-// deck's lugs (decks and positions from 1).
-struct SwitchPoint {
-  enum class Kind { kIn, kOut, kGnd, kCommon, kLug };
-  Kind kind = Kind::kIn;
-  std::size_t deck = 0;
-  std::size_t position = 0;
-};
-
-// The point as the wiring list names it: IN, OUT, GND, C1 (deck 1's common), L1.3 (deck 1,
-// lug 3).
-std::string point_name(const SwitchPoint& point);
-
-// One resistor of a control between two points: a string's R1 ..., a ladder's RS1 ... (along
-// the line) and RP1 ... (across it), a shunt control's R1 and RP1 ...
-struct ControlPart {
-  std::string name;
-  ResistorChoice choice;
-  SwitchPoint a, b;
-  bool shunt = false;
-};
-
-// A volume control as it is built: a switch of `decks` decks of `positions` lugs and a common
-// each (at position p every deck's common touches its lug p), the wires that join two points
-// for good, and the resistors in order from the input down.
-struct ControlCircuit {
-  SteppedKind kind = SteppedKind::kSeries;
-  std::size_t decks = 1;
-  std::size_t positions = 0;  // the mute's included
-  std::vector<std::pair<SwitchPoint, SwitchPoint>> wires;
-  std::vector<ControlPart> parts;
-};
-
+// A volume control's circuit from its chosen values (SteppedDesign::circuit holds it).
 ControlCircuit control_circuit(const SteppedDesign& design);
 
 // What a resistor is built of: itself, or its pair's two parts (name a and b), in parallel
@@ -59,7 +26,13 @@ struct ResistorPiece {
   double ohms = 0.0;
   End from = End::kA, to = End::kB;
 };
-std::vector<ResistorPiece> resistor_pieces(const ControlPart& part, bool exact);
+struct ResistorPieces {
+  std::array<ResistorPiece, 2> pieces;
+  std::size_t count = 0;
+  const ResistorPiece* begin() const { return pieces.data(); }
+  const ResistorPiece* end() const { return pieces.data() + count; }
+};
+ResistorPieces resistor_pieces(const ControlPart& part, bool exact);
 
 // Position `position` (from 1) of a volume control, from the exact or the standard values:
 // ports in, out and gnd. A string's taps are nodes of their own (t2, t3 ...), each joining two

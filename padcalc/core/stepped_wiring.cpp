@@ -38,7 +38,7 @@ void solder(SteppedWiring& w, const ControlPart& part) {
 }  // namespace
 
 SteppedWiring control_wiring(const SteppedDesign& d) {
-  const ControlCircuit c = control_circuit(d);
+  const ControlCircuit& c = d.circuit;
   SteppedWiring w;
   w.positions = c.positions;
   w.decks = c.decks;
