@@ -1,8 +1,10 @@
 // The volume controls' fast path: the level one position gives between a source and a load,
-// worked out as a divider in closed form for the many candidates of the picks, beside its plain
-// twin, the netlist of that position built as every printed one is and solved, which it gives
-// within a few units in the last place; and how far a set of positions misses its targets.
-// The figures printed are those of the built control's netlist.
+// worked out as a divider in closed form for the many candidates of the picks (and turned round
+// for the string's bound), beside its plain twin, the netlist of that position built as every
+// printed one is and solved. They agree within a few units in the last place where the values
+// lie within a decade of each other; the nodal solution loses digits as they spread, which
+// the closed form keeps. And how far a set of positions misses its targets. The figures
+// printed are those of the built control's netlist.
 #pragma once
 
 #include <algorithm>
