@@ -554,14 +554,18 @@ Range attenuation_range(const SteppedDesign& d, std::size_t position, double tol
   Netlist here = stepped_netlist(d, position, false);
   std::vector<std::vector<std::string>> groups;
   if (r.kind == SteppedKind::kSeries) {
+    // Above the wiper: the resistors from a lug before its own, each or its pair's two parts.
     groups.resize(2);
-    for (std::size_t i = 0; i < d.resistors.size(); ++i)
-      for (const char* part : {"", "a", "b"})  // a resistor, or a pair's two parts
-        groups[i + 1 < position ? 0 : 1].push_back("R" + std::to_string(i + 1) + part);
+    for (const ControlPart& part : d.circuit.parts)
+      for (const ResistorPiece& piece : resistor_pieces(part, false))
+        groups[part.a.position < position ? 0 : 1].push_back(piece.name);
   } else {
+    // Each part of either netlist (a shunt control's R1 is in both) that is not a wire.
     for (const Netlist* net : {&first, &here})
       for (const Part& p : net->parts)
-        if (p.ohms != 0.0 && (net == &first || p.name != "R1")) groups.push_back({p.name});
+        if (p.ohms != 0.0 && std::none_of(groups.begin(), groups.end(),
+                                          [&](const auto& g) { return g.front() == p.name; }))
+          groups.push_back({p.name});
   }
   std::map<std::string, double> t;  // each part's, by name
   for (const Netlist* net : {&first, &here})
