@@ -283,6 +283,36 @@ def cases():
         add(f"stepped-{kind}-combine", base + ["--combine", "--series", "E12"])
         add(f"stepped-{kind}-match", base + ["--match", "0.1", "--channels", "2"])
         add(f"stepped-{kind}-stock", base + ["--stock", "stock.csv"])
+        add(f"stepped-{kind}-pairs-spice", base + ["--combine", "--series", "E6", "--mute",
+                                                   "--format", "spice", "--position", "3"])
+        add(f"stepped-{kind}-pairs-svg", base + ["--combine", "--series", "E6", "--mute",
+                                                 "--load", "47000", "--format", "svg"])
+        add(f"stepped-{kind}-exact-spice", base + ["--values", "exact", "--format", "spice",
+                                                   "--position", "5", "--load", "20000"])
+        add(f"stepped-{kind}-mute-spice", base + ["--mute", "--format", "spice", "--position",
+                                                  "9", "--source", "600"])
+        add(f"stepped-{kind}-deep", ["--stepped", kind, "--total", "10000", "--positions",
+                                     "30", "--step", "4", "--min-part", "100"])
+        add(f"stepped-{kind}-deep-json", ["--stepped", kind, "--total", "1000", "--positions",
+                                          "12", "--step", "0.05", "--min-part", "100",
+                                          "--format", "json"])
+        add(f"stepped-{kind}-long", ["--stepped", kind, "--total", "20000", "--positions",
+                                     "24", "--step", "2.5", "--load", "100000", "--source",
+                                     "100", "--format", "csv"])
+        add(f"stepped-{kind}-longer", ["--stepped", kind, "--total", "20000", "--positions",
+                                       "40", "--step", "1.5", "--series", "E48", "--combine"])
+        add(f"stepped-{kind}-all-json", base + ["--combine", "--channels", "2",
+                                                "--source-volts", "1", "--tolerance", "1",
+                                                "--match", "0.2", "--min-part", "10", "--load", "50000",
+                                                "--format", "json"])
+    for pad in ["T", "PI", "BT"]:
+        add(f"switched-{pad}-level-json", ["--stepped", "switched", "--zin", "600",
+                                           "--sections", "0.5,1,2,4,8", "--pad", pad,
+                                           "--level", "20", "--format", "json"] +
+            ([] if pad == "BT" else ["--tolerance", "2", "--match", "0.3"]))
+        add(f"switched-{pad}-stock", ["--stepped", "switched", "--zin", "600", "--sections",
+                                      "1,2,4", "--pad", pad, "--stock", "drawer.csv",
+                                      "--level", "0", "--format", "csv"])
     add("switched-T-combine", ["--stepped", "switched", "--zin", "600", "--sections",
                                "1,2,4", "--pad", "T", "--combine", "--match", "0.2"])
     # Stocks saved with a byte order mark, and pairs of parts with parasitics.

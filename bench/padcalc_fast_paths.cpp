@@ -1,12 +1,16 @@
 // padcalc's fast paths, each beside the plain steps it must equal, on the same inputs: the
 // ladder walk of circuit.h against the solution of the pad's netlist, the small nodal solution
 // of the bridged pads against the plain elimination, and the bridged estimate against the
-// nodal solution it stands in for. Each pays only where its run goes 1.2 times as fast or more.
+// nodal solution it stands in for; the stepped attenuators' divider of a volume control's
+// position and a series string against their netlists, and a switched attenuator's chain
+// matrices against the netlists of its settings. Each pays only where its run goes 1.2 times as
+// fast or more.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -15,6 +19,11 @@
 #include "padcalc/core/netlist.h"
 #include "padcalc/core/pad.h"
 #include "padcalc/core/series.h"
+#include "padcalc/core/stepped.h"
+#include "padcalc/core/stepped_cascade.h"
+#include "padcalc/core/stepped_model.h"
+#include "padcalc/core/stepped_netlists.h"
+#include "padcalc/core/stepped_string.h"
 
 namespace {
 
@@ -147,6 +156,156 @@ void BM_BridgedSolved(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_BridgedSolved);
+
+// Each iteration f(case) on the next of the cases.
+template <typename Case, typename F>
+void each_case(benchmark::State& state, const std::vector<Case>& cases, const F& f) {
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(f(cases[i++ % cases.size()]));
+}
+
+// A volume control's position: E24 values of 1 ohm to 1 Mohm above and below the wiper, a
+// source of none to 10 kohms, a load of 10 kohms to 1 Mohm or none.
+struct PositionCase {
+  double upper_ohms, lower_ohms, source_ohms;
+  std::optional<double> load_ohms;
+};
+
+std::vector<PositionCase> position_cases() {
+  std::mt19937 rng(27);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const auto e24 = [&](double decades, double from) {
+    return padcalc::nearest_in_series(std::pow(10.0, from + decades * unit(rng)),
+                                      padcalc::Series::kE24);
+  };
+  std::vector<PositionCase> cases;
+  for (int i = 0; i < 256; ++i) {
+    const double source = i % 2 == 0 ? 0.0 : e24(4.0, 0.0);
+    const std::optional<double> load =
+        i % 3 == 0 ? std::nullopt : std::optional<double>(e24(2.0, 4.0));
+    cases.push_back({i % 8 == 0 ? 0.0 : e24(6.0, 0.0), e24(6.0, 0.0), source, load});
+  }
+  return cases;
+}
+
+// The level of a position by the divider in closed form, as the ladder's and the shunt
+// control's picks take each candidate.
+void BM_PositionLevel(benchmark::State& state) {
+  each_case(state, position_cases(), [](const PositionCase& c) {
+    return padcalc::stepped_model::level_of(c.upper_ohms, c.lower_ohms, c.source_ohms, c.load_ohms);
+  });
+}
+BENCHMARK(BM_PositionLevel);
+
+// Its plain twin: the position's netlist built and solved.
+void BM_PositionLevelNetlist(benchmark::State& state) {
+  each_case(state, position_cases(), [](const PositionCase& c) {
+    return padcalc::stepped_model::level_of_netlist(c.upper_ohms, c.lower_ohms, c.source_ohms,
+                                                    c.load_ohms);
+  });
+}
+BENCHMARK(BM_PositionLevelNetlist);
+
+// Series strings of 24 resistors, E24 values within a decade each, as the string's searches
+// measure a candidate; 2 dB between taps, a load of 100 kohms and a source of 600 ohms.
+struct StringCase {
+  std::vector<double> values;
+  std::vector<double> depth_db;
+};
+
+constexpr double kStringSourceOhms = 600.0, kStringLoadOhms = 100000.0;
+
+std::vector<StringCase> string_cases() {
+  std::mt19937 rng(28);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::vector<StringCase> cases;
+  for (int i = 0; i < 16; ++i) {
+    StringCase c;
+    for (std::size_t k = 0; k < 24; ++k) {
+      c.values.push_back(
+          padcalc::nearest_in_series(std::pow(10.0, 2.0 + unit(rng)), padcalc::Series::kE24));
+      c.depth_db.push_back(2.0 * static_cast<double>(k));
+    }
+    cases.push_back(std::move(c));
+  }
+  return cases;
+}
+
+// The miss of a candidate string by the divider of each position.
+void BM_StringMiss(benchmark::State& state) {
+  each_case(state, string_cases(), [](const StringCase& c) {
+    const padcalc::StringProblem problem{kStringSourceOhms, kStringLoadOhms, c.depth_db};
+    return padcalc::string_miss(problem, c.values).worst_db;
+  });
+}
+BENCHMARK(BM_StringMiss);
+
+// Its plain twin: the string's circuit built from the candidate's values and each position's
+// netlist solved, as measuring every candidate through the netlists would take.
+void BM_StringMissNetlist(benchmark::State& state) {
+  each_case(state, string_cases(), [](const StringCase& c) {
+    padcalc::SteppedDesign d;
+    d.request.kind = padcalc::SteppedKind::kSeries;
+    for (double v : c.values) d.resistors.push_back({v, v, std::nullopt});
+    d.positions.resize(c.values.size());
+    const padcalc::ControlCircuit circuit = padcalc::control_circuit(d);
+    double first = 0.0;
+    padcalc::stepped_model::Miss miss;
+    for (std::size_t p = 1; p <= c.values.size(); ++p) {
+      const double level = padcalc::measure_netlist(padcalc::control_netlist(circuit, p, false),
+                                                    kStringSourceOhms, kStringLoadOhms)
+                               .level;
+      if (p == 1) first = level;
+      if (p > 1) miss.add(padcalc::stepped_model::db_of_ratio(first / level) - c.depth_db[p - 1]);
+    }
+    return miss.worst_db;
+  });
+}
+BENCHMARK(BM_StringMissNetlist);
+
+// Switched attenuators of six sections of 1 to 32 dB between 600 ohms, E24 values, T and
+// bridged-T in turn: every setting's loss.
+struct CascadeCase {
+  Pad pad;
+  std::vector<std::array<double, 4>> ohms;
+};
+
+std::vector<CascadeCase> cascade_cases() {
+  std::vector<CascadeCase> cases;
+  for (Pad pad : {Pad::kT, Pad::kBridgedT}) {
+    CascadeCase c{pad, {}};
+    for (double loss_db : {1.0, 2.0, 4.0, 8.0, 16.0, 32.0}) {
+      const double k = std::pow(10.0, loss_db / 20.0);
+      std::array<double, 4> r{};
+      if (pad == Pad::kT) {
+        r = {600.0 * (k - 1.0) / (k + 1.0), 600.0 * (k - 1.0) / (k + 1.0),
+             2.0 * 600.0 * k / (k * k - 1.0), std::nan("")};
+      } else {
+        r = padcalc::bridged_exact(pad, 600.0, k);
+      }
+      for (double& v : r)
+        if (!std::isnan(v)) v = padcalc::nearest_in_series(v, padcalc::Series::kE24);
+      c.ohms.push_back(r);
+    }
+    cases.push_back(std::move(c));
+  }
+  return cases;
+}
+
+// By the sections' chain matrices, every setting a product of them.
+void BM_CascadeLosses(benchmark::State& state) {
+  each_case(state, cascade_cases(),
+            [](const CascadeCase& c) { return padcalc::setting_losses_db(c.pad, c.ohms, 600.0); });
+}
+BENCHMARK(BM_CascadeLosses);
+
+// Its plain twin: every setting's netlist built and solved.
+void BM_CascadeLossesNetlist(benchmark::State& state) {
+  each_case(state, cascade_cases(), [](const CascadeCase& c) {
+    return padcalc::setting_losses_db_netlist(c.pad, c.ohms, 600.0);
+  });
+}
+BENCHMARK(BM_CascadeLossesNetlist);
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include "padcalc/core/series.h"
 #include "padcalc/core/stepped_cascade.h"
 #include "padcalc/core/stepped_model.h"
+#include "padcalc/core/stepped_netlists.h"
 #include "padcalc/core/stepped_parts.h"
 #include "padcalc/core/stepped_relays.h"
 #include "padcalc/core/stepped_string.h"
@@ -34,13 +35,11 @@ namespace {
 
 using stepped_model::db_of_ratio;
 using stepped_model::level_of;
+using stepped_model::level_of_netlist;
 using stepped_model::Miss;
 using stepped_model::with_load;
 
 constexpr double kOpen = std::numeric_limits<double>::infinity();
-
-// Node indexes every control and cascade shares; taps, joints and middles follow.
-constexpr int kIn = 0, kOut = 1, kGnd = 2;
 
 double ratio_of_db(double db) {
   return std::pow(10.0, db / 20.0);
@@ -92,25 +91,31 @@ bool too_small(double exact_ohms, const SteppedRequest& r) {
   return exact_ohms > 0.0 && exact_ohms < r.min_part_ohms;
 }
 
-// The refusal of a control whose position needs a part of exact_ohms: the positions above it
-// are the deepest it reaches.
 // The deepest a control of the request's kind, total, load and source reaches when its last
 // part below the wiper is `part_ohms`: a string's whole lower part, a ladder's or a shunt
-// control's shunt. A part no smaller than what it would take its share of reaches nothing.
+// control's shunt, measured on the netlists of its first and that position. A part no smaller
+// than what it would take its share of reaches nothing.
 double deepest_reach_db(const SteppedRequest& r, double part_ohms) {
+  const auto level = [&](double upper_ohms, double lower_ohms) {
+    return level_of_netlist(upper_ohms, lower_ohms, r.source_ohms, r.load_ohms);
+  };
   switch (r.kind) {
     case SteppedKind::kSeries:
       if (part_ohms >= r.total_ohms) return 0.0;
-      return db_of_ratio(level_of(0.0, r.total_ohms, r.source_ohms, r.load_ohms) /
-                         level_of(r.total_ohms - part_ohms, part_ohms, r.source_ohms, r.load_ohms));
-    case SteppedKind::kLadder:
-      return std::max(0.0, db_of_ratio(r.total_ohms / with_load(part_ohms, r.load_ohms)));
+      return db_of_ratio(level(0.0, r.total_ohms) / level(r.total_ohms - part_ohms, part_ohms));
+    case SteppedKind::kLadder: {
+      // The source sees the total at every position: the first one's shunt takes it with the
+      // load, the deepest one's arm what the part and the load leave of it.
+      const double parallel_ohms = with_load(part_ohms, r.load_ohms);
+      if (parallel_ohms >= r.total_ohms) return 0.0;
+      return std::max(0.0, db_of_ratio(level(0.0, shunt_for(r.total_ohms, r.load_ohms)) /
+                                       level(r.total_ohms - parallel_ohms, part_ohms)));
+    }
     case SteppedKind::kShunt:
     case SteppedKind::kSwitched:
       break;
   }
-  return db_of_ratio(level_of(r.total_ohms, kOpen, r.source_ohms, r.load_ohms) /
-                     level_of(r.total_ohms, part_ohms, r.source_ohms, r.load_ohms));
+  return db_of_ratio(level(r.total_ohms, kOpen) / level(r.total_ohms, part_ohms));
 }
 
 void refuse_part(SteppedDesign& d, std::size_t position, double exact_ohms) {
@@ -519,119 +524,6 @@ double power_loss_db(const Netlist& net, double z_ohms) {
   return 10.0 * std::log10(solve(net, z_ohms, z_ohms).power_ratio);
 }
 
-// --- Netlists ---
-
-Netlist control_frame(std::size_t inner_nodes) {
-  Netlist n;
-  n.nodes = {"in", "out", "gnd"};
-  n.in_hi = kIn;
-  n.in_lo = kGnd;
-  n.out_hi = kOut;
-  n.out_lo = kGnd;
-  n.nodes.reserve(n.nodes.size() + inner_nodes);
-  return n;
-}
-
-int add_node(Netlist& n, std::string name) {
-  n.nodes.push_back(std::move(name));
-  return static_cast<int>(n.nodes.size()) - 1;
-}
-
-// A part, unless it is open; a 0-ohm part is a wire where it stands (a short, across the line).
-void add_part(Netlist& n, std::string name, int a, int b, double ohms, bool shunt = false) {
-  if (!std::isinf(ohms)) n.parts.push_back({std::move(name), a, b, ohms, shunt});
-}
-
-double value_of(const ResistorChoice& c, bool exact) {
-  return exact ? c.exact_ohms : c.standard_ohms;
-}
-
-// A resistor between a and b: its exact value, its standard one, or its pair's two parts
-// (name a and b; a series pair's middle node name m).
-void add_choice(Netlist& n, const std::string& name, int a, int b, const ResistorChoice& c,
-                bool exact, bool shunt = false) {
-  if (exact || !c.pair) return add_part(n, name, a, b, value_of(c, exact), shunt);
-  if (c.pair->joint == Joint::kParallel) {
-    add_part(n, name + "a", a, b, c.pair->first_ohms, shunt);
-    add_part(n, name + "b", a, b, c.pair->second_ohms, shunt);
-    return;
-  }
-  const int m = add_node(n, name + "m");
-  add_part(n, name + "a", a, m, c.pair->first_ohms, shunt);
-  add_part(n, name + "b", m, b, c.pair->second_ohms, shunt);
-}
-
-// The string with the wiper on tap `position` (position 1 the input, one after the last the
-// ground of the mute).
-Netlist string_netlist(const SteppedDesign& d, std::size_t position, bool exact) {
-  const std::size_t n = d.resistors.size();
-  Netlist net = control_frame(n - 1);
-  std::vector<int> tap(n + 1);
-  tap[0] = kIn;
-  tap[n] = kGnd;
-  for (std::size_t t = 1; t < n; ++t) tap[t] = add_node(net, "t" + std::to_string(t + 1));
-  for (std::size_t i = 0; i < n; ++i)
-    add_choice(net, "R" + std::to_string(i + 1), tap[i], tap[i + 1], d.resistors[i], exact);
-  add_part(net, "SW", tap[position - 1], kOut, 0.0);
-  return net;
-}
-
-// One position of a ladder or a shunt control: its series and shunt resistor.
-Netlist position_netlist(const SteppedDesign& d, std::size_t position, bool exact) {
-  Netlist net = control_frame(0);
-  const SteppedPosition& pos = d.positions[position - 1];
-  const std::string number = std::to_string(position);
-  if (d.request.kind == SteppedKind::kLadder) {
-    add_choice(net, "RS" + number, kIn, kOut, pos.arm, exact);
-  } else {
-    add_choice(net, "R1", kIn, kOut, d.resistors[0], exact);
-  }
-  add_choice(net, "RP" + number, kOut, kGnd, pos.shunt, exact, true);
-  return net;
-}
-
-// Setting `setting` (from 1; its bits less one the sections in) of the cascade: each section
-// in as its pad, each one out as a wire. A cascade of T or PI pads is a ladder, its parts in
-// the order a signal meets them: its solution walks them back from the load, exact however
-// deep the cascade.
-Netlist cascade_netlist(const SteppedDesign& d, std::size_t setting, bool exact) {
-  const std::size_t n = d.sections.size();
-  Netlist net = control_frame(2 * n);
-  net.pad = d.request.pad;
-  net.ladder = d.request.pad != Pad::kBridgedT;
-  std::vector<int> joint(n + 1);
-  joint[0] = kIn;
-  joint[n] = kOut;
-  for (std::size_t j = 1; j < n; ++j) joint[j] = add_node(net, "j" + std::to_string(j));
-  // A BT cascade is solved as the chain of its sections' two-ports.
-  if (!net.ladder) net.chain_joints = joint;
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::string number = std::to_string(i + 1);
-    if (!net.ladder) net.chain_starts.push_back(net.parts.size());
-    if (((setting - 1) >> i & 1u) == 0) {
-      add_part(net, "S" + number, joint[i], joint[i + 1], 0.0);
-      continue;
-    }
-    const SteppedSection& s = d.sections[i];
-    PadValues values;
-    values.pad = s.pad;
-    values.ohms = exact ? s.exact_ohms : s.standard_ohms;
-    const Netlist pad = pad_netlist(values);
-    std::vector<int> node(pad.nodes.size());
-    for (std::size_t k = 0; k < pad.nodes.size(); ++k) {
-      const std::string& name = pad.nodes[k];
-      node[k] = name == "in"    ? joint[i]
-                : name == "out" ? joint[i + 1]
-                : name == "gnd" ? kGnd
-                                : add_node(net, name + number);
-    }
-    for (const Part& p : pad.parts)
-      add_part(net, p.name + "_" + number, node[static_cast<std::size_t>(p.a)],
-               node[static_cast<std::size_t>(p.b)], p.ohms, p.shunt);
-  }
-  return net;
-}
-
 // --- Figures of the built control ---
 
 // Every part of the net scaled by its factor (by name), the others as they are.
@@ -662,14 +554,18 @@ Range attenuation_range(const SteppedDesign& d, std::size_t position, double tol
   Netlist here = stepped_netlist(d, position, false);
   std::vector<std::vector<std::string>> groups;
   if (r.kind == SteppedKind::kSeries) {
+    // Above the wiper: the resistors from a lug before its own, each or its pair's two parts.
     groups.resize(2);
-    for (std::size_t i = 0; i < d.resistors.size(); ++i)
-      for (const char* part : {"", "a", "b"})  // a resistor, or a pair's two parts
-        groups[i + 1 < position ? 0 : 1].push_back("R" + std::to_string(i + 1) + part);
+    for (const ControlPart& part : d.circuit.parts)
+      for (const ResistorPiece& piece : resistor_pieces(part, false))
+        groups[part.a.position < position ? 0 : 1].push_back(piece.name);
   } else {
+    // Each part of either netlist (a shunt control's R1 is in both) that is not a wire.
     for (const Netlist* net : {&first, &here})
       for (const Part& p : net->parts)
-        if (p.ohms != 0.0 && (net == &first || p.name != "R1")) groups.push_back({p.name});
+        if (p.ohms != 0.0 && std::none_of(groups.begin(), groups.end(),
+                                          [&](const auto& g) { return g.front() == p.name; }))
+          groups.push_back({p.name});
   }
   std::map<std::string, double> t;  // each part's, by name
   for (const Netlist* net : {&first, &here})
@@ -830,38 +726,6 @@ std::string_view stepped_kind_name(SteppedKind kind) {
   return kNames[static_cast<std::size_t>(kind)];
 }
 
-PositionFigures measure_netlist(const Netlist& circuit, double source_ohms,
-                                std::optional<double> load_ohms) {
-  const Solution b =
-      solve_nodes(circuit, source_ohms, load_ohms.value_or(kOpen), NodalParts::kFigures);
-  PositionFigures f;
-  f.presented_zout_ohms = b.presented_zout_ohms;
-  if (!(b.presented_zin_ohms > 0.0)) {
-    // Nothing behind the input draws a current (no shunt, no load): the output follows it.
-    f.presented_zin_ohms = kOpen;
-    f.level = 1.0;
-    return f;
-  }
-  f.presented_zin_ohms = b.presented_zin_ohms;
-  f.level = b.shorted
-                ? 0.0
-                : f.presented_zin_ohms / (source_ohms + f.presented_zin_ohms) / b.voltage_ratio;
-  return f;
-}
-
-Netlist stepped_netlist(const SteppedDesign& d, std::size_t position, bool exact) {
-  switch (d.request.kind) {
-    case SteppedKind::kSeries:
-      return string_netlist(d, position, exact);
-    case SteppedKind::kLadder:
-    case SteppedKind::kShunt:
-      return position_netlist(d, position, exact);
-    case SteppedKind::kSwitched:
-      return cascade_netlist(d, position, exact);
-  }
-  return {};
-}
-
 SteppedDesign design_stepped(const SteppedRequest& request) {
   SteppedDesign d;
   d.request = request;
@@ -890,6 +754,7 @@ SteppedDesign design_stepped(const SteppedRequest& request) {
   }
   if (d.refusal != SteppedRefusal::kNone) return d;
   if (request.mute) add_mute(d);
+  d.circuit = control_circuit(d);
   measure_positions(d);
   check_deepening(d);
   d.wiring = control_wiring(d);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "padcalc/core/circuit.h"
@@ -196,6 +197,39 @@ struct SteppedWiring {
   std::vector<Wire> wires;  // the parts of 0 ohms among them
 };
 
+// A point of a volume control: the input, the output, ground, a deck's common or one of a
+// deck's lugs (decks and positions from 1).
+struct SwitchPoint {
+  enum class Kind { kIn, kOut, kGnd, kCommon, kLug };
+  Kind kind = Kind::kIn;
+  std::size_t deck = 0;
+  std::size_t position = 0;
+};
+
+// The point as the wiring list names it: IN, OUT, GND, C1 (deck 1's common), L1.3 (deck 1,
+// lug 3).
+std::string point_name(const SwitchPoint& point);
+
+// One resistor of a control between two points: a string's R1 ..., a ladder's RS1 ... (along
+// the line) and RP1 ... (across it), a shunt control's R1 and RP1 ...
+struct ControlPart {
+  std::string name;
+  ResistorChoice choice;
+  SwitchPoint a, b;
+  bool shunt = false;
+};
+
+// A volume control as it is built: a switch of `decks` decks of `positions` lugs and a common
+// each (at position p every deck's common touches its lug p), the wires that join two points
+// for good, and the resistors in order from the input down.
+struct ControlCircuit {
+  SteppedKind kind = SteppedKind::kSeries;
+  std::size_t decks = 1;
+  std::size_t positions = 0;  // the mute's included
+  std::vector<std::pair<SwitchPoint, SwitchPoint>> wires;
+  std::vector<ControlPart> parts;
+};
+
 struct SteppedDesign {
   SteppedRequest request;
   SteppedRefusal refusal = SteppedRefusal::kNone;
@@ -223,7 +257,8 @@ struct SteppedDesign {
   std::vector<SteppedSection> sections;
   std::vector<SteppedSetting> settings;
   std::vector<SteppedTransition> transitions;  // a switched attenuator's, in target order
-  SteppedWiring wiring;                        // a volume control's
+  ControlCircuit circuit;                      // a volume control's, its values chosen
+  SteppedWiring wiring;                        // a volume control's, soldered from its circuit
   // The parts to order for every channel, one entry a standard value from the lowest up; with
   // a source's EMF or a level, the most any part of that value dissipates.
   struct PartCount {

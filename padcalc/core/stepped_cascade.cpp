@@ -11,6 +11,7 @@
 #include "padcalc/core/netlist.h"
 #include "padcalc/core/series.h"
 #include "padcalc/core/stepped_model.h"
+#include "padcalc/core/stepped_netlists.h"
 
 namespace padcalc {
 
@@ -50,32 +51,43 @@ double loss_db(const Chain& m, double z_ohms) {
   return 10.0 * std::log10((m.a + m.b / z_ohms) * (m.c * z_ohms + m.d));
 }
 
+// Every setting's loss (setting from 0, its bits the sections in), in the order of a walk that
+// multiplies each setting's chain matrices in section order, sharing the products of the
+// first sections: loss(setting, dB).
+template <typename Loss>
+void walk_settings(const std::vector<Chain>& sections, double z_ohms, std::size_t i,
+                   std::size_t setting, const Chain& before, const Loss& loss) {
+  if (i == sections.size()) return loss(setting, loss_db(before, z_ohms));
+  walk_settings(sections, z_ohms, i + 1, setting, before, loss);
+  walk_settings(sections, z_ohms, i + 1, setting | std::size_t{1} << i, times(before, sections[i]),
+                loss);
+}
+
+std::vector<Chain> section_chains(Pad pad, const std::vector<std::array<double, 4>>& section_ohms,
+                                  double z_ohms) {
+  std::vector<Chain> chains;
+  for (const std::array<double, 4>& ohms : section_ohms)
+    chains.push_back(section_chain(pad, ohms, z_ohms));
+  return chains;
+}
+
 class CascadeSearch {
  public:
   CascadeSearch(const std::vector<double>& targets_db, double z_ohms)
       : targets_(targets_db), z_(z_ohms) {}
 
-  // The miss of every setting of the cascade of these sections.
+  // The miss of every setting of the cascade of these sections. A setting that passes nothing
+  // (a part across the line at 0 ohms) misses without end.
   Miss miss(const std::vector<Chain>& sections) const {
     Miss m;
-    walk(sections, 0, 0, Chain{}, m);
+    walk_settings(sections, z_, 0, 0, Chain{}, [&](std::size_t setting, double loss) {
+      m.add(std::isfinite(loss) ? loss - targets_[setting]
+                                : std::numeric_limits<double>::infinity());
+    });
     return m;
   }
 
  private:
-  void walk(const std::vector<Chain>& sections, std::size_t i, std::size_t setting,
-            const Chain& before, Miss& m) const {
-    if (i == sections.size()) {
-      // A setting that passes nothing (a part across the line at 0 ohms) misses without end.
-      const double loss = loss_db(before, z_);
-      m.add(std::isfinite(loss) ? loss - targets_[setting]
-                                : std::numeric_limits<double>::infinity());
-      return;
-    }
-    walk(sections, i + 1, setting, before, m);
-    walk(sections, i + 1, setting | std::size_t{1} << i, times(before, sections[i]), m);
-  }
-
   const std::vector<double>& targets_;
   double z_;
 };
@@ -182,6 +194,25 @@ class CascadeBound {
 };
 
 }  // namespace
+
+std::vector<double> setting_losses_db(Pad pad,
+                                      const std::vector<std::array<double, 4>>& section_ohms,
+                                      double z_ohms) {
+  std::vector<double> losses(std::size_t{1} << section_ohms.size());
+  walk_settings(section_chains(pad, section_ohms, z_ohms), z_ohms, 0, 0, Chain{},
+                [&](std::size_t setting, double loss) { losses[setting] = loss; });
+  return losses;
+}
+
+std::vector<double> setting_losses_db_netlist(
+    Pad pad, const std::vector<std::array<double, 4>>& section_ohms, double z_ohms) {
+  std::vector<double> losses(std::size_t{1} << section_ohms.size());
+  for (std::size_t s = 0; s < losses.size(); ++s)
+    losses[s] =
+        10.0 *
+        std::log10(solve(cascade_netlist(pad, section_ohms, s + 1), z_ohms, z_ohms).power_ratio);
+  return losses;
+}
 
 CascadePick pick_cascade(const std::vector<CascadeSection>& sections,
                          const std::vector<double>& targets_db, double z_ohms, Series series,

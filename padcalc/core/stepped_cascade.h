@@ -38,6 +38,18 @@ struct CascadePick {
 // targets_db[s] is its loss.
 // The values come from the stock where there is one, else from the series; a start with a
 // value the stock could not give (NaN) is kept as it is.
+// The fast path of the pick's measure of a cascade: each section's chain matrix (from its pad's
+// netlist solved into two loads), every setting's (from 0, its bits the sections in) the
+// product of those of the sections in, in section order, and its power loss between z_ohms on
+// both sides, dB (infinite or NaN where it passes nothing). The pick's searches take these
+// steps with the chain matrices of each choice of values worked out once.
+std::vector<double> setting_losses_db(Pad pad,
+                                      const std::vector<std::array<double, 4>>& section_ohms,
+                                      double z_ohms);
+// Its plain twin: each setting's netlist (stepped_netlists.h) solved.
+std::vector<double> setting_losses_db_netlist(
+    Pad pad, const std::vector<std::array<double, 4>>& section_ohms, double z_ohms);
+
 CascadePick pick_cascade(const std::vector<CascadeSection>& sections,
                          const std::vector<double>& targets_db, double z_ohms, Series series,
                          const Stock* stock, bool nearest_only);

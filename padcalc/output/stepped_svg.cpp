@@ -9,6 +9,7 @@
 #include "padcalc/core/netlist.h"
 #include "padcalc/core/series.h"
 #include "padcalc/core/stepped.h"
+#include "padcalc/core/stepped_netlists.h"
 #include "padcalc/output/pad_set.h"
 #include "padcalc/output/stepped_writers.h"
 #include "padcalc/output/svg.h"
@@ -120,12 +121,27 @@ std::string position_label(const SteppedPosition& p) {
 
 // "L2.5": deck 2's lug 5.
 std::string lug_label(std::size_t deck, std::size_t position) {
-  return "L" + std::to_string(deck) + "." + std::to_string(position);
+  return point_name({SwitchPoint::Kind::kLug, deck, position});
+}
+
+bool is_at(const SwitchPoint& p, SwitchPoint::Kind kind, std::size_t deck = 0,
+           std::size_t position = 0) {
+  return p.kind == kind && p.deck == deck && p.position == position;
+}
+
+// The control's resistor from point a to point b; none if it has none there.
+const ControlPart* part_between(const ControlCircuit& c, const SwitchPoint& a,
+                                const SwitchPoint& b) {
+  for (const ControlPart& part : c.parts)
+    if (is_at(part.a, a.kind, a.deck, a.position) && is_at(part.b, b.kind, b.deck, b.position))
+      return &part;
+  return nullptr;
 }
 
 // The string drawn downwards from the input, each tap with its contact of the switch.
 void draw_string(Drawing& g, const SteppedDesign& d) {
-  const std::size_t n = d.resistors.size();
+  const ControlCircuit& c = d.circuit;
+  const std::size_t n = c.parts.size();
   const double pitch = std::min(kMaxRowPitch, (kLastRow - kFirstRow) / static_cast<double>(n + 1));
   const double x = kSeriesX;
   g.text(x, kFirstRow - 3.0, "in", "position", "middle");
@@ -133,9 +149,9 @@ void draw_string(Drawing& g, const SteppedDesign& d) {
   for (std::size_t t = 0; t <= n; ++t) {
     const double y = kFirstRow + static_cast<double>(t) * pitch;
     if (t < n) {
-      g.resistor(x, y + pitch / 2, true, pitch * 0.55, "R" + std::to_string(t + 1), d.resistors[t]);
+      g.resistor(x, y + pitch / 2, true, pitch * 0.55, c.parts[t].name, c.parts[t].choice);
     }
-    if (t < d.positions.size()) {
+    if (t < c.positions) {
       g.dot(x, y);
       g.line(x, y, kContactX, y);
       g.dot(kContactX, y, "contact");
@@ -150,8 +166,10 @@ void draw_string(Drawing& g, const SteppedDesign& d) {
 // A row for each position: a ladder's series resistor from the input line to its contact and
 // its shunt to the ground line; a shunt control's one series resistor above them all.
 void draw_rows(Drawing& g, const SteppedDesign& d) {
-  const bool ladder = d.request.kind == SteppedKind::kLadder;
-  const std::size_t n = d.positions.size();
+  using Kind = SwitchPoint::Kind;
+  const ControlCircuit& c = d.circuit;
+  const bool ladder = c.kind == SteppedKind::kLadder;
+  const std::size_t n = c.positions;
   const double top = kFirstRow + (ladder ? 0.0 : kMaxRowPitch);
   const double pitch = std::min(kMaxRowPitch, (kLastRow - top) / static_cast<double>(n));
   const double bottom = top + static_cast<double>(n - 1) * pitch;
@@ -161,8 +179,8 @@ void draw_rows(Drawing& g, const SteppedDesign& d) {
   } else {
     g.text(kInputX - 4.0, kFirstRow + 0.8, "in", "position", "end");
     g.line(kInputX - 3.0, kFirstRow, kContactX, kFirstRow);
-    const ResistorChoice& r1 = d.resistors[0];
-    g.resistor(kSeriesX, kFirstRow, false, 10.0, "R1", r1);
+    const ControlPart& r1 = *part_between(c, {Kind::kIn, 0, 0}, {Kind::kOut, 0, 0});
+    g.resistor(kSeriesX, kFirstRow, false, 10.0, r1.name, r1.choice);
     g.dot(kContactX, kFirstRow);
     g.text(kContactX + 2.5, kFirstRow + 0.8, "C1, to the wiper (out)", "position");
   }
@@ -173,11 +191,11 @@ void draw_rows(Drawing& g, const SteppedDesign& d) {
   for (std::size_t i = 0; i < n; ++i) {
     const SteppedPosition& p = d.positions[i];
     const double y = top + static_cast<double>(i) * pitch;
-    const std::string number = std::to_string(p.position);
     if (ladder) {
+      const ControlPart& arm = *part_between(c, {Kind::kIn, 0, 0}, {Kind::kLug, 1, p.position});
       g.dot(kInputX, y);
       g.line(kInputX, y, kSeriesX - 5.0, y);
-      g.resistor(kSeriesX, y, false, 10.0, "RS" + number, p.arm);
+      g.resistor(kSeriesX, y, false, 10.0, arm.name, arm.choice);
       g.line(kSeriesX + 5.0, y, kContactX, y);
     }
     g.dot(kContactX, y, "contact");
@@ -185,9 +203,11 @@ void draw_rows(Drawing& g, const SteppedDesign& d) {
     // A ladder's series deck 1 and shunt deck 2 meet at the output; a shunt control's one deck.
     g.text(kContactX - 1.5, y - 1.0, lug_label(1, p.position), "value", "end");
     if (ladder) g.text(kContactX + 1.5, y - 1.0, lug_label(2, p.position), "value", "start");
-    if (std::isinf(g.value_of(p.shunt))) continue;
+    const ControlPart& shunt =
+        *part_between(c, {Kind::kLug, ladder ? 2u : 1u, p.position}, {Kind::kGnd, 0, 0});
+    if (std::isinf(g.value_of(shunt.choice))) continue;
     g.line(kContactX, y, kShuntX - 5.0, y);
-    g.resistor(kShuntX, y, false, 10.0, "RP" + number, p.shunt);
+    g.resistor(kShuntX, y, false, 10.0, shunt.name, shunt.choice);
     g.line(kShuntX + 5.0, y, kGroundX, y);
     g.dot(kGroundX, y);
   }
