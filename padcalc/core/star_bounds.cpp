@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
-#include <queue>
 #include <span>
 #include <vector>
 
@@ -240,24 +239,42 @@ class StarSearch {
   bool upper_;
 };
 
+// A box still open in the search: its bound, and where it is kept.
+struct Open {
+  double bound = 0.0;
+  std::size_t box = 0;
+};
+
 // One end of the range: the box of the furthest bound cut until that bound lies within gap_db
-// of a value reached, or max_cuts are spent. Negated for the minimum.
+// of a value reached, or max_cuts are spent. Negated for the minimum. The open boxes are a
+// heap of their bounds, the boxes kept apart (the slot of each box cut taken by its first
+// half).
 double search_end(const StarSearch& search, Box whole, double gap_db, std::size_t max_cuts,
                   std::size_t& cuts) {
-  const auto nearer = [](const Box& a, const Box& b) { return a.bound < b.bound; };
-  std::priority_queue<Box, std::vector<Box>, decltype(nearer)> open(nearer);
+  const auto nearer = [](const Open& a, const Open& b) { return a.bound < b.bound; };
+  std::vector<Box> boxes;
+  std::vector<Open> open;
+  const auto push = [&](std::size_t at) {
+    open.push_back({boxes[at].bound, at});
+    std::push_heap(open.begin(), open.end(), nearer);
+  };
   search.measure(whole);
   double best = whole.reached;
-  open.push(std::move(whole));
-  for (std::size_t n = 0; n < max_cuts && open.top().bound - best > gap_db; ++n) {
-    auto [a, b] = search.halves(open.top());
-    open.pop();
+  boxes.push_back(std::move(whole));
+  push(0);
+  for (std::size_t n = 0; n < max_cuts && open.front().bound - best > gap_db; ++n) {
+    const std::size_t at = open.front().box;
+    auto [a, b] = search.halves(boxes[at]);
+    std::pop_heap(open.begin(), open.end(), nearer);
+    open.pop_back();
     best = std::max({best, a.reached, b.reached});
-    open.push(std::move(a));
-    open.push(std::move(b));
+    boxes[at] = std::move(a);
+    push(at);
+    boxes.push_back(std::move(b));
+    push(boxes.size() - 1);
     ++cuts;
   }
-  return open.top().bound;
+  return open.front().bound;
 }
 
 }  // namespace
