@@ -83,6 +83,13 @@ Span operator*(Span x, Span y) {
   const double p[] = {x.lo * y.lo, x.lo * y.hi, x.hi * y.lo, x.hi * y.hi};
   return {std::min({p[0], p[1], p[2], p[3]}), std::max({p[0], p[1], p[2], p[3]})};
 }
+// The same where y holds no value below 0, by half the work: the least product is x's least
+// times y's greatest where x's least is below 0, else times y's least, and the greatest is
+// x's greatest times y's greatest where that is above 0, else times y's least (rounding keeps
+// the order of the exact products, so these are the very ends operator* gives).
+Span times_nonnegative(Span x, Span y) {
+  return {x.lo * (x.lo < 0.0 ? y.hi : y.lo), x.hi * (x.hi > 0.0 ? y.hi : y.lo)};
+}
 Span operator-(Span x) {
   return {-x.hi, -x.lo};
 }
@@ -212,25 +219,33 @@ class StarSearch {
     const Span one{1.0, 1.0}, minus_two{-2.0, -2.0};
     const Span by_a = through / n;
     // Along B: N_B / N + 1 / T - 2 / B, N_B = A + C + R.
-    const Span by_b = (a + c + load) / n + one / through + minus_two * (one / b);
+    const Span by_b = (a + c + load) / n + one / through + times_nonnegative(minus_two, one / b);
     const Span by_c = (a + b) / n + one / through;
     const double db = 10.0 / std::log(10.0);
+    const Span scale{db, db};
+    // The ranges that hold no value below 0 (by_a, by_c, the parts' and the stars' terms) are
+    // multiplied as such; by_b may hold values of both signs.
     Slopes out{};
     for (const Triangle& t : parts_.lines) {
       const Span r1{box.low[t.r1], box.high[t.r1]}, r2{box.low[t.r2], box.high[t.r2]},
           r4{box.low[t.r4], box.high[t.r4]};
       const Span sum = r1 + r2 + r4;
-      const Span sq = sum * sum;
+      const Span sq = times_nonnegative(sum, sum);
+      const auto term = [&](Span x, Span y) { return times_nonnegative(x, y) / sq; };
       // Each arm's slopes along r1, r2, r4.
-      const Span a1 = r4 * (r2 + r4) / sq, a2 = -(r1 * r4 / sq), a4 = r1 * (r1 + r2) / sq;
-      const Span b1 = r2 * (r2 + r4) / sq, b2 = r1 * (r1 + r4) / sq, b4 = -(r1 * r2 / sq);
-      const Span c1 = -(r2 * r4 / sq), c2 = r4 * (r1 + r4) / sq, c4 = r2 * (r1 + r2) / sq;
-      const Span scale{db, db};
-      out[t.r1] = scale * (by_a * a1 + by_b * b1 + by_c * c1);
-      out[t.r2] = scale * (by_a * a2 + by_b * b2 + by_c * c2);
-      out[t.r4] = scale * (by_a * a4 + by_b * b4 + by_c * c4);
+      const Span a1 = term(r4, r2 + r4), a2 = -term(r1, r4), a4 = term(r1, r1 + r2);
+      const Span b1 = term(r2, r2 + r4), b2 = term(r1, r1 + r4), b4 = -term(r1, r2);
+      const Span c1 = -term(r2, r4), c2 = term(r4, r1 + r4), c4 = term(r2, r1 + r2);
+      out[t.r1] = times_nonnegative(
+          times_nonnegative(a1, by_a) + times_nonnegative(by_b, b1) + times_nonnegative(c1, by_c),
+          scale);
+      out[t.r2] = times_nonnegative(
+          times_nonnegative(a2, by_a) + times_nonnegative(by_b, b2) + times_nonnegative(c2, by_c),
+          scale);
+      out[t.r4] = times_nonnegative(
+          times_nonnegative(a4, by_a) + by_b * b4 + times_nonnegative(c4, by_c), scale);
     }
-    out[parts_.r3] = Span{db, db} * by_b;
+    out[parts_.r3] = times_nonnegative(by_b, scale);
     return out;
   }
 
