@@ -260,15 +260,25 @@ struct Open {
   std::size_t box = 0;
 };
 
+// The storage of a search: the boxes open, and the heap of their bounds. Both ends' searches
+// share one, made once with room for all the boxes a search may open (one more than its cuts),
+// so that neither grows it piece by piece.
+struct OpenBoxes {
+  std::vector<Box> boxes;
+  std::vector<Open> heap;
+};
+
 // One end of the range: the box of the furthest bound cut until that bound lies within gap_db
 // of a value reached, or max_cuts are spent. Negated for the minimum. The open boxes are a
 // heap of their bounds, the boxes kept apart (the slot of each box cut taken by its first
 // half).
 double search_end(const StarSearch& search, Box whole, double gap_db, std::size_t max_cuts,
-                  std::size_t& cuts) {
+                  OpenBoxes& storage, std::size_t& cuts) {
   const auto nearer = [](const Open& a, const Open& b) { return a.bound < b.bound; };
-  std::vector<Box> boxes;
-  std::vector<Open> open;
+  std::vector<Box>& boxes = storage.boxes;
+  std::vector<Open>& open = storage.heap;
+  boxes.clear();
+  open.clear();
   const auto push = [&](std::size_t at) {
     open.push_back({boxes[at].bound, at});
     std::push_heap(open.begin(), open.end(), nearer);
@@ -309,9 +319,13 @@ std::optional<StarBounds> star_power_loss_bounds(const Netlist& pad, std::span<c
   std::copy(low.begin(), low.end(), whole.low.begin());
   std::copy(high.begin(), high.end(), whole.high.begin());
   StarBounds out;
-  out.max_db = search_end(StarSearch(*parts, z_load_ohms, true), whole, gap_db, max_cuts, out.cuts);
-  out.min_db =
-      -search_end(StarSearch(*parts, z_load_ohms, false), whole, gap_db, max_cuts, out.cuts);
+  OpenBoxes storage;
+  storage.boxes.reserve(max_cuts + 1);
+  storage.heap.reserve(max_cuts + 1);
+  out.max_db =
+      search_end(StarSearch(*parts, z_load_ohms, true), whole, gap_db, max_cuts, storage, out.cuts);
+  out.min_db = -search_end(StarSearch(*parts, z_load_ohms, false), whole, gap_db, max_cuts, storage,
+                           out.cuts);
   if (!std::isfinite(out.min_db) || !std::isfinite(out.max_db)) return std::nullopt;
   return out;
 }
