@@ -111,6 +111,11 @@ struct Box {
   std::size_t cut = 0;   // the side to cut it across
 };
 
+// Whether part k's value may move in the box.
+bool varies(const Box& box, std::size_t k) {
+  return box.low[k] != box.high[k];
+}
+
 class StarSearch {
  public:
   StarSearch(const BridgedParts& parts, double z_load_ohms, bool upper)
@@ -128,7 +133,7 @@ class StarSearch {
     for (std::size_t k = 0; k < box.size; ++k) {
       const double toward = upper_ ? slope[k].lo : -slope[k].hi;  // the least rise toward high
       const double away = upper_ ? slope[k].hi : -slope[k].lo;
-      if (box.low[k] == box.high[k]) continue;
+      if (!varies(box, k)) continue;
       if (toward > 0.0) box.low[k] = box.high[k], shrunk = true;
       if (away < 0.0) box.high[k] = box.low[k], shrunk = true;
     }
@@ -204,7 +209,8 @@ class StarSearch {
   }
 
   // The range over the box of the loss's slope along each part, dB an ohm (the chain through
-  // the ladder's arms and the stars', each factor's range bounded on its own).
+  // the ladder's arms and the stars', each factor's range bounded on its own); {0, 0} along a
+  // part whose value the box fixes, where no bound needs it.
   Slopes slopes(const Box& box) const {
     Span a, b, c;
     arm_ranges(box, a, b, c);
@@ -232,18 +238,22 @@ class StarSearch {
       const Span sum = r1 + r2 + r4;
       const Span sq = times_nonnegative(sum, sum);
       const auto term = [&](Span x, Span y) { return times_nonnegative(x, y) / sq; };
-      // Each arm's slopes along r1, r2, r4.
-      const Span a1 = term(r4, r2 + r4), a2 = -term(r1, r4), a4 = term(r1, r1 + r2);
-      const Span b1 = term(r2, r2 + r4), b2 = term(r1, r1 + r4), b4 = -term(r1, r2);
-      const Span c1 = -term(r2, r4), c2 = term(r4, r1 + r4), c4 = term(r2, r1 + r2);
-      out[t.r1] = times_nonnegative(
-          times_nonnegative(a1, by_a) + times_nonnegative(by_b, b1) + times_nonnegative(c1, by_c),
-          scale);
-      out[t.r2] = times_nonnegative(
-          times_nonnegative(a2, by_a) + times_nonnegative(by_b, b2) + times_nonnegative(c2, by_c),
-          scale);
-      out[t.r4] = times_nonnegative(
-          times_nonnegative(a4, by_a) + by_b * b4 + times_nonnegative(c4, by_c), scale);
+      // Along each part that varies in the box, from each arm's slopes along it.
+      if (varies(box, t.r1))
+        out[t.r1] = times_nonnegative(times_nonnegative(term(r4, r2 + r4), by_a) +
+                                          times_nonnegative(by_b, term(r2, r2 + r4)) +
+                                          times_nonnegative(-term(r2, r4), by_c),
+                                      scale);
+      if (varies(box, t.r2))
+        out[t.r2] = times_nonnegative(times_nonnegative(-term(r1, r4), by_a) +
+                                          times_nonnegative(by_b, term(r1, r1 + r4)) +
+                                          times_nonnegative(term(r4, r1 + r4), by_c),
+                                      scale);
+      if (varies(box, t.r4))
+        out[t.r4] =
+            times_nonnegative(times_nonnegative(term(r1, r1 + r2), by_a) + by_b * -term(r1, r2) +
+                                  times_nonnegative(term(r2, r1 + r2), by_c),
+                              scale);
     }
     out[parts_.r3] = times_nonnegative(by_b, scale);
     return out;
