@@ -170,11 +170,16 @@ std::optional<std::vector<std::size_t>> line_twins(const Netlist& n) {
 
 // The twin of each varied part of the box, as an index of the box's parts, where the netlist
 // is its own mirror image across its lines (line_twins), each twin within the same tolerance,
-// and is solved by nodal analysis (a ladder's walk costs too little to share); nothing
-// otherwise.
+// is solved by nodal analysis (a ladder's walk costs too little to share), and has no part
+// but resistors that stay above 0 ohms in the box; nothing otherwise. So the power loss's
+// bounds, if a search is needed, come from the star (bridged_power_loss), which takes no
+// corner's figures: the search of mean_bounds would take the corners' losses as they stand,
+// a taken one's rounding and all.
 std::optional<std::vector<std::size_t>> varied_line_twins(
     const Netlist& pad, const ToleranceBox& box, std::span<const double> part_tolerance_pct) {
-  if (pad.ladder) return std::nullopt;
+  if (pad.ladder || box.varied.size() != pad.parts.size()) return std::nullopt;
+  for (const double low : box.lows)
+    if (!(low > 0.0)) return std::nullopt;
   const std::optional<std::vector<std::size_t>> twins = line_twins(pad);
   if (!twins) return std::nullopt;
   std::vector<std::size_t> index(pad.parts.size(), box.varied.size());  // each part's in the box

@@ -356,8 +356,9 @@ std::vector<Extremes> extremes_of(const std::vector<Figures>& corners) {
 // only where that lies near an extreme: every figure's extremes, and the first corner that
 // takes each, are those of the plain pass to the bit (so the spread is), and every corner's
 // figures are within the rounding of its own. Random bridged-H pads of the reports at every
-// tolerance, their parts wires or shorts; a pad whose halves differ, or whose twins' tolerances
-// do, and the other pads are solved corner by corner.
+// tolerance and with tolerances of their own; at the edges of that, where every corner is
+// solved (a wire or a short among the parts, halves of different values or tolerances, the
+// other pads), the two passes are one.
 TEST(ToleranceSpread, TheMirroredCornerPassGivesThePlainExtremes) {
   std::mt19937 rng(2513);
   constexpr double kTolerances[] = {0.0, 1e-9, 0.1, 1.0, 5.0, 20.0, 50.0};
