@@ -177,6 +177,9 @@ def cases():
                      "BT"])
     add("batch-bh", ["--batch", "equal.csv", "--format", "csv", "--tolerance", "1", "--pad",
                      "BH"])
+    for pct in ["0", "0.001", "50"]:
+        add(f"batch-bh-tol{pct}", ["--batch", "equal.csv", "--format", "csv", "--tolerance", pct,
+                                   "--pad", "BH"])
     add("batch-combine", ["--batch", "mixed.csv", "--format", "csv", "--combine",
                           "--tolerance", "3"])
     add("batch-noheader", ["--batch", "plain.csv", "--format", "csv", "--no-header"])
@@ -244,6 +247,9 @@ def cases():
                           "drawer.csv", "--pick", "nearest", "--tolerance", "1"])
     add("stock-bridged", ["--zin", "600", "--zout", "600", "--loss", "10", "--stock",
                           "few.csv", "--pad", "BT,BH", "--format", "csv"])
+    add("stock-bridged-tol", ["--zin", "600", "--zout", "600", "--loss", "10", "--stock",
+                              "drawer.csv", "--pad", "BT,BH", "--tolerance", "5", "--format",
+                              "csv"])
     add("stock-stepped", ["--stepped", "ladder", "--total", "10000", "--positions", "8",
                           "--step", "4", "--stock", "drawer.csv"])
     add("stock-switched", ["--stepped", "switched", "--zin", "600", "--sections", "1,2,4",

@@ -1,10 +1,11 @@
 // padcalc's fast paths, each beside the plain steps it must equal, on the same inputs: the
 // ladder walk of circuit.h against the solution of the pad's netlist, the small nodal solution
-// of the bridged pads against the plain elimination, and the bridged estimate against the
-// nodal solution it stands in for; the stepped attenuators' divider of a volume control's
+// of the bridged pads against the plain elimination, the bridged estimate against the nodal
+// solution it stands in for, and the bridged-H's corners taken from their mirror images
+// against every corner solved; the stepped attenuators' divider of a volume control's
 // position and a series string against their netlists, and a switched attenuator's chain
-// matrices against the netlists of its settings. Each pays only where its run goes 1.2 times as
-// fast or more.
+// matrices against the netlists of its settings. Each pays only where its run goes 1.2 times
+// as fast or more.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -24,6 +25,7 @@
 #include "padcalc/core/stepped_model.h"
 #include "padcalc/core/stepped_netlists.h"
 #include "padcalc/core/stepped_string.h"
+#include "padcalc/core/tolerance.h"
 
 namespace {
 
@@ -306,6 +308,35 @@ void BM_CascadeLossesNetlist(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_CascadeLossesNetlist);
+
+// Each iteration corners(netlist, case, tolerances) on the next of the bridged-H cases.
+template <typename Corners>
+void bridged_h_corners(benchmark::State& state, const Corners& corners) {
+  std::vector<BridgedCase> cases;
+  for (const BridgedCase& c : bridged_cases())
+    if (c.pad == Pad::kBridgedH) cases.push_back(c);
+  std::vector<padcalc::Netlist> nets;
+  for (const BridgedCase& c : cases) nets.push_back(padcalc::pad_netlist({c.pad, c.ohms}));
+  const std::vector<double> one_pct(nets.front().parts.size(), 1.0);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::size_t k = i++ % cases.size();
+    benchmark::DoNotOptimize(corners(nets[k], cases[k].z_ohms, cases[k].z_ohms, one_pct));
+  }
+}
+
+// The corners of a bridged-H's spread at 1 %, as the spread takes them: a corner whose mirror
+// image across the lines is solved takes its figures.
+void BM_MirroredCorners(benchmark::State& state) {
+  bridged_h_corners(state, padcalc::corner_figures);
+}
+BENCHMARK(BM_MirroredCorners);
+
+// Its plain twin: every corner solved.
+void BM_PlainCorners(benchmark::State& state) {
+  bridged_h_corners(state, padcalc::corner_figures_plain);
+}
+BENCHMARK(BM_PlainCorners);
 
 }  // namespace
 

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
-#include <queue>
 #include <span>
 #include <vector>
 
@@ -84,6 +83,13 @@ Span operator*(Span x, Span y) {
   const double p[] = {x.lo * y.lo, x.lo * y.hi, x.hi * y.lo, x.hi * y.hi};
   return {std::min({p[0], p[1], p[2], p[3]}), std::max({p[0], p[1], p[2], p[3]})};
 }
+// The same where y holds no value below 0, by half the work: the least product is x's least
+// times y's greatest where x's least is below 0, else times y's least, and the greatest is
+// x's greatest times y's greatest where that is above 0, else times y's least (rounding keeps
+// the order of the exact products, so these are the very ends operator* gives).
+Span times_nonnegative(Span x, Span y) {
+  return {x.lo * (x.lo < 0.0 ? y.hi : y.lo), x.hi * (x.hi > 0.0 ? y.hi : y.lo)};
+}
 Span operator-(Span x) {
   return {-x.hi, -x.lo};
 }
@@ -105,6 +111,11 @@ struct Box {
   std::size_t cut = 0;   // the side to cut it across
 };
 
+// Whether part k's value may move in the box.
+bool varies(const Box& box, std::size_t k) {
+  return box.low[k] != box.high[k];
+}
+
 class StarSearch {
  public:
   StarSearch(const BridgedParts& parts, double z_load_ohms, bool upper)
@@ -122,7 +133,7 @@ class StarSearch {
     for (std::size_t k = 0; k < box.size; ++k) {
       const double toward = upper_ ? slope[k].lo : -slope[k].hi;  // the least rise toward high
       const double away = upper_ ? slope[k].hi : -slope[k].lo;
-      if (box.low[k] == box.high[k]) continue;
+      if (!varies(box, k)) continue;
       if (toward > 0.0) box.low[k] = box.high[k], shrunk = true;
       if (away < 0.0) box.high[k] = box.low[k], shrunk = true;
     }
@@ -198,7 +209,8 @@ class StarSearch {
   }
 
   // The range over the box of the loss's slope along each part, dB an ohm (the chain through
-  // the ladder's arms and the stars', each factor's range bounded on its own).
+  // the ladder's arms and the stars', each factor's range bounded on its own); {0, 0} along a
+  // part whose value the box fixes, where no bound needs it.
   Slopes slopes(const Box& box) const {
     Span a, b, c;
     arm_ranges(box, a, b, c);
@@ -213,25 +225,37 @@ class StarSearch {
     const Span one{1.0, 1.0}, minus_two{-2.0, -2.0};
     const Span by_a = through / n;
     // Along B: N_B / N + 1 / T - 2 / B, N_B = A + C + R.
-    const Span by_b = (a + c + load) / n + one / through + minus_two * (one / b);
+    const Span by_b = (a + c + load) / n + one / through + times_nonnegative(minus_two, one / b);
     const Span by_c = (a + b) / n + one / through;
     const double db = 10.0 / std::log(10.0);
+    const Span scale{db, db};
+    // The ranges that hold no value below 0 (by_a, by_c, the parts' and the stars' terms) are
+    // multiplied as such; by_b may hold values of both signs.
     Slopes out{};
     for (const Triangle& t : parts_.lines) {
       const Span r1{box.low[t.r1], box.high[t.r1]}, r2{box.low[t.r2], box.high[t.r2]},
           r4{box.low[t.r4], box.high[t.r4]};
       const Span sum = r1 + r2 + r4;
-      const Span sq = sum * sum;
-      // Each arm's slopes along r1, r2, r4.
-      const Span a1 = r4 * (r2 + r4) / sq, a2 = -(r1 * r4 / sq), a4 = r1 * (r1 + r2) / sq;
-      const Span b1 = r2 * (r2 + r4) / sq, b2 = r1 * (r1 + r4) / sq, b4 = -(r1 * r2 / sq);
-      const Span c1 = -(r2 * r4 / sq), c2 = r4 * (r1 + r4) / sq, c4 = r2 * (r1 + r2) / sq;
-      const Span scale{db, db};
-      out[t.r1] = scale * (by_a * a1 + by_b * b1 + by_c * c1);
-      out[t.r2] = scale * (by_a * a2 + by_b * b2 + by_c * c2);
-      out[t.r4] = scale * (by_a * a4 + by_b * b4 + by_c * c4);
+      const Span sq = times_nonnegative(sum, sum);
+      const auto term = [&](Span x, Span y) { return times_nonnegative(x, y) / sq; };
+      // Along each part that varies in the box, from each arm's slopes along it.
+      if (varies(box, t.r1))
+        out[t.r1] = times_nonnegative(times_nonnegative(term(r4, r2 + r4), by_a) +
+                                          times_nonnegative(by_b, term(r2, r2 + r4)) +
+                                          times_nonnegative(-term(r2, r4), by_c),
+                                      scale);
+      if (varies(box, t.r2))
+        out[t.r2] = times_nonnegative(times_nonnegative(-term(r1, r4), by_a) +
+                                          times_nonnegative(by_b, term(r1, r1 + r4)) +
+                                          times_nonnegative(term(r4, r1 + r4), by_c),
+                                      scale);
+      if (varies(box, t.r4))
+        out[t.r4] =
+            times_nonnegative(times_nonnegative(term(r1, r1 + r2), by_a) + by_b * -term(r1, r2) +
+                                  times_nonnegative(term(r2, r1 + r2), by_c),
+                              scale);
     }
-    out[parts_.r3] = Span{db, db} * by_b;
+    out[parts_.r3] = times_nonnegative(by_b, scale);
     return out;
   }
 
@@ -240,24 +264,52 @@ class StarSearch {
   bool upper_;
 };
 
+// A box still open in the search: its bound, and where it is kept.
+struct Open {
+  double bound = 0.0;
+  std::size_t box = 0;
+};
+
+// The storage of a search: the boxes open, and the heap of their bounds. Both ends' searches
+// share one, made once with room for all the boxes a search may open (one more than its cuts),
+// so that neither grows it piece by piece.
+struct OpenBoxes {
+  std::vector<Box> boxes;
+  std::vector<Open> heap;
+};
+
 // One end of the range: the box of the furthest bound cut until that bound lies within gap_db
-// of a value reached, or max_cuts are spent. Negated for the minimum.
+// of a value reached, or max_cuts are spent. Negated for the minimum. The open boxes are a
+// heap of their bounds, the boxes kept apart (the slot of each box cut taken by its first
+// half).
 double search_end(const StarSearch& search, Box whole, double gap_db, std::size_t max_cuts,
-                  std::size_t& cuts) {
-  const auto nearer = [](const Box& a, const Box& b) { return a.bound < b.bound; };
-  std::priority_queue<Box, std::vector<Box>, decltype(nearer)> open(nearer);
+                  OpenBoxes& storage, std::size_t& cuts) {
+  const auto nearer = [](const Open& a, const Open& b) { return a.bound < b.bound; };
+  std::vector<Box>& boxes = storage.boxes;
+  std::vector<Open>& open = storage.heap;
+  boxes.clear();
+  open.clear();
+  const auto push = [&](std::size_t at) {
+    open.push_back({boxes[at].bound, at});
+    std::push_heap(open.begin(), open.end(), nearer);
+  };
   search.measure(whole);
   double best = whole.reached;
-  open.push(std::move(whole));
-  for (std::size_t n = 0; n < max_cuts && open.top().bound - best > gap_db; ++n) {
-    auto [a, b] = search.halves(open.top());
-    open.pop();
+  boxes.push_back(std::move(whole));
+  push(0);
+  for (std::size_t n = 0; n < max_cuts && open.front().bound - best > gap_db; ++n) {
+    const std::size_t at = open.front().box;
+    auto [a, b] = search.halves(boxes[at]);
+    std::pop_heap(open.begin(), open.end(), nearer);
+    open.pop_back();
     best = std::max({best, a.reached, b.reached});
-    open.push(std::move(a));
-    open.push(std::move(b));
+    boxes[at] = std::move(a);
+    push(at);
+    boxes.push_back(std::move(b));
+    push(boxes.size() - 1);
     ++cuts;
   }
-  return open.top().bound;
+  return open.front().bound;
 }
 
 }  // namespace
@@ -277,9 +329,13 @@ std::optional<StarBounds> star_power_loss_bounds(const Netlist& pad, std::span<c
   std::copy(low.begin(), low.end(), whole.low.begin());
   std::copy(high.begin(), high.end(), whole.high.begin());
   StarBounds out;
-  out.max_db = search_end(StarSearch(*parts, z_load_ohms, true), whole, gap_db, max_cuts, out.cuts);
-  out.min_db =
-      -search_end(StarSearch(*parts, z_load_ohms, false), whole, gap_db, max_cuts, out.cuts);
+  OpenBoxes storage;
+  storage.boxes.reserve(max_cuts + 1);
+  storage.heap.reserve(max_cuts + 1);
+  out.max_db =
+      search_end(StarSearch(*parts, z_load_ohms, true), whole, gap_db, max_cuts, storage, out.cuts);
+  out.min_db = -search_end(StarSearch(*parts, z_load_ohms, false), whole, gap_db, max_cuts, storage,
+                           out.cuts);
   if (!std::isfinite(out.min_db) || !std::isfinite(out.max_db)) return std::nullopt;
   return out;
 }

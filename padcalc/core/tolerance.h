@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "padcalc/core/figures.h"
 #include "padcalc/core/netlist.h"
@@ -41,6 +42,24 @@ PadSpread tolerance_spread(const Netlist& pad, double z_source_ohms, double z_lo
 // The same with each part within its own tolerance, in the netlist's part order.
 PadSpread tolerance_spread(const Netlist& pad, double z_source_ohms, double z_load_ohms,
                            std::span<const double> part_tolerance_pct);
+
+// The figures at each corner of the box of values the tolerances give (corner i has the j-th
+// part that is no wire at its high end where bit j of i is set), each corner solved: the plain
+// steps of corner_figures.
+std::vector<Figures> corner_figures_plain(const Netlist& pad, double z_source_ohms,
+                                          double z_load_ohms,
+                                          std::span<const double> part_tolerance_pct);
+// The same as the spread takes them: where the netlist is solved by nodal analysis, has no
+// part but resistors above 0 ohms throughout the box, and is its own mirror image across its
+// two lines (the bridged-H: each part of the upper line has a twin of its value and tolerance
+// in the lower one), a corner whose mirror image (each twin at the other's end) comes before
+// it takes that one's figures unsolved. The two are one circuit with both ports' polarity
+// turned, whose figures are the same; their solutions differ only in their rounding, far
+// within the spread's outward move of its bounds. A corner so taken that lies near an
+// extreme of any figure is solved after all, so that every figure's extremes, and the first
+// corner that takes each, are those of corner_figures_plain to the bit.
+std::vector<Figures> corner_figures(const Netlist& pad, double z_source_ohms, double z_load_ohms,
+                                    std::span<const double> part_tolerance_pct);
 
 // The range of the loss in the terms of the request's type.
 Range typed_loss_range(const Request& request, const PadSpread& spread);

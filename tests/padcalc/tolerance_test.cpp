@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "pad_circuits.h"
 #include "padcalc/core/bridged.h"
 #include "padcalc/core/circuit.h"
 #include "padcalc/core/netlist.h"
@@ -255,4 +259,169 @@ TEST(ToleranceSpread, TheReportedRangeHoldsTheReportedFigure) {
     }
   }
   EXPECT_GT(outside_by_rounding, 0);
+}
+
+namespace {
+
+// The bridged-H's parts and their twins across its two lines, by name.
+constexpr std::pair<const char*, const char*> kLineTwins[] = {
+    {"R1", "R1b"}, {"R2", "R2b"}, {"R4", "R4b"}, {"R3", "R3"}};
+
+// A random bridged-H: a design's exact values between z_ohms on both sides, each of its seven
+// parts then moved on its own by up to half its value either way.
+std::map<std::string, double> random_bridged_h(std::mt19937& rng, double& z_ohms) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  z_ohms = std::pow(10.0, 4.0 * unit(rng));
+  const double loss_db = 0.5 + 59.5 * unit(rng);
+  const std::array<double, 4> r =
+      padcalc::bridged_exact(padcalc::Pad::kBridgedH, z_ohms, std::pow(10.0, loss_db / 20.0));
+  std::map<std::string, double> ohms;
+  for (const auto& [upper, lower] : kLineTwins)
+    for (const char* name : {upper, lower}) {
+      const std::size_t value = name[1] == '1' ? 0 : name[1] == '2' ? 1 : name[1] == '3' ? 2 : 3;
+      ohms[name] = r[value] * (0.5 + unit(rng));
+    }
+  return ohms;
+}
+
+std::map<std::string, double> mirrored(std::map<std::string, double> ohms) {
+  for (const auto& [upper, lower] : kLineTwins) std::swap(ohms[upper], ohms[lower]);
+  return ohms;
+}
+
+}  // namespace
+
+// The bridged-H is its own mirror image across its two lines: every part of the upper line
+// swapped with its twin in the lower one, the tests' drawing of it gives the same figures
+// (the same circuit with both ports' polarity turned). padcalc's solutions of the two differ
+// only in their rounding, far within the trillionth the spread moves its bounds outward by:
+// so its corner pass may take a corner's figures from its mirror image's.
+TEST(ToleranceSpread, TheBridgedHIsItsOwnMirrorImageAcrossItsLines) {
+  std::mt19937 rng(2512);
+  double worst_share = 0.0;  // of padcalc's two solutions, in shares of the outward move
+  for (int design = 0; design < 300; ++design) {
+    double z = 0.0;
+    const std::map<std::string, double> ohms = random_bridged_h(rng, z);
+    const auto drawn = [&](const std::map<std::string, double>& values) {
+      nodal::Circuit c = padcalc_test::drawn_pad(padcalc::Pad::kBridgedH, {1, 1, 1, 1});
+      for (nodal::Branch& b : c.branches) b.ohms = values.at(b.name);
+      return nodal::evaluate(c, z, z);
+    };
+    const nodal::Nodal a = drawn(ohms), b = drawn(mirrored(ohms));
+    const auto same = [](double x, double y) { return std::fabs(x - y) <= 1e-12 * std::fabs(x); };
+    SCOPED_TRACE("design " + std::to_string(design));
+    EXPECT_TRUE(same(a.zin_ohms, b.zin_ohms));
+    EXPECT_TRUE(same(a.zout_ohms, b.zout_ohms));
+    EXPECT_TRUE(same(a.v_in / a.v_load, b.v_in / b.v_load));
+    EXPECT_TRUE(same(a.i_load, b.i_load));
+    const auto solved = [&](const std::map<std::string, double>& values) {
+      Netlist net = padcalc::pad_netlist({padcalc::Pad::kBridgedH, {1, 1, 1, 1}});
+      for (padcalc::Part& part : net.parts) part.ohms = values.at(part.name);
+      return padcalc::netlist_figures(net, z, z);
+    };
+    const Figures f = solved(ohms), g = solved(mirrored(ohms));
+    for (const Figure& fig : kFigures) {
+      const double outward = 1e-12 * std::max(std::fabs(f.*fig.value), 1.0);
+      worst_share = std::max(worst_share, std::fabs(f.*fig.value - g.*fig.value) / outward);
+    }
+  }
+  EXPECT_LT(worst_share, 0.5);
+}
+
+namespace {
+
+// Each figure's least and greatest value over the corners, and the first corner that takes it.
+struct Extremes {
+  double least = 0.0, most = 0.0;
+  std::size_t least_at = 0, most_at = 0;
+};
+
+std::vector<Extremes> extremes_of(const std::vector<Figures>& corners) {
+  std::vector<Extremes> out;
+  for (const Figure& fig : kFigures) {
+    Extremes e{corners[0].*fig.value, corners[0].*fig.value};
+    for (std::size_t k = 1; k < corners.size(); ++k) {
+      const double v = corners[k].*fig.value;
+      if (v < e.least) e.least = v, e.least_at = k;
+      if (v > e.most) e.most = v, e.most_at = k;
+    }
+    out.push_back(e);
+  }
+  return out;
+}
+
+}  // namespace
+
+// The corner pass takes a bridged-H corner's figures from its mirror image's, and solves it
+// only where that lies near an extreme: every figure's extremes, and the first corner that
+// takes each, are those of the plain pass to the bit (so the spread is), and every corner's
+// figures are within the rounding of its own. Random bridged-H pads of the reports at every
+// tolerance and with tolerances of their own; at the edges of that, where every corner is
+// solved (a wire or a short among the parts, halves of different values or tolerances, the
+// other pads), the two passes are one.
+TEST(ToleranceSpread, TheMirroredCornerPassGivesThePlainExtremes) {
+  std::mt19937 rng(2513);
+  constexpr double kTolerances[] = {0.0, 1e-9, 0.1, 1.0, 5.0, 20.0, 50.0};
+  // The bridged-H's parts in the netlist's order: R1 R1b R4 R4b R3 R2 R2b.
+  struct Case {
+    const char* what;
+    std::array<double, 7> scale;            // each part's value times this (0: a wire)
+    std::array<double, 7> tolerance_share;  // each part's tolerance times this
+  };
+  constexpr std::array<double, 7> kSame = {1, 1, 1, 1, 1, 1, 1};
+  constexpr Case kCases[] = {
+      {"as built", kSame, kSame},
+      {"parts within tolerances of their own", kSame, {1, 1, 0.5, 0.5, 0.2, 2, 2}},
+      {"the bridges wires", {1, 1, 0, 0, 1, 1, 1}, kSame},
+      {"a short across the lines", {1, 1, 1, 1, 0, 1, 1}, kSame},
+      {"one line's input arm another value", {1, 1.1, 1, 1, 1, 1, 1}, kSame},
+      {"one line's bridge within another tolerance", kSame, {1, 1, 1, 0.5, 1, 1, 1}},
+  };
+  int mirrored = 0;  // the designs whose corner pass took any corner from its mirror image
+  for (int design = 0; design < 40; ++design) {
+    padcalc::Request q = sim_support::random_request(rng, true);
+    q.pad_mask = 1u << static_cast<unsigned>(padcalc::Pad::kBridgedT) |
+                 1u << static_cast<unsigned>(padcalc::Pad::kBridgedH) |
+                 1u << static_cast<unsigned>(padcalc::Pad::kH);
+    const double pct = kTolerances[static_cast<std::size_t>(design) % std::size(kTolerances)];
+    for (const padcalc::PadReport& p : padcalc::make_report(q).pads) {
+      if (p.status == padcalc::PadStatus::kNotBuildable) continue;
+      for (const Case& c : kCases) {
+        const bool bridged_h = p.pad == padcalc::Pad::kBridgedH;
+        if (!bridged_h && &c != &kCases[0]) continue;
+        Netlist pad = p.netlist;
+        std::vector<double> tolerance(pad.parts.size(), pct);
+        for (std::size_t k = 0; bridged_h && k < pad.parts.size(); ++k) {
+          pad.parts[k].ohms *= c.scale[k];
+          tolerance[k] *= c.tolerance_share[k];
+        }
+        SCOPED_TRACE(std::string(padcalc::pad_name(p.pad)) + ", " + c.what + ", design " +
+                     std::to_string(design) + ", " + std::to_string(pct) + " %");
+        const std::vector<Figures> plain =
+            padcalc::corner_figures_plain(pad, q.zin_ohms, q.zout_ohms, tolerance);
+        const std::vector<Figures> fast =
+            padcalc::corner_figures(pad, q.zin_ohms, q.zout_ohms, tolerance);
+        ASSERT_EQ(fast.size(), plain.size());
+        bool any_taken = false;
+        for (std::size_t k = 0; k < plain.size(); ++k)
+          for (const Figure& fig : kFigures) {
+            const double a = plain[k].*fig.value, b = fast[k].*fig.value;
+            any_taken = any_taken || a != b;
+            if (a != b) {
+              EXPECT_NEAR(a, b, 1e-12 * std::max(std::fabs(a), 1.0)) << fig.name;
+            }
+          }
+        mirrored += any_taken;
+        const std::vector<Extremes> want = extremes_of(plain), got = extremes_of(fast);
+        for (std::size_t f = 0; f < want.size(); ++f) {
+          SCOPED_TRACE(kFigures[f].name);
+          EXPECT_EQ(got[f].least, want[f].least);
+          EXPECT_EQ(got[f].most, want[f].most);
+          EXPECT_EQ(got[f].least_at, want[f].least_at);
+          EXPECT_EQ(got[f].most_at, want[f].most_at);
+        }
+      }
+    }
+  }
+  EXPECT_GT(mirrored, 40);
 }
