@@ -108,6 +108,22 @@ Solution solve_ladder(const Netlist& n, double source_ohms, double load_ohms) {
 // when 1 A is driven into node p and out of node q. 0-ohm parts merge their nodes; the rest are
 // stamped into the conductance matrix, solved by Gaussian elimination with partial pivoting.
 // Node 0 is the reference.
+// Whether a coefficient type is complex (the AC solution's) rather than real.
+template <typename T>
+constexpr bool kIsComplex = false;
+template <typename T>
+constexpr bool kIsComplex<std::complex<T>> = true;
+
+// |x| of a real or complex coefficient: std::abs, which quadruple precision has none of.
+template <typename T>
+T magnitude(const T& x) {
+  return x < T(0) ? -x : x;
+}
+template <typename T>
+T magnitude(const std::complex<T>& x) {
+  return std::abs(x);
+}
+
 // Gauss-Jordan elimination with partial pivoting of count equations, each row count
 // coefficients and the right-hand side: afterwards row i holds only its own coefficient and
 // the right-hand side. A column of zeros (a floating node) is left as it is: its node stays at
@@ -118,7 +134,7 @@ inline void eliminate(T* g, std::size_t count) {
   for (std::size_t col = 0; col < count; ++col) {
     std::size_t pivot = col;
     for (std::size_t r = col + 1; r < count; ++r)
-      if (std::abs(g[r * width + col]) > std::abs(g[pivot * width + col])) pivot = r;
+      if (magnitude(g[r * width + col]) > magnitude(g[pivot * width + col])) pivot = r;
     if (pivot != col)
       for (std::size_t k = 0; k < width; ++k) std::swap(g[col * width + k], g[pivot * width + k]);
     const T d = g[col * width + col];
@@ -147,7 +163,13 @@ void stamped_node_voltages(const Netlist& net, int t_a, int t_b, double t_ohms, 
   const auto each_resistor = [&](const auto& f) {
     for (const Part& part : net.parts)
       f(part.a, part.b, part.ohms, [&] { return admittance(part); });
-    f(t_a, t_b, t_ohms, [&] { return T(1.0 / t_ohms); });
+    f(t_a, t_b, t_ohms, [&] {
+      // A real T divides in its own width; the AC solution's termination is 1 / R in double.
+      if constexpr (!kIsComplex<T>)
+        return T(1) / T(t_ohms);
+      else
+        return T(1.0 / t_ohms);
+    });
   };
   NodeGroups groups(n);
   each_resistor([&](int a, int b, double ohms, const auto&) {
@@ -639,6 +661,85 @@ Solution solve_nodes(const Netlist& net, double source_ohms, double load_ohms, N
 Solution solve_nodes_plain(const Netlist& net, double source_ohms, double load_ohms,
                            NodalParts parts) {
   return nodal_solution<plain_node_voltages>(net, source_ohms, load_ohms, parts);
+}
+
+namespace {
+
+// A netlist whose parts in series through an inner node (no port, no wire, two parts) are
+// one part, each part's resistance in quadruple precision beside it: a string's resistors above and
+// below its wiper summed, as a builder adds them, before any node is solved.
+struct SeriesJoined {
+  Netlist net;
+  std::vector<__float128> ohms;  // by part of net
+};
+
+SeriesJoined series_joined(const Netlist& in) {
+  std::vector<Part> parts = in.parts;
+  std::vector<__float128> ohms(parts.size());
+  for (std::size_t k = 0; k < parts.size(); ++k) ohms[k] = parts[k].ohms;
+  std::vector<bool> gone(parts.size(), false);
+  for (int node = 0; node < static_cast<int>(in.nodes.size()); ++node) {
+    if (node == in.in_hi || node == in.in_lo || node == in.out_hi || node == in.out_lo) continue;
+    std::size_t found[2] = {0, 0};
+    std::size_t count = 0;
+    bool wire = false;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      if (gone[k] || (parts[k].a != node && parts[k].b != node)) continue;
+      wire = wire || parts[k].ohms == 0.0 || parts[k].a == parts[k].b;
+      if (count < 2) found[count] = k;
+      ++count;
+    }
+    if (wire || count != 2) continue;
+    Part& first = parts[found[0]];
+    const Part& second = parts[found[1]];
+    (first.a == node ? first.a : first.b) = second.a == node ? second.b : second.a;
+    ohms[found[0]] += ohms[found[1]];
+    first.ohms = static_cast<double>(ohms[found[0]]);
+    gone[found[1]] = true;
+  }
+  SeriesJoined j{in, {}};
+  j.net.parts.clear();
+  for (std::size_t k = 0; k < parts.size(); ++k)
+    if (!gone[k]) {
+      j.net.parts.push_back(parts[k]);
+      j.ohms.push_back(ohms[k]);
+    }
+  return j;
+}
+
+}  // namespace
+
+Solution solve_nodes_wide(const Netlist& given, double source_ohms, double load_ohms) {
+  using Wide = __float128;
+  using WideVoltages = SmallBuffer<Wide, kPadNodes>;
+  const SeriesJoined joined = series_joined(given);
+  const Netlist& net = joined.net;
+  const auto admittance = [&](const Part& part) {
+    return Wide(1) / joined.ohms[static_cast<std::size_t>(&part - net.parts.data())];
+  };
+  const auto across = [](const WideVoltages& v, int hi, int lo) {
+    return v[static_cast<std::size_t>(hi)] - v[static_cast<std::size_t>(lo)];
+  };
+  // 1 A into the input with the load across the output, then into the output with the
+  // source's resistance across the input, node 0 at 0 V as in solve_nodes_plain.
+  WideVoltages v(net.nodes.size(), Wide(0));
+  stamped_node_voltages<Wide>(net, net.out_hi, net.out_lo, load_ohms, net.in_hi, net.in_lo,
+                              admittance, v);
+  const Wide v_in = across(v, net.in_hi, net.in_lo);
+  const Wide v_load = across(v, net.out_hi, net.out_lo);
+  Solution s;
+  s.presented_zin_ohms = static_cast<double>(v_in);
+  s.shorted = v_load == Wide(0) || !load_reached(net);
+  const Wide load_power = s.shorted ? Wide(0) : v_load * v_load / Wide(load_ohms);
+  s.power_ratio = s.shorted ? kInfinite : static_cast<double>(v_in / load_power);
+  s.voltage_ratio = s.shorted ? kInfinite : static_cast<double>(v_in / v_load);
+  s.current_ratio = s.shorted ? kInfinite : static_cast<double>(Wide(load_ohms) / v_load);
+  s.load_share = v_in > Wide(0) ? static_cast<double>(load_power / v_in) : kNaN;
+  WideVoltages w(net.nodes.size(), Wide(0));
+  stamped_node_voltages<Wide>(net, net.in_hi, net.in_lo, source_ohms, net.out_hi, net.out_lo,
+                              admittance, w);
+  s.presented_zout_ohms = static_cast<double>(across(w, net.out_hi, net.out_lo));
+  return s;
 }
 
 InputSide solve_input_side(const Netlist& net, double load_ohms) {

@@ -155,6 +155,14 @@ InputSide solve_input_side(const Netlist& netlist, double load_ohms);
 Solution solve_nodes_plain(const Netlist& netlist, double source_ohms, double load_ohms,
                            NodalParts parts = NodalParts::kAll);
 
+// solve_nodes_plain's figures, no shares, with the parts in series through an inner node
+// joined into one (their ohms added) and the nodes solved in quadruple precision, each
+// figure rounded once: a sum or a parallel of parts comes out as its value rounded (10000
+// and 47000 in series 57000, not 57000.00000000001; a long string's taps, or parts
+// thousands of times apart, do not cost the solution its last digits). For the figures a
+// builder checks by hand: a volume control's positions.
+Solution solve_nodes_wide(const Netlist& netlist, double source_ohms, double load_ohms);
+
 // What each resistor of a netlist is at radio frequencies: R in series with an inductance,
 // with a capacitance across both. A 0-ohm part is a wire and has none.
 // Kept in the units they are given in, so that they read back as given.

@@ -258,8 +258,7 @@ Netlist cascade_netlist(Pad pad, const std::vector<std::array<double, 4>>& secti
 
 PositionFigures measure_netlist(const Netlist& circuit, double source_ohms,
                                 std::optional<double> load_ohms) {
-  const Solution b =
-      solve_nodes(circuit, source_ohms, load_ohms.value_or(kOpen), NodalParts::kFigures);
+  const Solution b = solve_nodes_wide(circuit, source_ohms, load_ohms.value_or(kOpen));
   PositionFigures f;
   f.presented_zout_ohms = b.presented_zout_ohms;
   if (!(b.presented_zin_ohms > 0.0)) {

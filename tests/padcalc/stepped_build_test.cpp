@@ -326,6 +326,58 @@ TEST(SteppedBuilt, EveryControlOfEveryKindAndPickRebuiltGivesItsFigures) {
   }
 }
 
+// Z(in) and Z(out) of every position are the sums and parallels of its printed parts and the
+// load, rounded once: 10000 and 47000 in series print as 57000, never 57000.00000000001. The
+// tests' own figures in quadruple precision; an open part or load is none.
+TEST(SteppedBuilt, ImpedancesAreTheirPartsAddedUp) {
+  using Ohms = __float128;
+  struct Arm {
+    Ohms ohms = 0;
+    bool open = false;
+  };
+  const auto parallel = [](Arm a, Arm b) -> Arm {
+    if (a.open) return b;
+    if (b.open) return a;
+    return {a.ohms * b.ohms / (a.ohms + b.ohms), false};
+  };
+  const auto arm = [](const std::vector<double>& v, std::size_t from, std::size_t to) {
+    Arm total;
+    for (std::size_t k = from; k < to; ++k) {
+      total.open = total.open || std::isinf(v[k]);
+      if (!std::isinf(v[k])) total.ohms += v[k];
+    }
+    return total;
+  };
+  for (const Design& d : kDesigns) {
+    SCOPED_TRACE(d.name);
+    const padcalc_test::ShellRun r = run(with(d.args, {"--format", "csv"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Row> rows = csv_rows(r.out);
+    const std::vector<double> v = control_values(d.kind, rows, "standard");
+    const Ohms source = option_value(d.args, "--source").value_or(0.0);
+    const std::optional<double> load_ohms = option_value(d.args, "--load");
+    const Arm load{load_ohms.value_or(0.0), !load_ohms};
+    for (std::size_t p = 1; p <= rows.size(); ++p) {
+      if (rows[p - 1].at("mute") == "true") continue;  // silent, no figures
+      // The parts above the output and below it.
+      const std::size_t at = d.kind == Kind::kSeries   ? p - 1
+                             : d.kind == Kind::kLadder ? 2 * (p - 1)
+                                                       : 0;
+      const Arm upper = d.kind == Kind::kSeries ? arm(v, 0, at) : arm(v, at, at + 1);
+      const Arm lower = d.kind == Kind::kSeries   ? arm(v, at, v.size())
+                        : d.kind == Kind::kLadder ? arm(v, at + 1, at + 2)
+                                                  : arm(v, p, p + 1);
+      const Arm below = parallel(lower, load);
+      if (!below.open) {
+        EXPECT_EQ(cell(rows[p - 1], "zin_ohms"), static_cast<double>(upper.ohms + below.ohms)) << p;
+      }
+      // Z(out) looks back into the control, the load not part of it.
+      const Arm back = parallel({upper.ohms + source, false}, lower);
+      EXPECT_EQ(cell(rows[p - 1], "zout_ohms"), static_cast<double>(back.ohms)) << p;
+    }
+  }
+}
+
 TEST(SteppedBuilt, EverySettingOfEveryCascadeRebuiltGivesItsFigures) {
   struct Case {
     std::vector<std::string> args;
