@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <limits>
 
 #include "padcalc/core/netlist.h"
 #include "padcalc/core/pad.h"
@@ -35,7 +36,8 @@ std::array<double, 4> bridged_exact(Pad pad, double z0_ohms, double voltage_rati
 // summed over its two lines: between them it is the bridged-T of those sums). Not the bits of
 // the nodal solution of its netlist, but within a few units in the last place of them (every
 // term of the formulas is positive: nothing cancels), for setting aside the candidates of a
-// pick that cannot win before they are solved. Only for values above 0.
+// pick that cannot win before they are solved. Only for values above 0, but for a shunt R3 of
+// 0 (an infinite g3): then the pad is a pi of R1 and R2 across the ports, R4 along the line.
 class BridgedEstimate {
   struct Voltages {
     double in;
@@ -82,16 +84,21 @@ class BridgedEstimate {
   // The voltages at the input and at the load of the bridged-T whose input arm is g_in, output
   // arm g_out, shunt g3 and bridge g4, loaded by g_load, with 1 A into the input: its nodal
   // equations solved by hand, each sum and quotient of positive terms (det = b c - a^2).
-  // over_sum is 1 / (g_in + g_out + g3), at the middle node.
+  // over_sum is 1 / (g_in + g_out + g3), at the middle node. An infinite g3 takes each term's
+  // limit (over_sum 0, g3 over_sum 1), chosen without a branch: the candidates' estimates are
+  // worked out side by side.
   static Voltages voltages(double g_in, double g_out, double g3, double g4, double g_load,
                            double over_sum) {
+    const bool grounded = g3 == kInfinity;  // the middle node on the common line
     const double a = g4 + g_in * g_out * over_sum;
-    const double b = g4 + g_load + g_out * (g_in + g3) * over_sum;
-    const double c = g4 + g_in * (g_out + g3) * over_sum;
-    const double over_det =
-        1.0 / (g_load * c + g3 * (g4 * (g_in + g_out) + g_in * g_out) * over_sum);
+    const double b = g4 + g_load + (grounded ? g_out : g_out * (g_in + g3) * over_sum);
+    const double c = g4 + (grounded ? g_in : g_in * (g_out + g3) * over_sum);
+    const double sum = g4 * (g_in + g_out) + g_in * g_out;
+    const double over_det = 1.0 / (g_load * c + (grounded ? sum : g3 * sum * over_sum));
     return {b * over_det, a * over_det};
   }
+
+  static constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
   double load_ohms_;
   double zin_, zout_, v_load_;

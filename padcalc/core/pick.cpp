@@ -264,8 +264,8 @@ BridgedPick bridged_values(const Request& r, Pad pad, const std::array<double, 4
   for (std::size_t i = 0; i < count; ++i) {
     const std::array<double, 4>& v = candidates[i];
     if (short_of[i]) continue;
-    if (!(v[0] > 0.0 && v[1] > 0.0 && v[2] > 0.0 && v[3] > 0.0)) {
-      estimate[i] = kNaN;  // a value of 0: no estimate, always solved
+    if (!(v[0] > 0.0 && v[1] > 0.0 && v[2] >= 0.0 && v[3] > 0.0)) {
+      estimate[i] = kNaN;  // an arm or bridge of 0: no estimate, always solved
       continue;
     }
     if (estimate[i] > bound) continue;
