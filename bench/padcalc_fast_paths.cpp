@@ -1,7 +1,8 @@
 // padcalc's fast paths, each beside the plain steps it must equal, on the same inputs: the
 // ladder walk of circuit.h against the solution of the pad's netlist, the small nodal solution
-// of the bridged pads against the plain elimination, and the bridged estimate against the
-// nodal solution it stands in for. Each pays only where its run goes 1.2 times as fast or more.
+// of the bridged pads against the plain elimination, the load test of the nodal solution
+// against the search for paths, and the bridged estimate against the nodal solution it stands
+// in for. Each pays only where its run goes 1.2 times as fast or more.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -124,6 +125,23 @@ void BM_PlainNodalSolution(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_PlainNodalSolution);
+
+// The load test of the nodal solution on the bridged pads' netlists, by its fast path: a part
+// straight from each input node to its output node.
+void BM_LoadReached(benchmark::State& state) {
+  solve_bridged(state, [](const padcalc::Netlist& net, const BridgedCase&) {
+    return padcalc::load_reached(net);
+  });
+}
+BENCHMARK(BM_LoadReached);
+
+// Its plain twin: the search for the paths of a loop through the source and the load.
+void BM_LoadReachedBySearch(benchmark::State& state) {
+  solve_bridged(state, [](const padcalc::Netlist& net, const BridgedCase&) {
+    return padcalc::load_reached_by_search(net);
+  });
+}
+BENCHMARK(BM_LoadReachedBySearch);
 
 // The bridged estimate of a candidate of the pick: its impedances and ratios in closed form.
 void BM_BridgedEstimate(benchmark::State& state) {
