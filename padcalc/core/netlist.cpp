@@ -113,20 +113,24 @@ Solution solve_ladder(const Netlist& n, double source_ohms, double load_ohms) {
 // the right-hand side. A column of zeros (a floating node) is left as it is: its node stays at
 // 0 V. Inlined where count is a constant, its loops unrolled: the same steps either way.
 template <typename T>
-inline void eliminate(T* g, std::size_t count) {
+[[gnu::always_inline]] inline void eliminate(T* g, std::size_t count) {
   const std::size_t width = count + 1;
+#pragma GCC unroll 8
   for (std::size_t col = 0; col < count; ++col) {
     std::size_t pivot = col;
+#pragma GCC unroll 8
     for (std::size_t r = col + 1; r < count; ++r)
       if (std::abs(g[r * width + col]) > std::abs(g[pivot * width + col])) pivot = r;
     if (pivot != col)
       for (std::size_t k = 0; k < width; ++k) std::swap(g[col * width + k], g[pivot * width + k]);
     const T d = g[col * width + col];
     if (d == T(0.0)) continue;
+#pragma GCC unroll 8
     for (std::size_t r = 0; r < count; ++r) {
       if (r == col) continue;
       const T f = g[r * width + col] / d;
       if (f == T(0.0)) continue;
+#pragma GCC unroll 8
       for (std::size_t k = col; k < width; ++k) g[r * width + k] -= f * g[col * width + k];
     }
   }
