@@ -1,11 +1,11 @@
 // padcalc's fast paths, each beside the plain steps it must equal, on the same inputs: the
 // ladder walk of circuit.h against the solution of the pad's netlist, the small nodal solution
-// of the bridged pads against the plain elimination, the bridged estimate against the nodal
-// solution it stands in for, and the bridged-H's corners taken from their mirror images
-// against every corner solved; the stepped attenuators' divider of a volume control's
-// position and a series string against their netlists, and a switched attenuator's chain
-// matrices against the netlists of its settings. Each pays only where its run goes 1.2 times
-// as fast or more.
+// of the bridged pads against the plain elimination, the load test of the nodal solution
+// against the search for paths, the bridged estimate against the nodal solution it stands in
+// for, and the bridged-H's corners taken from their mirror images against every corner
+// solved; the stepped attenuators' divider of a volume control's position and a series string
+// against their netlists, and a switched attenuator's chain matrices against the netlists of
+// its settings. Each pays only where its run goes 1.2 times as fast or more.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -135,6 +135,23 @@ void BM_PlainNodalSolution(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_PlainNodalSolution);
+
+// The load test of the nodal solution on the bridged pads' netlists, by its fast path: a part
+// straight from each input node to its output node.
+void BM_LoadReached(benchmark::State& state) {
+  solve_bridged(state, [](const padcalc::Netlist& net, const BridgedCase&) {
+    return padcalc::load_reached(net);
+  });
+}
+BENCHMARK(BM_LoadReached);
+
+// Its plain twin: the search for the paths of a loop through the source and the load.
+void BM_LoadReachedBySearch(benchmark::State& state) {
+  solve_bridged(state, [](const padcalc::Netlist& net, const BridgedCase&) {
+    return padcalc::load_reached_by_search(net);
+  });
+}
+BENCHMARK(BM_LoadReachedBySearch);
 
 // The bridged estimate of a candidate of the pick: its impedances and ratios in closed form.
 void BM_BridgedEstimate(benchmark::State& state) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <limits>
 
 #include "padcalc/core/netlist.h"
 #include "padcalc/core/pad.h"
@@ -35,7 +36,8 @@ std::array<double, 4> bridged_exact(Pad pad, double z0_ohms, double voltage_rati
 // summed over its two lines: between them it is the bridged-T of those sums). Not the bits of
 // the nodal solution of its netlist, but within a few units in the last place of them (every
 // term of the formulas is positive: nothing cancels), for setting aside the candidates of a
-// pick that cannot win before they are solved. Only for values above 0.
+// pick that cannot win before they are solved. Only for values above 0, but for a shunt R3 of
+// 0 (an infinite g3): then the pad is a pi of R1 and R2 across the ports, R4 along the line.
 class BridgedEstimate {
   struct Voltages {
     double in;
@@ -51,29 +53,28 @@ class BridgedEstimate {
   // Z(in) alone, from the conductances of R1 to R4 and the load's: straight-line arithmetic, for
   // many candidates at once.
   static double zin_ohms(double g1, double g2, double g3, double g4, double g_load) {
-    const double over_sum = 1.0 / (g1 + g2 + g3);
-    return voltages(g1, g2, g3, g4, g_load, over_sum).in;
+    return voltages(g1, g2, g3, g4, g_load).in;
   }
 
   // g: the conductances of R1 to R4. Z(in), Z(out) and the ratios come at once.
   BridgedEstimate(const std::array<double, 4>& g, double source_ohms, double load_ohms)
       : load_ohms_(load_ohms) {
-    const double over_sum = 1.0 / (g[0] + g[1] + g[2]);
-    const Voltages forward = voltages(g[0], g[1], g[2], g[3], 1.0 / load_ohms, over_sum);
+    const Voltages forward = voltages(g[0], g[1], g[2], g[3], 1.0 / load_ohms);
     zin_ = forward.in;
     v_load_ = forward.load;
-    zout_ = voltages(g[1], g[0], g[2], g[3], 1.0 / source_ohms, over_sum).in;
+    zout_ = voltages(g[1], g[0], g[2], g[3], 1.0 / source_ohms).in;
   }
   double presented_zin_ohms() const { return zin_; }
   double presented_zout_ohms() const { return zout_; }
   // The ratios and impedances, as a solution without shares.
   Solution solution() const {
     Solution s;
+    const double per_v_load = 1.0 / v_load_;
     s.presented_zin_ohms = zin_;
     s.presented_zout_ohms = zout_;
-    s.voltage_ratio = zin_ / v_load_;
-    s.current_ratio = load_ohms_ / v_load_;
-    s.power_ratio = zin_ * load_ohms_ / (v_load_ * v_load_);
+    s.voltage_ratio = zin_ * per_v_load;
+    s.current_ratio = load_ohms_ * per_v_load;
+    s.power_ratio = zin_ * load_ohms_ * (per_v_load * per_v_load);
     s.load_share = 1.0 / s.power_ratio;
     return s;
   }
@@ -81,17 +82,22 @@ class BridgedEstimate {
  private:
   // The voltages at the input and at the load of the bridged-T whose input arm is g_in, output
   // arm g_out, shunt g3 and bridge g4, loaded by g_load, with 1 A into the input: its nodal
-  // equations solved by hand, each sum and quotient of positive terms (det = b c - a^2).
-  // over_sum is 1 / (g_in + g_out + g3), at the middle node.
-  static Voltages voltages(double g_in, double g_out, double g3, double g4, double g_load,
-                           double over_sum) {
-    const double a = g4 + g_in * g_out * over_sum;
-    const double b = g4 + g_load + g_out * (g_in + g3) * over_sum;
-    const double c = g4 + g_in * (g_out + g3) * over_sum;
-    const double over_det =
-        1.0 / (g_load * c + g3 * (g4 * (g_in + g_out) + g_in * g_out) * over_sum);
+  // equations solved by hand, the middle node's eliminated, each sum and product of positive
+  // terms and one quotient. Each coefficient is taken times the conductance at the middle node,
+  // s = g_in + g_out + g3 (det = b c - a^2 over s); an infinite g3 takes their limits over s
+  // instead, chosen without a branch: the candidates' estimates are worked out side by side.
+  static Voltages voltages(double g_in, double g_out, double g3, double g4, double g_load) {
+    const bool grounded = g3 == kInfinity;  // the middle node on the common line
+    const double s = grounded ? 1.0 : g_in + g_out + g3;
+    const double a = g4 * s + (grounded ? 0.0 : g_in * g_out);
+    const double b = (g4 + g_load) * s + g_out * (grounded ? 1.0 : g_in + g3);
+    const double c = g4 * s + g_in * (grounded ? 1.0 : g_out + g3);
+    const double sum = g4 * (g_in + g_out) + g_in * g_out;
+    const double over_det = 1.0 / (g_load * c + (grounded ? sum : g3 * sum));
     return {b * over_det, a * over_det};
   }
+
+  static constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
   double load_ohms_;
   double zin_, zout_, v_load_;

@@ -129,20 +129,24 @@ T magnitude(const std::complex<T>& x) {
 // the right-hand side. A column of zeros (a floating node) is left as it is: its node stays at
 // 0 V. Inlined where count is a constant, its loops unrolled: the same steps either way.
 template <typename T>
-inline void eliminate(T* g, std::size_t count) {
+[[gnu::always_inline]] inline void eliminate(T* g, std::size_t count) {
   const std::size_t width = count + 1;
+#pragma GCC unroll 8
   for (std::size_t col = 0; col < count; ++col) {
     std::size_t pivot = col;
+#pragma GCC unroll 8
     for (std::size_t r = col + 1; r < count; ++r)
       if (magnitude(g[r * width + col]) > magnitude(g[pivot * width + col])) pivot = r;
     if (pivot != col)
       for (std::size_t k = 0; k < width; ++k) std::swap(g[col * width + k], g[pivot * width + k]);
     const T d = g[col * width + col];
     if (d == T(0.0)) continue;
+#pragma GCC unroll 8
     for (std::size_t r = 0; r < count; ++r) {
       if (r == col) continue;
       const T f = g[r * width + col] / d;
       if (f == T(0.0)) continue;
+#pragma GCC unroll 8
       for (std::size_t k = col; k < width; ++k) g[r * width + k] -= f * g[col * width + k];
     }
   }
@@ -370,8 +374,8 @@ class LoadPaths {
 // wires join taken as one: a path from one input node to one end of the load and another,
 // apart from it, from the other end to the other input node. A short across the line leaves
 // the load beside the current's way, where the node voltages would show a remainder of
-// rounding (1e-17 V) instead of the exact 0.
-bool load_reached(const Netlist& net) {
+// rounding (1e-17 V) instead of the exact 0. The plain steps of load_reached.
+bool search_load_paths(const Netlist& net) {
   const std::size_t n = net.nodes.size();
   bool wires = false;
   for (const Part& p : net.parts) wires = wires || p.ohms == 0.0;
@@ -394,9 +398,33 @@ bool load_reached(const Netlist& net) {
          LoadPaths(sets, n, out_lo, out_hi, in_lo).from(in_hi);
 }
 
+// The fast path of load_reached: whether the load lies on a loop with the source that needs no
+// search, where no part is a wire and a part joins each input node straight to the output
+// node of its line (or the low nodes are one), the high nodes apart from the low ones. Then the
+// paths search_load_paths looks for are those parts: it finds them. The bridged pads' netlists are
+// such, the bridge R4 (a bridged-H's R4 and R4b) the straight part.
+bool load_on_straight_loop(const Netlist& net) {
+  const int in_hi = net.in_hi, in_lo = net.in_lo, out_hi = net.out_hi, out_lo = net.out_lo;
+  if (in_hi == out_hi || in_hi == in_lo || in_hi == out_lo || out_hi == in_lo || out_hi == out_lo)
+    return false;
+  bool high = false, low = in_lo == out_lo;
+  for (const Part& p : net.parts) {
+    if (p.ohms == 0.0) return false;
+    const auto joins = [&](int a, int b) {
+      return (p.a == a && p.b == b) || (p.a == b && p.b == a);
+    };
+    high = high || joins(in_hi, out_hi);
+    low = low || joins(in_lo, out_lo);
+  }
+  return high && low;
+}
+
+// Steps that tell whether the load is reached.
+using LoadTest = bool (*)(const Netlist&);
+
 // The input side of the nodal solution, its node voltages v (for 1 A into the input with the
-// load across the output) by the given steps.
-template <NodeVoltageSteps voltages>
+// load across the output) by the given steps, whether the load is reached by the given test.
+template <NodeVoltageSteps voltages, LoadTest reached>
 InputSide input_side_of(const Netlist& net, double load_ohms, NodeVoltages& v) {
   voltages(net, net.out_hi, net.out_lo, load_ohms, net.in_hi, net.in_lo, v);
   const auto node_v = [&](int node) { return v[static_cast<std::size_t>(node)]; };
@@ -405,7 +433,7 @@ InputSide input_side_of(const Netlist& net, double load_ohms, NodeVoltages& v) {
   InputSide s;
   s.presented_zin_ohms = v_in;
   const double input_power = v_in;  // times 1 A
-  s.shorted = v_load == 0.0 || !load_reached(net);
+  s.shorted = v_load == 0.0 || !reached(net);
   const double load_power = s.shorted ? 0.0 : v_load * v_load / load_ohms;
   s.power_ratio = s.shorted ? kInfinite : input_power / load_power;
   s.voltage_ratio = s.shorted ? kInfinite : v_in / v_load;
@@ -414,12 +442,12 @@ InputSide input_side_of(const Netlist& net, double load_ohms, NodeVoltages& v) {
   return s;
 }
 
-// The nodal solution, its node voltages by the given steps.
-template <NodeVoltageSteps voltages>
+// The nodal solution, its node voltages by the given steps, the load's reach by the given test.
+template <NodeVoltageSteps voltages, LoadTest reached>
 Solution nodal_solution(const Netlist& net, double source_ohms, double load_ohms,
                         NodalParts parts) {
   NodeVoltages v(net.nodes.size(), 0.0);
-  const InputSide in = input_side_of<voltages>(net, load_ohms, v);
+  const InputSide in = input_side_of<voltages, reached>(net, load_ohms, v);
   Solution s;
   s.shorted = in.shorted;
   s.power_ratio = in.power_ratio;
@@ -655,12 +683,13 @@ Solution solve(const Netlist& netlist, double source_ohms, double load_ohms) {
 }
 
 Solution solve_nodes(const Netlist& net, double source_ohms, double load_ohms, NodalParts parts) {
-  return nodal_solution<node_voltages>(net, source_ohms, load_ohms, parts);
+  return nodal_solution<node_voltages, load_reached>(net, source_ohms, load_ohms, parts);
 }
 
 Solution solve_nodes_plain(const Netlist& net, double source_ohms, double load_ohms,
                            NodalParts parts) {
-  return nodal_solution<plain_node_voltages>(net, source_ohms, load_ohms, parts);
+  return nodal_solution<plain_node_voltages, load_reached_by_search>(net, source_ohms, load_ohms,
+                                                                     parts);
 }
 
 namespace {
@@ -744,7 +773,15 @@ Solution solve_nodes_wide(const Netlist& given, double source_ohms, double load_
 
 InputSide solve_input_side(const Netlist& net, double load_ohms) {
   NodeVoltages v(net.nodes.size(), 0.0);
-  return input_side_of<node_voltages>(net, load_ohms, v);
+  return input_side_of<node_voltages, load_reached>(net, load_ohms, v);
+}
+
+bool load_reached(const Netlist& net) {
+  return load_on_straight_loop(net) || search_load_paths(net);
+}
+
+bool load_reached_by_search(const Netlist& net) {
+  return search_load_paths(net);
 }
 
 }  // namespace padcalc

@@ -154,6 +154,12 @@ InputSide solve_input_side(const Netlist& netlist, double load_ohms);
 // solve_nodes by its plain steps alone, which the fast path must equal to the bit.
 Solution solve_nodes_plain(const Netlist& netlist, double source_ohms, double load_ohms,
                            NodalParts parts = NodalParts::kAll);
+// Whether current driven into the input can reach the load, from the circuit's shape: as
+// solve_nodes tells it (by a fast path where a part joins each input node straight to its
+// output node and no part is a wire), and by the plain search for paths alone, which
+// solve_nodes_plain takes.
+bool load_reached(const Netlist& netlist);
+bool load_reached_by_search(const Netlist& netlist);
 
 // solve_nodes_plain's figures, no shares, with the parts in series through an inner node
 // joined into one (their ohms added) and the nodes solved in quadruple precision, each

@@ -104,6 +104,46 @@ bool r3_twins_r1(Pad pad) {
   return pad == Pad::kU;
 }
 
+// The first candidate of a pick of N values: each value's nearer neighbour, or under another
+// rounding its rounded value; R2 is R1's where the two are one value, R3 R1's where it is its
+// twin.
+template <std::size_t N>
+std::array<double, N> first_values(const Request& r, const std::array<double, N>& exact,
+                                   const std::array<Neighbours, N>& n, bool r3_twins_r1) {
+  std::array<double, N> values{};
+  for (std::size_t k = 0; k < N; ++k)
+    values[k] = k == 1 && exact[1] == exact[0]     ? values[0]
+                : k == 2 && r3_twins_r1            ? values[0]
+                : r.rounding == Rounding::kNearest ? nearer_standard(n[k], exact[k], r.stock.get())
+                                                   : rounded(r, exact[k]);
+  return values;
+}
+
+// The candidates of a pick of N values after the first, in the order they are scored: every
+// other combination of each value's two series neighbours once, R1 varying fastest, then R2,
+// and so on. A value whose two neighbours are one value takes its lower one only; R3 takes
+// R1's where it is its twin. visit(values, uppers) for each, uppers with bit k set where
+// R(k + 1) is its upper neighbour (never R3's where it takes R1's). At most
+// kMostOtherCandidates<N> of them.
+template <std::size_t N>
+constexpr std::size_t kMostOtherCandidates = std::size_t{1} << N;
+
+template <std::size_t N, typename Visit>
+void for_each_other_candidate(const std::array<double, N>& first,
+                              const std::array<Neighbours, N>& n, bool r3_twins_r1,
+                              const Visit& visit) {
+  unsigned one_choice = 0;  // bit k set where R(k + 1) has no choice of its own
+  for (std::size_t k = 0; k < N; ++k)
+    if (n[k].upper == n[k].lower || (k == 2 && r3_twins_r1)) one_choice |= 1u << k;
+  for (unsigned mask = 0; mask < (1u << N); ++mask) {
+    if ((mask & one_choice) != 0) continue;
+    std::array<double, N> v;
+    for (std::size_t k = 0; k < N; ++k) v[k] = (mask >> k) & 1u ? n[k].upper : n[k].lower;
+    if (r3_twins_r1) v[2] = v[0];
+    if (v != first) visit(v, mask);
+  }
+}
+
 }  // namespace
 
 // The series value (or the stock's) that the request's rounding gives for r.
@@ -138,14 +178,8 @@ std::array<double, 4> pad_values(const std::array<double, 3>& ladder_ohms) {
 std::optional<Shortage> pick_best(const Request& r, PadReport& p) {
   const std::array<double, 3> exact = ladder_values(p.exact_ohms);
   const std::array<Neighbours, 3> n = neighbours_of(exact, r);
-  std::array<double, 3> nearest{};
   const bool twins = r3_twins_r1(p.pad);
-  // R2 is R1's where the two are one value, as their neighbours are.
-  for (std::size_t k = 0; k < 3; ++k)
-    nearest[k] = k == 1 && exact[1] == exact[0]     ? nearest[0]
-                 : k == 2 && twins                  ? nearest[0]
-                 : r.rounding == Rounding::kNearest ? nearer_standard(n[k], exact[k], r.stock.get())
-                                                    : rounded(r, exact[k]);
+  const std::array<double, 3> nearest = first_values(r, exact, n, twins);
   p.standard_ohms = pad_values(nearest);
   const std::optional<Shortage> nearest_short = shortage_of(r, p.pad, p.standard_ohms);
   bool found = !nearest_short;  // a candidate the stock holds
@@ -156,27 +190,14 @@ std::optional<Shortage> pick_best(const Request& r, PadReport& p) {
     best = pick_score(r, p.pad, p.built);
   }
   bool other = false;  // another combination scores better
-  // Each value's choices: its lower neighbour, and the upper one unless it is the same value;
-  // R3 none of its own where it is R1's twin.
-  std::array<unsigned, 3> choices{};
-  for (std::size_t k = 0; k < 3; ++k) choices[k] = n[k].upper == n[k].lower ? 1u : 2u;
-  if (twins) choices[2] = 1;
-  // Every other combination once, R1 varying fastest, then R2, then R3; and the miss of each
-  // one's Z(in), all before any is scored: the candidates' sums and quotients, independent of
-  // each other, are worked out side by side.
-  std::array<std::array<double, 3>, 8> candidates;  // the first count of them
+  // The others, and the miss of each one's Z(in), all before any is scored: the candidates'
+  // sums and quotients, independent of each other, are worked out side by side.
+  std::array<std::array<double, 3>, kMostOtherCandidates<3>> candidates;  // the first count
   std::size_t count = 0;
-  for (unsigned u3 = 0; u3 < choices[2]; ++u3)
-    for (unsigned u2 = 0; u2 < choices[1]; ++u2)
-      for (unsigned u1 = 0; u1 < choices[0]; ++u1) {
-        const double r1 = u1 ? n[0].upper : n[0].lower;
-        const std::array<double, 3> values = {r1, u2 ? n[1].upper : n[1].lower,
-                                              twins ? r1
-                                              : u3  ? n[2].upper
-                                                    : n[2].lower};
-        if (values != nearest) candidates[count++] = values;  // the nearest are measured
-      }
-  std::array<double, 8> zin_misses;
+  for_each_other_candidate(nearest, n, twins, [&](const std::array<double, 3>& values, unsigned) {
+    candidates[count++] = values;
+  });
+  std::array<double, kMostOtherCandidates<3>> zin_misses;
   for (std::size_t i = 0; i < count; ++i) zin_misses[i] = zin_miss(r, p.pad, candidates[i]);
   for (std::size_t i = 0; i < count; ++i) {
     if (r.stock && shortage_of(r, p.pad, pad_values(candidates[i]))) continue;
@@ -196,49 +217,33 @@ std::optional<Shortage> pick_best(const Request& r, PadReport& p) {
 
 BridgedPick bridged_values(const Request& r, Pad pad, const std::array<double, 4>& exact,
                            Netlist& net) {
-  std::array<double, 4> values{};
-  // Each value rounded by round_one(k); R2 is R1's where the two are one value, as in both pads.
-  const auto round_each = [&](const auto& round_one) {
-    for (std::size_t k = 0; k < 4; ++k)
-      values[k] = k == 1 && exact[1] == exact[0] ? values[0] : round_one(k);
-  };
   if (r.pick != Pick::kBest) {
-    round_each([&](std::size_t k) { return rounded(r, exact[k]); });
+    // Each value rounded; R2 is R1's where the two are one value, as in both pads.
+    std::array<double, 4> values{};
+    for (std::size_t k = 0; k < 4; ++k)
+      values[k] = k == 1 && exact[1] == exact[0] ? values[0] : rounded(r, exact[k]);
     return {values, std::nullopt, shortage_of(r, pad, values)};
   }
 
-  // The candidates: the rounded values, then every combination of neighbours once (where a
-  // value's neighbours are one value, only its lower one); and the conductances of each, by
-  // position, for their estimates.
+  // The candidates, the rounded values first, and the conductances of each, by position, for
+  // their estimates.
   const std::array<Neighbours, 4> n = neighbours_of(exact, r);
-  round_each([&](std::size_t k) {
-    return r.rounding == Rounding::kNearest ? nearer_standard(n[k], exact[k], r.stock.get())
-                                            : rounded(r, exact[k]);
-  });
-  unsigned same = 0;
-  for (std::size_t k = 0; k < 4; ++k)
-    if (n[k].upper == n[k].lower) same |= 1u << k;
-  constexpr std::size_t kMost = 17;
+  const std::array<double, 4> values = first_values(r, exact, n, false);
+  constexpr std::size_t kMost = 1 + kMostOtherCandidates<4>;
   std::array<std::array<double, 4>, kMost> candidates;  // the first count of them
   std::array<std::array<double, kMost>, 4> g;           // g[k][i]: candidate i's R(k + 1)'s
-  std::size_t count = 0;
-  candidates[count] = values;
-  for (std::size_t k = 0; k < 4; ++k) g[k][count] = BridgedEstimate::conductance(pad, k, values[k]);
-  ++count;
+  candidates[0] = values;
+  for (std::size_t k = 0; k < 4; ++k) g[k][0] = BridgedEstimate::conductance(pad, k, values[k]);
+  std::size_t count = 1;
   std::array<std::array<double, 2>, 4> neighbour_g{};  // of each value's lower and upper one
   for (std::size_t k = 0; k < 4; ++k)
     neighbour_g[k] = {BridgedEstimate::conductance(pad, k, n[k].lower),
                       BridgedEstimate::conductance(pad, k, n[k].upper)};
-  for (unsigned mask = 0; mask < 16; ++mask) {
-    if ((mask & same) != 0) continue;
-    std::array<double, 4>& c = candidates[count];
-    for (std::size_t k = 0; k < 4; ++k) {
-      const unsigned upper = (mask >> k) & 1u;
-      c[k] = upper ? n[k].upper : n[k].lower;
-      g[k][count] = neighbour_g[k][upper];
-    }
-    if (c != values) ++count;  // the rounded values come first
-  }
+  for_each_other_candidate(values, n, false, [&](const std::array<double, 4>& v, unsigned uppers) {
+    candidates[count] = v;
+    for (std::size_t k = 0; k < 4; ++k) g[k][count] = neighbour_g[k][(uppers >> k) & 1u];
+    ++count;
+  });
 
   // The estimates, and the bound above which none can be the pick. A miss is the largest of
   // three figures over their tolerances, each estimated within kBridgedEstimateError of itself
@@ -257,10 +262,10 @@ BridgedPick bridged_values(const Request& r, Pad pad, const std::array<double, 4
     short_of[i] = r.stock && shortage_of(r, pad, candidates[i]).has_value();
   double bound = std::numeric_limits<double>::infinity();
   for (std::size_t i = 0; i < count; ++i) {
-    const std::array<double, 4>& c = candidates[i];
+    const std::array<double, 4>& v = candidates[i];
     if (short_of[i]) continue;
-    if (!(c[0] > 0.0 && c[1] > 0.0 && c[2] > 0.0 && c[3] > 0.0)) {
-      estimate[i] = kNaN;  // a value of 0: no estimate, always solved
+    if (!(v[0] > 0.0 && v[1] > 0.0 && v[2] >= 0.0 && v[3] > 0.0)) {
+      estimate[i] = kNaN;  // an arm or bridge of 0: no estimate, always solved
       continue;
     }
     if (estimate[i] > bound) continue;

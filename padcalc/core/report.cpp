@@ -181,8 +181,9 @@ void settle_ports(const Request& r, PadReport& p) {
   settle(b.presented_zin_ohms, b.presented_zin_error_pct, r.zin_ohms);
   settle(b.presented_zout_ohms, b.presented_zout_error_pct, r.zout_ohms);
   // Of the two solutions of the one impedance, the one further from the reference: the pad's
-  // largest miss (miss_ratio) stays what its pick found.
-  if (symmetric_pad(r, p)) {
+  // largest miss (miss_ratio) stays what its pick found. Where they are one number already
+  // (so are their errors, from one reference) there is nothing to choose.
+  if (b.presented_zin_ohms != b.presented_zout_ohms && symmetric_pad(r, p)) {
     if (std::fabs(b.presented_zout_error_pct) > std::fabs(b.presented_zin_error_pct)) {
       b.presented_zin_ohms = b.presented_zout_ohms;
       b.presented_zin_error_pct = b.presented_zout_error_pct;

@@ -167,12 +167,13 @@ struct CsvColumn {
   std::size_t index = 0;
 };
 
-// Exact values and measured figures are seldom short decimals. Between equal impedances R2 is
-// often R1, and a figure at the output the one at the input: their text is copied.
+// Exact values and measured figures are seldom short decimals; a bridged pad's R1 is its
+// impedance or half of it, which mostly is one. Between equal impedances R2 is often R1, and a
+// figure at the output the one at the input: their text is copied.
 void exact_cell(RowBuffer& row, RowSource& s, std::size_t k) {
   const double ohms = s.pad->exact_ohms[k];
   if (k == 0) {
-    s.r1_exact = row.number(ohms, false);
+    s.r1_exact = row.number(ohms, is_bridged(s.pad->pad));
   } else if (k == 1) {
     row.number(ohms, s.r1_exact, false);
   } else {

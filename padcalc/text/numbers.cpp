@@ -283,6 +283,7 @@ char* put_number(char* out, double v, bool try_short) {
   // give the six pads' csv batch 1.50 times its rate (json 1.44, equal impedances 1.38); the
   // fractions' part alone 1.38 times, the short decimals' alone 1.07, and the short decimals
   // 1.09 on top of the fractions.
+  if (v == 0.0) return put_plain_number(out, v);  // turned down by both parts
   if (char* end = try_short ? put_short_decimal(out, v) : nullptr; end != nullptr) return end;
   if (char* end = put_shortest_fraction(out, v); end != nullptr) return end;
   return put_plain_number(out, v);

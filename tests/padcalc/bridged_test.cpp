@@ -272,7 +272,8 @@ TEST(BridgedFastPaths, TypedLossEqualsTheFiguresLoss) {
 
 // The closed-form estimate of a pick lies within kBridgedEstimateError of the nodal solution
 // for every pad a design can build: the series neighbours of the exact values of designs from
-// 1 to 10000 ohms and 0.5 to 60 dB (R3 down to a thousandth of Z0, R4 up to a thousand times).
+// 1 to 10000 ohms and 0.5 to 60 dB (R3 down to a thousandth of Z0, R4 up to a thousand times),
+// and each of them with a shunt R3 of 0 (the lower neighbour of an R3 below the series).
 TEST(BridgedFastPaths, EstimateIsNearTheSolution) {
   std::mt19937 rng(31);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -288,26 +289,30 @@ TEST(BridgedFastPaths, EstimateIsNearTheSolution) {
         const padcalc::Neighbours n = padcalc::series_neighbours(exact[k], series);
         r[k] = rng() % 2 == 0 ? n.lower : n.upper;
       }
-      if (!(r[0] > 0.0 && r[1] > 0.0 && r[2] > 0.0 && r[3] > 0.0)) continue;  // no estimate
-      const std::string what = std::string(padcalc::pad_name(pad)) + " " + std::to_string(design);
-      const padcalc::Solution plain =
-          padcalc::solve_nodes_plain(padcalc::pad_netlist({pad, r}), z0, z0);
-      std::array<double, 4> g{};
-      for (std::size_t k = 0; k < 4; ++k)
-        g[k] = padcalc::BridgedEstimate::conductance(pad, k, r[k]);
-      const padcalc::BridgedEstimate e(g, z0, z0);
-      const padcalc::Solution s = e.solution();
-      const auto near = [&](double estimate, double solved, const char* figure) {
-        EXPECT_NEAR(estimate, solved, padcalc::kBridgedEstimateError * std::fabs(solved))
-            << what << " " << figure;
-      };
-      near(padcalc::BridgedEstimate::zin_ohms(g[0], g[1], g[2], g[3], 1.0 / z0),
-           plain.presented_zin_ohms, "z_in alone");
-      near(s.presented_zin_ohms, plain.presented_zin_ohms, "z_in");
-      near(s.presented_zout_ohms, plain.presented_zout_ohms, "z_out");
-      near(s.power_ratio, plain.power_ratio, "power");
-      near(s.voltage_ratio, plain.voltage_ratio, "voltage");
-      near(s.current_ratio, plain.current_ratio, "current");
+      if (!(r[0] > 0.0 && r[1] > 0.0 && r[3] > 0.0)) continue;  // no estimate
+      for (const double r3 : {r[2], 0.0}) {
+        r[2] = r3;
+        const std::string what = std::string(padcalc::pad_name(pad)) + " " +
+                                 std::to_string(design) + " R3 " + std::to_string(r3);
+        const padcalc::Solution plain =
+            padcalc::solve_nodes_plain(padcalc::pad_netlist({pad, r}), z0, z0);
+        std::array<double, 4> g{};
+        for (std::size_t k = 0; k < 4; ++k)
+          g[k] = padcalc::BridgedEstimate::conductance(pad, k, r[k]);
+        const padcalc::BridgedEstimate e(g, z0, z0);
+        const padcalc::Solution s = e.solution();
+        const auto near = [&](double estimate, double solved, const char* figure) {
+          EXPECT_NEAR(estimate, solved, padcalc::kBridgedEstimateError * std::fabs(solved))
+              << what << " " << figure;
+        };
+        near(padcalc::BridgedEstimate::zin_ohms(g[0], g[1], g[2], g[3], 1.0 / z0),
+             plain.presented_zin_ohms, "z_in alone");
+        near(s.presented_zin_ohms, plain.presented_zin_ohms, "z_in");
+        near(s.presented_zout_ohms, plain.presented_zout_ohms, "z_out");
+        near(s.power_ratio, plain.power_ratio, "power");
+        near(s.voltage_ratio, plain.voltage_ratio, "voltage");
+        near(s.current_ratio, plain.current_ratio, "current");
+      }
     }
   }
 }

@@ -321,6 +321,46 @@ TEST(NodalSolution, ShortedWhereNoCurrentReachesTheLoad) {
   EXPECT_GT(shorted, 0);
 }
 
+// The load test's fast path (a part straight from each input node to its output node, no
+// wire) says what the search for paths says: for every pad with every set of its values made
+// wires, and for netlists at the edges of its domain: the straight parts alone, one of them
+// gone, a dangling node, the ports crossed.
+TEST(NodalSolution, LoadReachedEqualsTheSearch) {
+  std::vector<padcalc::Netlist> nets;
+  for (const Pad pad : padcalc::kAllPads)
+    for (unsigned wires = 0; wires < 16; ++wires) {
+      std::array<double, 4> r = {330, 150, 47, 2200};
+      for (std::size_t k = 0; k < 4; ++k)
+        if ((wires >> k) & 1u) r[k] = 0.0;
+      nets.push_back(padcalc::pad_netlist({pad, r}));
+    }
+  // Nodes 0 to 3 the ports: in_hi, in_lo, out_hi, out_lo; 4 an inner node.
+  const auto straight = [](std::vector<padcalc::Part> parts) {
+    padcalc::Netlist n;
+    n.nodes = {"in_p", "in_n", "out_p", "out_n", "m"};
+    n.parts = std::move(parts);
+    n.in_hi = 0, n.in_lo = 1, n.out_hi = 2, n.out_lo = 3;
+    return n;
+  };
+  nets.push_back(straight({{"R1", 0, 2, 100.0}, {"R2", 1, 3, 100.0}}));
+  nets.push_back(straight({{"R1", 0, 2, 100.0}}));
+  nets.push_back(straight({{"R1", 0, 2, 100.0}, {"R2", 1, 4, 100.0}}));
+  nets.push_back(straight({{"R1", 0, 2, 100.0}, {"R2", 1, 3, 100.0}, {"R3", 2, 4, 100.0}}));
+  nets.push_back(straight({{"R1", 0, 2, 100.0}, {"R2", 1, 3, 0.0}}));
+  padcalc::Netlist crossed = straight({{"R1", 0, 2, 100.0}, {"R2", 1, 3, 100.0}});
+  std::swap(crossed.out_hi, crossed.out_lo);
+  nets.push_back(crossed);
+  crossed.out_lo = crossed.in_lo;
+  nets.push_back(crossed);
+  int reached = 0;
+  for (std::size_t i = 0; i < nets.size(); ++i) {
+    EXPECT_EQ(padcalc::load_reached(nets[i]), padcalc::load_reached_by_search(nets[i])) << i;
+    reached += padcalc::load_reached(nets[i]);
+  }
+  EXPECT_GT(reached, 0);
+  EXPECT_LT(reached, static_cast<int>(nets.size()));
+}
+
 }  // namespace
 
 // The ladder pads' fast path gives what the solution of their netlists gives, to the bit: the
