@@ -513,7 +513,9 @@ std::string pairs_power(const Report& rep) {
     const auto add_part = [&](std::string_view name) {
       for (const PairPartsPower& power : p.pair_power) {
         if (power.part != name) continue;
-        t.add({first_row ? pad_name(p.pad) : "", power.part, pair_text(p.pairs[power.value]),
+        std::string part = power.part;
+        part.resize(3, ' ');  // R1 and R1b aligned on the left
+        t.add({first_row ? pad_name(p.pad) : "", part, pair_text(p.pairs[power.value]),
                cell(Style::kShort, power.mw[0]), cell(Style::kShort, power.mw[1]),
                cell(Style::kShort, power.rating_w[0]), cell(Style::kShort, power.rating_w[1])});
         first_row = false;
