@@ -358,6 +358,43 @@ def cases():
     add("batch-combine-parasitics-json", ["--batch", "plain.csv", "--format", "json",
                                           "--combine", "--parasitics", "0.5,0.05", "--freq",
                                           "1e8"])
+    # Pairs of parts at a level: each part of each pair with its power and its rating.
+    for d, design in enumerate(DESIGNS):
+        add(f"d{d}-combine-level", design + ["--combine", "--level", "10"])
+    for fmt in ["text", "csv", "json"]:
+        add(f"combine-level-pads-{fmt}", ["--zin", "600", "--zout", "600", "--loss", "10",
+                                          "--pad", "T,PI,L,H,O,U,BT,BH,RSERIES,RSHUNT",
+                                          "--combine", "--level", "20", "--format", fmt])
+        add(f"combine-level-unequal-{fmt}", ["--zin", "600", "--zout", "150", "--loss", "20",
+                                             "--pad", "T,PI,L,H,O,U", "--combine", "--level",
+                                             "27", "--format", fmt])
+        add(f"combine-level-stock-{fmt}", ["--zin", "600", "--zout", "600", "--loss", "10",
+                                           "--stock", "drawer.csv", "--combine", "--level",
+                                           "27", "--format", fmt])
+        add(f"combine-level-few-{fmt}", ["--zin", "600", "--zout", "150", "--loss", "20",
+                                         "--stock", "few.csv", "--combine", "--level", "10",
+                                         "--format", fmt])
+        add(f"combine-level-ratings-{fmt}", ["--zin", "600", "--zout", "150", "--loss", "20",
+                                             "--combine", "--level", "33", "--ratings",
+                                             "0.125,0.25,0.5,1", "--margin", "1.5",
+                                             "--ambient", "90", "--derate-from", "60",
+                                             "--derate-to", "150", "--format", fmt])
+        add(f"combine-level-parasitics-{fmt}", ["--zin", "75", "--zout", "50", "--loss", "12",
+                                                "--combine", "--parasitics", "1,0.1", "--freq",
+                                                "1e6,1e8", "--level", "10", "--format", fmt])
+    add("combine-level-none", ["--zin", "600", "--zout", "150", "--loss", "20", "--combine",
+                               "--level", "60"])
+    add("combine-level-hot", ["--zin", "50", "--zout", "50", "--loss", "6", "--combine",
+                              "--level", "20", "--ambient", "160", "--format", "json"])
+    add("batch-combine-level-csv", ["--batch", "mixed.csv", "--format", "csv", "--combine"])
+    add("batch-combine-level-json", ["--batch", "equal.csv", "--format", "json", "--combine",
+                                     "--level", "5", "--pad", "T,BT,BH"])
+    add("batch-combine-level-bridged", ["--batch", "equal.csv", "--format", "csv", "--combine",
+                                        "--level", "5", "--pad", "BH"])
+    add("sweep-combine-level-csv", ["--zin", "600", "--zout", "600,150", "--loss", "12,20",
+                                    "--level", "0,10", "--combine", "--format", "csv"])
+    add("sweep-combine-level-json", ["--zin", "600", "--zout", "600", "--loss", "3,10",
+                                     "--level", "0,10", "--combine", "--format", "json"])
     add("stepped-stray", ["--zin", "600", "--zout", "150", "--loss", "20", "--total", "10"])
     # Errors and plain requests.
     add("none", [])

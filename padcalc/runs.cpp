@@ -294,7 +294,9 @@ int run_handbook(const ParsedArgs& parsed, const Sweep& sweep, BlockWriter& out,
 // bridged pads weigh in also where a point's impedances leave them out. With parasitics every
 // pad is worked out again at each frequency, each frequency about two designs' work (a sweep
 // of all eight pads at ten frequencies, measured here), and with --combine the pads of pairs,
-// of twice the parts, four more (a sweep of the six pads at ten frequencies).
+// of twice the parts, four more (a sweep of the six pads at ten frequencies). With --combine
+// and a level the power in each part of each pair, its nodes solved in quadruple precision,
+// adds 8 (45 us a design of all eight pads, the bridged-H's 13 nodes the most of it).
 std::uint64_t design_weight(const Request& r) {
   constexpr std::array<std::uint64_t, kAllPads.size()> kSpreadWeight = {2, 2, 2, 6, 2, 1, 50, 1000};
   std::uint64_t weight = r.combine ? 4 : 1;
@@ -302,14 +304,17 @@ std::uint64_t design_weight(const Request& r) {
     for (Pad pad : kAllPads)
       if (wants_pad(r, pad)) weight += kSpreadWeight[static_cast<std::size_t>(pad)];
   if (r.parasitics && r.frequencies_hz) weight += (r.combine ? 6 : 2) * r.frequencies_hz->size();
+  if (r.combine && r.level_dbm) weight += 8;
   return weight;
 }
 
-// "--tolerance and --parasitics": the options that make a design weigh more than one.
+// "--tolerance and --parasitics": the options that make a design weigh more than one (--level
+// with --combine).
 std::string weighing_options(const Request& r) {
   std::vector<std::string> names;
   if (r.tolerance_pct) names.push_back("--tolerance");
   if (r.combine) names.push_back("--combine");
+  if (r.combine && r.level_dbm) names.push_back("--level");  // the pairs' powers
   if (r.parasitics && r.frequencies_hz)
     names.push_back("--parasitics at " + std::to_string(r.frequencies_hz->size()) +
                     (r.frequencies_hz->size() == 1 ? " frequency" : " frequencies"));

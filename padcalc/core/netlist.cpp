@@ -771,6 +771,24 @@ Solution solve_nodes_wide(const Netlist& given, double source_ohms, double load_
   return s;
 }
 
+std::vector<double> wide_part_powers(const Netlist& net, double load_ohms, double input_power) {
+  using Wide = __float128;
+  SmallBuffer<Wide, kPadNodes> v(net.nodes.size(), Wide(0));
+  stamped_node_voltages<Wide>(
+      net, net.out_hi, net.out_lo, load_ohms, net.in_hi, net.in_lo,
+      [](const Part& part) { return Wide(1) / Wide(part.ohms); }, v);
+  const auto node_v = [&](int node) { return v[static_cast<std::size_t>(node)]; };
+  const Wide v_in = node_v(net.in_hi) - node_v(net.in_lo);  // the input power for 1 A
+  std::vector<double> powers;
+  powers.reserve(net.parts.size());
+  for (const Part& part : net.parts) {
+    const Wide across = node_v(part.a) - node_v(part.b);
+    const Wide power = part.ohms == 0.0 ? Wide(0) : across * across / Wide(part.ohms);
+    powers.push_back(v_in > Wide(0) ? static_cast<double>(power / v_in * Wide(input_power)) : kNaN);
+  }
+  return powers;
+}
+
 InputSide solve_input_side(const Netlist& net, double load_ohms) {
   NodeVoltages v(net.nodes.size(), 0.0);
   return input_side_of<node_voltages, load_reached>(net, load_ohms, v);

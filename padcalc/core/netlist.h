@@ -169,6 +169,14 @@ bool load_reached_by_search(const Netlist& netlist);
 // builder checks by hand: a volume control's positions.
 Solution solve_nodes_wide(const Netlist& netlist, double source_ohms, double load_ohms);
 
+// The power in each part of a netlist loaded by load_ohms with input_power fed into it, in part
+// order: solve_nodes_plain's shares with every node solved (none joined) in quadruple precision
+// and each power rounded once, so that parts in series through a node of their own or side by
+// side keep their last digits (300 and 270 in series, taking 10 mW at 600 ohms, 5 and 4.5, not
+// 5.000000000000027). NaN where the input is a short. For the parts of the pads built from
+// pairs.
+std::vector<double> wide_part_powers(const Netlist& netlist, double load_ohms, double input_power);
+
 // What each resistor of a netlist is at radio frequencies: R in series with an inductance,
 // with a capacitance across both. A 0-ohm part is a wire and has none.
 // Kept in the units they are given in, so that they read back as given.

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,6 +16,7 @@
 #include "padcalc/core/combine.h"
 #include "padcalc/core/judging.h"
 #include "padcalc/core/netlist.h"
+#include "padcalc/core/rating.h"
 #include "padcalc/core/rf.h"
 #include "padcalc/core/stock.h"
 #include "padcalc/core/topology.h"
@@ -91,16 +93,79 @@ Netlist pairs_netlist(const PadReport& p, Netlist values_netlist) {
 
 // With parasitics: the figures of the pad built from the pairs at each frequency, each part of
 // a pair a real part of its own, and how far up it is usable.
-void add_pairs_rf_points(const Request& r, const std::array<double, 4>& values, PadReport& p) {
+void add_pairs_rf_points(const Request& r, const Netlist& values_netlist, const Netlist& built,
+                         PadReport& p) {
   if (!r.parasitics || !r.frequencies_hz) return;
-  Netlist values_netlist = pad_netlist({p.pad, values});
   const bool symmetric = symmetric_pairs(r, p, values_netlist);
-  const Netlist built = pairs_netlist(p, std::move(values_netlist));
   p.combined_rf_points.reserve(r.frequencies_hz->size());
   for (double hz : *r.frequencies_hz)
     p.combined_rf_points.push_back(rf_point_of(r, built, symmetric, hz));
   p.combined_usable_to_hz = usable_to_hz(p.combined_rf_points, {r.min_return_loss_db, r.flatness_db,
                                                                 p.matches_input, p.matches_output});
+}
+
+// The rating of a part of ohms dissipating mw, by the request's rule: its stock row's rating
+// where the stock gives one.
+PartRating rated_part(const Request& r, double ohms, double mw) {
+  const StockItem* item = r.stock ? stock_item(*r.stock, ohms) : nullptr;
+  return rate_part(r.rating, item != nullptr ? item->rating_w : std::nullopt, ohms, mw / 1000.0);
+}
+
+// Where the first (which 1) or second (2) part of a pair, of ohms, falls short of a rating: a
+// note saying so.
+void add_pair_rating_note(const PartRating& rated, const char* part, double ohms, int which,
+                          PadReport& p) {
+  if (rated.lack == RatingLack::kStockShort)
+    p.notes.push_back({.kind = NoteKind::kRatingShort,
+                       .part = part,
+                       .ohms = ohms,
+                       .rating_w = rated.rating_w,
+                       .needed_w = rated.needed_w,
+                       .pair_part = which});
+  if (rated.lack == RatingLack::kNoRating)
+    p.notes.push_back({.kind = NoteKind::kNoRating,
+                       .part = part,
+                       .ohms = ohms,
+                       .needed_w = rated.needed_w,
+                       .pair_part = which});
+}
+
+// With a level: the power in each part of each pair and the rating each needs, from the nodal
+// solution of the pad built from the pairs (built; none where that pad is not built, its
+// figures then NaN), each part's power rounded once.
+void add_pairs_power(const Request& r, const Netlist* built, PadReport& p) {
+  if (!r.level_dbm) return;
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<double> powers_mw =
+      built != nullptr ? wide_part_powers(*built, r.zout_ohms, p.input_mw) : std::vector<double>{};
+  std::size_t at = 0;  // the part of built, pairs_netlist's order
+  for (const PartSpec& spec : topology(p.pad).parts) {
+    const ResistorPair& pair = p.pairs[spec.value];
+    if (pair.first_ohms == 0.0) {  // no pair: one part of built
+      ++at;
+      continue;
+    }
+    PairPartsPower power{.part = spec.name, .value = spec.value};
+    const std::array<double, 2> ohms = {pair.first_ohms, pair.second_ohms};
+    for (std::size_t k = 0; k < 2; ++k) {
+      power.mw[k] = built != nullptr ? powers_mw[at++] : kNaN;
+      const PartRating rated = rated_part(r, ohms[k], power.mw[k]);
+      power.rating_w[k] = rated.rating_w;
+      add_pair_rating_note(rated, spec.name, ohms[k], static_cast<int>(k) + 1, p);
+    }
+    p.pair_power.push_back(power);
+  }
+}
+
+// The figures of the pad built from the pairs' values: with parasitics at each frequency and
+// with a level the power in each part, both from the pad's netlist with each part its pair.
+void add_pairs_netlist_figures(const Request& r, const std::array<double, 4>& values,
+                               PadReport& p) {
+  if (!r.level_dbm && !(r.parasitics && r.frequencies_hz)) return;
+  const Netlist values_netlist = pad_netlist({p.pad, values});
+  const Netlist built = pairs_netlist(p, values_netlist);
+  add_pairs_rf_points(r, values_netlist, built, p);
+  add_pairs_power(r, &built, p);
 }
 
 }  // namespace
@@ -129,11 +194,12 @@ void add_pairs(const Request& r, PadReport& p) {
                        .needed = short_of->needed,
                        .on_hand = short_of->on_hand});
     p.combined = kNotBuilt;
+    add_pairs_power(r, nullptr, p);
     return;
   }
   p.combined = is_bridged(p.pad) ? bridged_figures(r, p.pad, values)
                                  : ladder_figures(r, p.pad, values, p.target_loss_db);
-  add_pairs_rf_points(r, values, p);
+  add_pairs_netlist_figures(r, values, p);
 }
 
 }  // namespace padcalc

@@ -83,6 +83,18 @@ struct Note {
   double needed_w = 0.0;       // with kNoRating and kRatingShort: the rating the part needs
   std::size_t needed = 0;      // with kOutOfStock and kPairsOutOfStock: the parts of the value
   std::size_t on_hand = 0;     // and those the stock holds
+  // With kNoRating and kRatingShort: 1 or 2 where the note is about the first or the second
+  // part of the resistor's pair (its value in ohms), 0 where about the resistor itself.
+  int pair_part = 0;
+};
+
+// With --combine and a level: a part of the pad made as its pair's two parts, first and
+// second as its ResistorPair has them: the power in each, mW, and the rating each needs, W.
+struct PairPartsPower {
+  const char* part = "";  // the part of the pad, "R1" to "R4b"
+  std::size_t value = 0;  // the value it takes, 0 to 3 (R1 to R4): its pair
+  std::array<double, 2> mw{};
+  std::array<double, 2> rating_w{};
 };
 
 struct PadReport {
@@ -124,6 +136,10 @@ struct PadReport {
   // and how far up it stays usable.
   std::vector<RfPoint> combined_rf_points;
   std::optional<double> combined_usable_to_hz;
+  // With --combine and a level: each part of the pad whose value has a pair, in netlist
+  // order, from the solution of the pad built from the pairs (NaN where that pad is not built
+  // or its input is a short).
+  std::vector<PairPartsPower> pair_power;
 };
 
 struct Report {

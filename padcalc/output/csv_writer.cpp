@@ -127,6 +127,8 @@ enum class Columns : unsigned char {
   kBridgedLevel,
   kCombine,
   kCombineRf,  // with --combine and parasitics
+  kCombineLevel,
+  kCombineBridgedLevel,
   kSpread,
 };
 
@@ -150,6 +152,10 @@ bool holds(const CsvLayout& layout, Columns columns) {
       return layout.combine;
     case Columns::kCombineRf:
       return layout.combine && layout.rf;
+    case Columns::kCombineLevel:
+      return layout.combine && layout.level;
+    case Columns::kCombineBridgedLevel:
+      return layout.combine && layout.bridged && layout.level;
     case Columns::kSpread:
       return layout.spread;
   }
@@ -466,6 +472,59 @@ constexpr CsvColumn kCombinedRfColumns[] = {
      }},
 };
 
+// With --combine and a level: the power in the first or the second part (index 2 k or 2 k + 1)
+// of the pair of resistor k (part_name), or its rating; empty without a level or where the
+// resistor has no pair.
+template <std::array<double, 2> PairPartsPower::*Figures>
+void pair_part_cell(RowBuffer& row, RowSource& s, std::size_t index) {
+  const std::string_view name = part_name(index / 2);
+  if (s.level)
+    for (const PairPartsPower& power : s.pad->pair_power)
+      if (power.part == name) {
+        row.number((power.*Figures)[index % 2]);
+        return;
+      }
+  row.text(',');
+}
+
+constexpr Cell kPairMwCell = pair_part_cell<&PairPartsPower::mw>;
+constexpr Cell kPairRatingCell = pair_part_cell<&PairPartsPower::rating_w>;
+constexpr Columns kPairLevel = Columns::kCombineLevel, kPairBridged = Columns::kCombineBridgedLevel;
+constexpr CsvColumn kPairPartColumns[] = {
+    {"r1_pair_a_mw", {}, kPairLevel, kPairMwCell, 0},
+    {"r1_pair_b_mw", {}, kPairLevel, kPairMwCell, 1},
+    {"r1b_pair_a_mw", {}, kPairLevel, kPairMwCell, 2},
+    {"r1b_pair_b_mw", {}, kPairLevel, kPairMwCell, 3},
+    {"r2_pair_a_mw", {}, kPairLevel, kPairMwCell, 4},
+    {"r2_pair_b_mw", {}, kPairLevel, kPairMwCell, 5},
+    {"r2b_pair_a_mw", {}, kPairLevel, kPairMwCell, 6},
+    {"r2b_pair_b_mw", {}, kPairLevel, kPairMwCell, 7},
+    {"r3_pair_a_mw", {}, kPairLevel, kPairMwCell, 8},
+    {"r3_pair_b_mw", {}, kPairLevel, kPairMwCell, 9},
+    {"r3b_pair_a_mw", {}, kPairLevel, kPairMwCell, 10},
+    {"r3b_pair_b_mw", {}, kPairLevel, kPairMwCell, 11},
+    {"r4_pair_a_mw", {}, kPairBridged, kPairMwCell, 12},
+    {"r4_pair_b_mw", {}, kPairBridged, kPairMwCell, 13},
+    {"r4b_pair_a_mw", {}, kPairBridged, kPairMwCell, 14},
+    {"r4b_pair_b_mw", {}, kPairBridged, kPairMwCell, 15},
+    {"r1_pair_a_rating_w", {}, kPairLevel, kPairRatingCell, 0},
+    {"r1_pair_b_rating_w", {}, kPairLevel, kPairRatingCell, 1},
+    {"r1b_pair_a_rating_w", {}, kPairLevel, kPairRatingCell, 2},
+    {"r1b_pair_b_rating_w", {}, kPairLevel, kPairRatingCell, 3},
+    {"r2_pair_a_rating_w", {}, kPairLevel, kPairRatingCell, 4},
+    {"r2_pair_b_rating_w", {}, kPairLevel, kPairRatingCell, 5},
+    {"r2b_pair_a_rating_w", {}, kPairLevel, kPairRatingCell, 6},
+    {"r2b_pair_b_rating_w", {}, kPairLevel, kPairRatingCell, 7},
+    {"r3_pair_a_rating_w", {}, kPairLevel, kPairRatingCell, 8},
+    {"r3_pair_b_rating_w", {}, kPairLevel, kPairRatingCell, 9},
+    {"r3b_pair_a_rating_w", {}, kPairLevel, kPairRatingCell, 10},
+    {"r3b_pair_b_rating_w", {}, kPairLevel, kPairRatingCell, 11},
+    {"r4_pair_a_rating_w", {}, kPairBridged, kPairRatingCell, 12},
+    {"r4_pair_b_rating_w", {}, kPairBridged, kPairRatingCell, 13},
+    {"r4b_pair_a_rating_w", {}, kPairBridged, kPairRatingCell, 14},
+    {"r4b_pair_b_rating_w", {}, kPairBridged, kPairRatingCell, 15},
+};
+
 constexpr CsvColumn kNoteColumn[] = {
     {"note",
      {},
@@ -498,7 +557,7 @@ constexpr auto kColumns =
            as_array(kPartColumns), as_array(kPairColumns),
            field_columns<kCombinedFields>(Columns::kCombine,
                                           std::make_index_sequence<std::size(kCombinedFields)>()),
-           as_array(kCombinedRfColumns),
+           as_array(kCombinedRfColumns), as_array(kPairPartColumns),
            field_columns<kSpreadFields>(Columns::kSpread,
                                         std::make_index_sequence<std::size(kSpreadFields)>()),
            as_array(kNoteColumn));

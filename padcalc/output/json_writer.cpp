@@ -1,4 +1,5 @@
 // The report as json: one document, or one line of JSON Lines for a run of many designs.
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -27,6 +28,7 @@ void write_values(JsonWriter& json, const char* name, const std::array<double, 4
 }
 
 void write_pairs(JsonWriter& json, const PadReport& p);
+void write_pair_power(JsonWriter& json, const PadReport& p);
 
 void write_pad(JsonWriter& json, const Request& q, const PadReport& p) {
   json.begin_object();
@@ -53,6 +55,7 @@ void write_pad(JsonWriter& json, const Request& q, const PadReport& p) {
   for (const Note& note : p.notes) json.string(note_text(q, note));
   json.end_array();
   if (q.combine) write_pairs(json, p);
+  if (q.combine && q.level_dbm) write_pair_power(json, p);
   if (q.parasitics) write_rf_json(json, p);
   if (q.parasitics && q.combine) write_combined_rf_json(json, p);
   json.end_object();
@@ -76,6 +79,21 @@ void write_pairs(JsonWriter& json, const PadReport& p) {
   json.end_array();
   json.field("worst_pair_error_pct", p.worst_pair_error_pct);
   for (const PadField& f : combined_fields()) json.field(f.name, f.value(p));
+}
+
+// With a level: the power in the first and the second part of each pair, and the rating each
+// needs, by the part of the pad it makes (none where the value has no pair).
+void write_pair_power(JsonWriter& json, const PadReport& p) {
+  const auto write = [&](const char* name, std::array<double, 2> PairPartsPower::*figures) {
+    json.key(name).begin_object();
+    for (const PairPartsPower& power : p.pair_power) {
+      const std::array<double, 2>& both = power.*figures;
+      json.key(power.part).begin_array().number(both[0]).number(both[1]).end_array();
+    }
+    json.end_object();
+  };
+  write("combined_resistor_mw", &PairPartsPower::mw);
+  write("combined_resistor_rating_w", &PairPartsPower::rating_w);
 }
 
 // The report as one object, after a counter member when counter_name is not null.

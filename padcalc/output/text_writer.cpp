@@ -303,6 +303,22 @@ std::string real_parts(const Report& rep) {
   return out;
 }
 
+// "10 dBm into the input (10 mW)".
+std::string level_text(double level_dbm) {
+  return plain_number(level_dbm) + " dBm into the input (" +
+         plain_number(std::pow(10.0, level_dbm / 10.0)) + " mW)";
+}
+
+// How a rating is chosen: "W, running at most at 1/2 of it at 25 C (derated from 70 C to none
+// at 155 C)", and with a stock ", or its stock rating".
+std::string rating_rule_text(const Request& q) {
+  const RatingRule& rule = q.rating;
+  return "W, running at most at 1/" + plain_number(rule.margin) + " of it at " +
+         plain_number(rule.ambient_c) + " C (derated from " + plain_number(rule.derate_from_c) +
+         " C to none at " + plain_number(rule.derate_to_c) + " C)" +
+         (q.stock ? ", or its stock rating" : "");
+}
+
 std::string dissipation(const Report& rep) {
   const double level = *rep.request.level_dbm;
   TextTable t;
@@ -345,15 +361,10 @@ std::string dissipation(const Report& rep) {
     (is_bridge ? bridged : t).add(row);
     (is_bridge ? bridged : t).add(rating_row);
   }
-  const RatingRule& rule = rep.request.rating;
   return "\n" +
-         wrapped("Power at " + plain_number(level) + " dBm into the input (" +
-                 plain_number(std::pow(10.0, level / 10.0)) + " mW), mW; beneath, the rating " +
-                 "each resistor needs, W, running at most at 1/" + plain_number(rule.margin) +
-                 " of it at " + plain_number(rule.ambient_c) + " C (derated from " +
-                 plain_number(rule.derate_from_c) + " C to none at " +
-                 plain_number(rule.derate_to_c) + " C)" +
-                 (rep.request.stock ? ", or its stock rating" : "")) +
+         wrapped("Power at " + level_text(level) +
+                 ", mW; beneath, the rating each resistor needs, " +
+                 rating_rule_text(rep.request)) +
          (any ? t.text() : std::string()) + (any && any_bridged ? "\n" : "") +
          (any_bridged ? bridged.text() : std::string());
 }
@@ -473,6 +484,11 @@ std::string pct_cell(double v) {
   return signed_zero(format("%+.4f", v));
 }
 
+// Whether the pairs' tables show the pad: it has pairs, its exact values built.
+bool has_pairs(const PadReport& p) {
+  return !p.pairs.empty() && !std::isnan(p.worst_pair_error_pct);
+}
+
 // With parasitics: the pads built from the pairs of real parts, as the pads of single parts.
 std::string pairs_of_real_parts(const Report& rep) {
   std::string out = "\n" + wrapped(
@@ -480,9 +496,43 @@ std::string pairs_of_real_parts(const Report& rep) {
                                "a resistor of its own with the parasitics, the two in series or in "
                                "parallel; usable as the pads of single parts are.");
   for (const PadReport& p : rep.pads)
-    if (!p.pairs.empty() && !std::isnan(p.worst_pair_error_pct))
-      out += rf_points_text(p.pad, p.combined_rf_points, p.combined_usable_to_hz);
+    if (has_pairs(p)) out += rf_points_text(p.pad, p.combined_rf_points, p.combined_usable_to_hz);
   return out;
+}
+
+// With a level: the power in the two parts of each pair of the pads built from the pairs and
+// the rating each needs, a row for each part of a pad whose value has a pair (R1 to R4b).
+std::string pairs_power(const Report& rep) {
+  TextTable t;
+  t.add({"Pad", "", "pair", "first", "second", "first", "second"});
+  t.add({"", "", "ohms", "mW", "mW", "W", "W"});
+  bool any = false;
+  for (const PadReport& p : rep.pads) {
+    if (!has_pairs(p)) continue;
+    bool first_row = true;
+    const auto add_part = [&](std::string_view name) {
+      for (const PairPartsPower& power : p.pair_power) {
+        if (power.part != name) continue;
+        std::string part = power.part;
+        part.resize(3, ' ');  // R1 and R1b aligned on the left
+        t.add({first_row ? pad_name(p.pad) : "", part, pair_text(p.pairs[power.value]),
+               cell(Style::kShort, power.mw[0]), cell(Style::kShort, power.mw[1]),
+               cell(Style::kShort, power.rating_w[0]), cell(Style::kShort, power.rating_w[1])});
+        first_row = false;
+        any = true;
+      }
+    };
+    for (const char* name : kResistorNames) add_part(name);
+    for (const char* name : kBridgeNames) add_part(name);
+  }
+  if (!any) return {};
+  return "\n" +
+         wrapped("Power in the parts of the pads built from the pairs at " +
+                 level_text(*rep.request.level_dbm) +
+                 ", mW, the first and the second part of each pair as written; beside, the "
+                 "rating each part needs, " +
+                 rating_rule_text(rep.request)) +
+         t.text();
 }
 
 // Each resistor's pair and the pads built from the pairs.
@@ -495,7 +545,7 @@ std::string pairs(const Report& rep) {
   built.add({"Pad", "power", "voltage", "current", "error", "Z(in)", "error", "Z(out)", "error"});
   built.add({"", "dB", "dB", "dB", "dB", "ohms", "%", "ohms", "%"});
   for (const PadReport& p : rep.pads) {
-    if (p.pairs.empty() || std::isnan(p.worst_pair_error_pct)) continue;
+    if (!has_pairs(p)) continue;
     for (std::size_t k = 0; k < p.pairs.size(); ++k) {
       if (!has_resistor(p, k)) continue;
       const ResistorPair& pair = p.pairs[k];
@@ -515,6 +565,7 @@ std::string pairs(const Report& rep) {
                  "in parallel (||)") +
          t.text() + "\n" + wrapped("Pads built from the pairs") + built.text() +
          format("Worst pair error: %.4f %%\n", rep.worst_pair_error_pct) +
+         (rep.request.level_dbm ? pairs_power(rep) : std::string()) +
          (rep.request.parasitics ? pairs_of_real_parts(rep) : std::string());
 }
 

@@ -72,7 +72,12 @@ std::string_view fixed_note_text(NoteKind kind) {
 std::string note_text(const Request& r, const Note& n) {
   if (const std::string_view fixed = fixed_note_text(n.kind); !fixed.empty())
     return std::string(fixed);
-  const std::string part = n.part;
+  // A rating's note about a part of a pair names it and its value: "the second part of R1's
+  // pair (36 kohms)".
+  const std::string part = n.pair_part == 0
+                               ? std::string(n.part)
+                               : std::string(n.pair_part == 1 ? "the first" : "the second") +
+                                     " part of " + n.part + "'s pair (" + value_text(n.ohms) + ")";
   switch (n.kind) {
     case NoteKind::kNoFiniteValue:
       return part + " has no finite value (the loss is too close to the minimum)";

@@ -116,6 +116,18 @@ TEST(SweepLimits, LeftOutCountedAndSizesLimited) {
        0,
        "",
        11},
+      // With a level the pairs' powers too, their nodes in quadruple precision: eight more.
+      {{"--zin", "600", "--zout", "600", "--loss", "1:10:1", "--combine", "--level", "0,10",
+        "--max-designs", "239", "--format", "csv"},
+       2,
+       "padcalc: the sweep would make 20 designs, each as much work as 12 designs without "
+       "--combine and --level: 240 in all, more than --max-designs 239\n",
+       0},
+      {{"--zin", "600", "--zout", "600", "--loss", "1:10:1", "--combine", "--level", "0,10",
+        "--max-designs", "240", "--format", "csv", "--pad", "T"},
+       0,
+       "",
+       21},
       // With parasitics each design weighs its frequencies too, about two designs each.
       {{"--zin", "50", "--zout", "50", "--loss", "1:10:1", "--parasitics", "1,0.1", "--freq",
         "1e6:1e9:1e6", "--max-designs", "1000"},
