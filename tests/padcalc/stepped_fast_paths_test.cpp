@@ -1,10 +1,10 @@
 // The stepped attenuators' fast paths beside their plain twins: a volume control position's
 // level in closed form against the netlist of that position solved, a series string's against
 // the netlist of the whole string, and a switched attenuator's loss from its sections' chain
-// matrices against the netlist of the setting. They agree within a few units in the last place
-// where the values lie within a decade of each other; the elimination of the nodal solution
-// loses digits as they spread (the closed form keeps them), so the bound grows with the
-// spread of the values: each checked over the edges of its domain.
+// matrices against the netlist of the setting. A control's netlist is solved in quadruple
+// precision, so its divider agrees within a few units in the last place however far apart the
+// values lie; a cascade's netlist in double loses digits as they spread (the chain matrices
+// keep them), so its bound grows with the spread: each checked over the edges of its domain.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,9 +39,9 @@ double ulps_apart(double a, double b, double least = 0.0) {
   return std::fabs(a - b) / (std::nextafter(larger, kOpen) - larger);
 }
 
-// What the plain twin may lose: a few units for each of the circuit's parts, and more as the
-// resistances (every one of the circuit, its source's and its load's) spread, the largest over
-// the smallest.
+// What a cascade's two ways may differ by: a few units for each of the circuit's parts, and
+// more as the resistances (every one of the circuit, its source's and its load's) spread, the
+// largest over the smallest.
 double allowed_ulps(const std::vector<double>& ohms, std::size_t parts) {
   double least = kOpen, most = 0.0;
   for (double v : ohms)
@@ -50,13 +50,6 @@ double allowed_ulps(const std::vector<double>& ohms, std::size_t parts) {
       most = std::max(most, v);
     }
   return 4.0 * static_cast<double>(parts) * (1.0 + (most > 0.0 ? most / least : 1.0));
-}
-
-std::vector<double> with(std::vector<double> ohms, double source_ohms,
-                         std::optional<double> load_ohms) {
-  ohms.push_back(source_ohms);
-  if (load_ohms) ohms.push_back(*load_ohms);
-  return ohms;
 }
 
 // A position's divider, as the picks of the ladder and the shunt control take it: the edges of
@@ -69,7 +62,9 @@ TEST(SteppedFastPath, PositionLevelIsItsNetlists) {
   const auto check = [](double upper, double lower, double source, std::optional<double> load) {
     const double fast = level_of(upper, lower, source, load);
     const double plain = level_of_netlist(upper, lower, source, load);
-    EXPECT_LE(ulps_apart(fast, plain), allowed_ulps(with({upper, lower}, source, load), 2))
+    // The divider's few roundings against the netlist solved in quadruple precision and
+    // rounded once, however far apart the resistances lie.
+    EXPECT_LE(ulps_apart(fast, plain), 6.0)
         << "upper " << upper << " lower " << lower << " source " << source << " load "
         << load.value_or(kOpen) << ": " << fast << " against " << plain;
     if (lower == 0.0) {  // the mute
@@ -125,7 +120,8 @@ TEST(SteppedFastPath, StringLevelIsItsNetlists) {
       const double plain = padcalc::measure_netlist(padcalc::control_netlist(circuit, p, false),
                                                     source_ohms, load_ohms)
                                .level;
-      EXPECT_LE(ulps_apart(fast, plain), allowed_ulps(with(values, source_ohms, load_ohms), n))
+      // The string's sums add a rounding for each resistor.
+      EXPECT_LE(ulps_apart(fast, plain), 2.0 * static_cast<double>(n + 3))
           << "string " << i << " position " << p << ": " << fast << " against " << plain;
       if (p <= n) above += values[p - 1];
     }
