@@ -50,21 +50,31 @@ void add_ratings(const Request& r, PadReport& p) {
   for (std::size_t k = 0; k < p.resistor_mw.size(); ++k) {
     const char* name = topology(p.pad).parts[k].name;  // outlives the netlist
     const double ohms = p.netlist.parts[k].ohms;
-    const StockItem* item = r.stock ? stock_item(*r.stock, ohms) : nullptr;
-    const PartRating rated = rate_part(r.rating, item != nullptr ? item->rating_w : std::nullopt,
-                                       ohms, p.resistor_mw[k] / 1000.0);
+    const PartRating rated =
+        rate_stocked_part(r.rating, r.stock.get(), ohms, p.resistor_mw[k] / 1000.0);
     p.resistor_rating_w.push_back(rated.rating_w);
-    if (rated.lack == RatingLack::kStockShort)
-      p.notes.push_back({.kind = NoteKind::kRatingShort,
-                         .part = name,
-                         .rating_w = rated.rating_w,
-                         .needed_w = rated.needed_w});
-    if (rated.lack == RatingLack::kNoRating)
-      p.notes.push_back({.kind = NoteKind::kNoRating, .part = name, .needed_w = rated.needed_w});
+    add_rating_note(rated, name, ohms, 0, p);
   }
 }
 
 }  // namespace
+
+void add_rating_note(const PartRating& rated, const char* part, double ohms, int pair_part,
+                     PadReport& p) {
+  if (rated.lack == RatingLack::kStockShort)
+    p.notes.push_back({.kind = NoteKind::kRatingShort,
+                       .part = part,
+                       .ohms = ohms,
+                       .rating_w = rated.rating_w,
+                       .needed_w = rated.needed_w,
+                       .pair_part = pair_part});
+  if (rated.lack == RatingLack::kNoRating)
+    p.notes.push_back({.kind = NoteKind::kNoRating,
+                       .part = part,
+                       .ohms = ohms,
+                       .needed_w = rated.needed_w,
+                       .pair_part = pair_part});
+}
 
 // A pad that is not built, its notes saying why: no values and no figures (with a level, only
 // the power into its input).

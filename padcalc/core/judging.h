@@ -3,6 +3,7 @@
 #pragma once
 
 #include "padcalc/core/figures.h"
+#include "padcalc/core/rating.h"
 #include "padcalc/core/report.h"
 #include "padcalc/core/request.h"
 #include "padcalc/core/stock.h"
@@ -22,6 +23,12 @@ void set_aside_out_of_stock(const Request& r, const Shortage& shortage, PadRepor
 // The notes of a built pad: parts rounded to 0 ohms, a short at the input, the figure that
 // misses; and its status.
 void judge(const Request& r, PadReport& p);
+
+// Where a part's rating falls short (its stock row's below what it needs, or none of the list
+// carrying it): a note saying so, naming the part, or with pair_part 1 or 2 the first or
+// second part of that part's pair, of ohms.
+void add_rating_note(const PartRating& rated, const char* part, double ohms, int pair_part,
+                     PadReport& p);
 
 // The power in the input, the load and every resistor at the request's level, and the
 // rating each resistor needs.

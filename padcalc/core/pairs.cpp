@@ -104,32 +104,6 @@ void add_pairs_rf_points(const Request& r, const Netlist& values_netlist, const 
                                                                 p.matches_input, p.matches_output});
 }
 
-// The rating of a part of ohms dissipating mw, by the request's rule: its stock row's rating
-// where the stock gives one.
-PartRating rated_part(const Request& r, double ohms, double mw) {
-  const StockItem* item = r.stock ? stock_item(*r.stock, ohms) : nullptr;
-  return rate_part(r.rating, item != nullptr ? item->rating_w : std::nullopt, ohms, mw / 1000.0);
-}
-
-// Where the first (which 1) or second (2) part of a pair, of ohms, falls short of a rating: a
-// note saying so.
-void add_pair_rating_note(const PartRating& rated, const char* part, double ohms, int which,
-                          PadReport& p) {
-  if (rated.lack == RatingLack::kStockShort)
-    p.notes.push_back({.kind = NoteKind::kRatingShort,
-                       .part = part,
-                       .ohms = ohms,
-                       .rating_w = rated.rating_w,
-                       .needed_w = rated.needed_w,
-                       .pair_part = which});
-  if (rated.lack == RatingLack::kNoRating)
-    p.notes.push_back({.kind = NoteKind::kNoRating,
-                       .part = part,
-                       .ohms = ohms,
-                       .needed_w = rated.needed_w,
-                       .pair_part = which});
-}
-
 // With a level: the power in each part of each pair and the rating each needs, from the nodal
 // solution of the pad built from the pairs (built; none where that pad is not built, its
 // figures then NaN), each part's power rounded once.
@@ -149,9 +123,10 @@ void add_pairs_power(const Request& r, const Netlist* built, PadReport& p) {
     const std::array<double, 2> ohms = {pair.first_ohms, pair.second_ohms};
     for (std::size_t k = 0; k < 2; ++k) {
       power.mw[k] = built != nullptr ? powers_mw[at++] : kNaN;
-      const PartRating rated = rated_part(r, ohms[k], power.mw[k]);
+      const PartRating rated =
+          rate_stocked_part(r.rating, r.stock.get(), ohms[k], power.mw[k] / 1000.0);
       power.rating_w[k] = rated.rating_w;
-      add_pair_rating_note(rated, spec.name, ohms[k], static_cast<int>(k) + 1, p);
+      add_rating_note(rated, spec.name, ohms[k], static_cast<int>(k) + 1, p);
     }
     p.pair_power.push_back(power);
   }

@@ -43,4 +43,10 @@ PartRating rate_part(const RatingRule& rule, std::optional<double> stock_rating_
   return out;
 }
 
+PartRating rate_stocked_part(const RatingRule& rule, const Stock* stock, double ohms,
+                             double dissipation_w) {
+  const StockItem* item = stock != nullptr ? stock_item(*stock, ohms) : nullptr;
+  return rate_part(rule, item != nullptr ? item->rating_w : std::nullopt, ohms, dissipation_w);
+}
+
 }  // namespace padcalc

@@ -7,6 +7,8 @@
 #include <optional>
 #include <span>
 
+#include "padcalc/core/stock.h"
+
 namespace padcalc {
 
 // The ratings a part may be chosen from, in watts, ascending; the margin (a part runs at most
@@ -52,5 +54,9 @@ struct PartRating {
 // wire (0 ohms) or a part of unknown dissipation (NaN) has none, and lacks nothing.
 PartRating rate_part(const RatingRule& rule, std::optional<double> stock_rating_w, double ohms,
                      double dissipation_w);
+// The same with the stock row of ohms giving stock_rating_w, where a stock is given and its
+// row gives one.
+PartRating rate_stocked_part(const RatingRule& rule, const Stock* stock, double ohms,
+                             double dissipation_w);
 
 }  // namespace padcalc

@@ -71,9 +71,7 @@ void cascade_powers(SteppedDesign& d) {
 double rate(SteppedDesign& d, const std::string& part, std::size_t section, double ohms,
             double power_w) {
   const SteppedRequest& r = d.request;
-  const StockItem* item = r.stock ? stock_item(*r.stock, ohms) : nullptr;
-  const PartRating rated =
-      rate_part(r.rating, item != nullptr ? item->rating_w : std::nullopt, ohms, power_w);
+  const PartRating rated = rate_stocked_part(r.rating, r.stock.get(), ohms, power_w);
   if (rated.lack != RatingLack::kNone) d.rating_notes.push_back({part, section, rated});
   return rated.rating_w;
 }
