@@ -694,17 +694,21 @@ Solution solve_nodes_plain(const Netlist& net, double source_ohms, double load_o
 
 namespace {
 
+// The arithmetic of the solutions whose figures are rounded once: quadruple precision.
+using Wide = __float128;
+using WideVoltages = SmallBuffer<Wide, kPadNodes>;
+
 // A netlist whose parts in series through an inner node (no port, no wire, two parts) are
 // one part, each part's resistance in quadruple precision beside it: a string's resistors above and
 // below its wiper summed, as a builder adds them, before any node is solved.
 struct SeriesJoined {
   Netlist net;
-  std::vector<__float128> ohms;  // by part of net
+  std::vector<Wide> ohms;  // by part of net
 };
 
 SeriesJoined series_joined(const Netlist& in) {
   std::vector<Part> parts = in.parts;
-  std::vector<__float128> ohms(parts.size());
+  std::vector<Wide> ohms(parts.size());
   for (std::size_t k = 0; k < parts.size(); ++k) ohms[k] = parts[k].ohms;
   std::vector<bool> gone(parts.size(), false);
   for (int node = 0; node < static_cast<int>(in.nodes.size()); ++node) {
@@ -739,8 +743,6 @@ SeriesJoined series_joined(const Netlist& in) {
 }  // namespace
 
 Solution solve_nodes_wide(const Netlist& given, double source_ohms, double load_ohms) {
-  using Wide = __float128;
-  using WideVoltages = SmallBuffer<Wide, kPadNodes>;
   const SeriesJoined joined = series_joined(given);
   const Netlist& net = joined.net;
   const auto admittance = [&](const Part& part) {
@@ -772,8 +774,7 @@ Solution solve_nodes_wide(const Netlist& given, double source_ohms, double load_
 }
 
 std::vector<double> wide_part_powers(const Netlist& net, double load_ohms, double input_power) {
-  using Wide = __float128;
-  SmallBuffer<Wide, kPadNodes> v(net.nodes.size(), Wide(0));
+  WideVoltages v(net.nodes.size(), Wide(0));
   stamped_node_voltages<Wide>(
       net, net.out_hi, net.out_lo, load_ohms, net.in_hi, net.in_lo,
       [](const Part& part) { return Wide(1) / Wide(part.ohms); }, v);
